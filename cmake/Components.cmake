@@ -1,0 +1,73 @@
+# One component = one folder = one static library; its tests are one GoogleTest
+# executable under tests/, its benchmarks one program under bench/.
+
+option(KZ_PCH "Precompiled headers" ON)
+set(KZ_SANITIZE "" CACHE STRING "Sanitizers for a checking build, e.g. address,undefined or thread")
+
+set(KZ_PCH_HEADERS
+    <algorithm> <atomic> <cstdint> <cstring> <functional> <memory> <mutex>
+    <string> <string_view> <vector>
+    <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QString>
+    <QtCore/QStringList> <QtCore/QVariant>)
+
+function(kz_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(KZ_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=${KZ_SANITIZE} -fno-omit-frame-pointer)
+        target_link_options(${target} PUBLIC -fsanitize=${KZ_SANITIZE})
+    endif()
+endfunction()
+
+function(kz_pch target)
+    if(KZ_PCH)
+        target_precompile_headers(${target} PRIVATE ${KZ_PCH_HEADERS} ${ARGN})
+    endif()
+endfunction()
+
+# kz_add_component(<target> <folder> [DEPS <libraries>...])
+# Every .cpp below the folder belongs to the component.
+function(kz_add_component target folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/CMakeLists.txt$")
+    add_library(${target} STATIC ${sources})
+    kz_target_defaults(${target})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    kz_pch(${target})
+endfunction()
+
+# kz_add_tests(<name> <folder under tests/> [GUI] [DEPS <libraries>...])
+# GUI test executables get a QApplication on the offscreen platform.
+function(kz_add_tests name folder)
+    cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
+    add_executable(${name} ${sources})
+    kz_target_defaults(${name})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE kz_test_main_gui)
+    else()
+        target_link_libraries(${name} PRIVATE kz_test_main_core)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        KZ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        KZ_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    kz_pch(${name} <gtest/gtest.h>)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# kz_add_bench(<name> <folder under bench/> [DEPS <libraries>...])
+function(kz_add_bench name folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${folder}/*.cpp)
+    add_executable(${name} ${sources})
+    kz_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+    set_property(GLOBAL APPEND PROPERTY KZ_BENCHMARKS ${name})
+endfunction()

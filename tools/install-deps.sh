@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need; only those missing.
+# Quiet when everything is present. Later components add their packages here.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build ccache pkg-config make git
+qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
+qt6-5compat-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+xvfb xauth
+libopus-dev libopusfile-dev libopusenc-dev libogg-dev libvorbis-dev
+libmp3lame-dev libwavpack-dev libsoxr-dev libexpat1-dev libpcre3-dev
+libtinyxml2-dev libnanomsg-dev libfmt-dev libflac-dev libfftw3-dev
+liblapacke-dev libopenblas-dev
+libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
+libabsl-dev ffmpeg
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends $missing
