@@ -40,6 +40,9 @@ endfunction()
 
 # kz_add_tests(<name> <folder under tests/> [GUI] [DEPS <libraries>...])
 # GUI test executables get a QApplication on the offscreen platform.
+# Paths reach the tests through the environment (tests/common/test_paths.h),
+# never through compile definitions, so that object files do not depend on
+# where the tree was checked out.
 function(kz_add_tests name folder)
     cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -52,14 +55,12 @@ function(kz_add_tests name folder)
         target_link_libraries(${name} PRIVATE kz_test_main_core)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-    target_compile_definitions(${name} PRIVATE
-        KZ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        KZ_BINARY_DIR="${PROJECT_BINARY_DIR}")
     kz_pch(${name} <gtest/gtest.h>)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;KZ_BINARY_DIR=${PROJECT_BINARY_DIR};KZ_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # kz_add_bench(<name> <folder under bench/> [DEPS <libraries>...])

@@ -1,4 +1,5 @@
 #include "source/app/placeholder_window.h"
+#include "tests/common/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(PlaceholderWindow, ShowsAndQuitsUnderOffscreenPlatform)
 TEST(Executable, RunsWithoutDisplayUntilClosed)
 {
     QProcess process;
-    process.setProgram(QStringLiteral(KZ_BINARY_DIR "/source/app/korvane-zentho"));
+    process.setProgram(TestBinaryDir() + QStringLiteral("/source/app/korvane-zentho"));
     process.setArguments({QStringLiteral("-platform"), QStringLiteral("offscreen")});
     process.start();
     ASSERT_TRUE(process.waitForStarted(10000)) << qPrintable(process.errorString());
