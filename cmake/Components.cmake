@@ -56,11 +56,13 @@ function(kz_add_tests name folder)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     kz_pch(${name} <gtest/gtest.h>)
+    # The runner starts every test through this launcher, which sets its environment.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KZ_BINARY_DIR=${PROJECT_BINARY_DIR};KZ_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;KZ_BINARY_DIR=${PROJECT_BINARY_DIR};KZ_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+        PROPERTIES TIMEOUT 300)
 endfunction()
 
 # kz_add_bench(<name> <folder under bench/> [DEPS <libraries>...])
