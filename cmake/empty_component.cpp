@@ -1,0 +1,1 @@
+// A component whose sources have not arrived yet still forms a library.
