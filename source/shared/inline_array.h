@@ -123,6 +123,38 @@ public:
         m_count = 0;
     }
 
+    // Inserts at index (0 to size), shifting the later items up by move.
+    T& insert(int index, const T& item)
+    {
+        if (index >= m_count)
+            return append(item);
+        T copy(item); // item may be one of the items that move
+        if (m_count == m_capacity)
+            reserve(m_count + 1);
+        ::new (static_cast<void*>(m_items + m_count)) T(std::move(m_items[m_count - 1]));
+        ++m_count;
+        for (int i = m_count - 2; i > index; --i)
+            m_items[i] = std::move(m_items[i - 1]);
+        m_items[index] = std::move(copy);
+        return m_items[index];
+    }
+
+    // Erases the items first to last - 1: the later items move down by move
+    // assignment and the surplus at the end is destroyed.
+    void erase(int first, int last)
+    {
+        if (first >= last)
+            return;
+        const int removed = last - first;
+        for (int i = last; i < m_count; ++i)
+            m_items[i - removed] = std::move(m_items[i]);
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (int i = m_count - removed; i < m_count; ++i)
+                m_items[i].~T();
+        }
+        m_count -= removed;
+    }
+
     void swap(TInlineArray& other) noexcept
     {
         if (this == &other)
