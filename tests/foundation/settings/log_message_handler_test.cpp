@@ -3,6 +3,7 @@
 #include "foundation/settings/debugger_linux.h"
 #include "foundation/settings/log_rules.h"
 #include "foundation/settings/log_switches.h"
+#include "tests/foundation/settings/log_switches_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
         SetLogErrorHook({});
         SetLogTestHook({}, true);
         SetLogWindowHook({});
-        ResetSwitches();
+        ResetLogSwitchesToDefaults();
         SetLogMessagePattern();
     }
     void TearDown() override
@@ -69,16 +70,7 @@ protected:
         SetLogErrorHook({});
         SetLogTestHook({}, true);
         InstallLogWindowHook();
-        ResetSwitches();
-    }
-
-    static void ResetSwitches()
-    {
-        TLogSwitches& switches = LogSwitches();
-        switches.logging = false;
-        switches.logWindow = true;
-        switches.logExternal = false;
-        switches.errorLogging = -1;
+        ResetLogSwitchesToDefaults();
     }
 
     DebuggerOutputWriter m_previousWriter = nullptr;

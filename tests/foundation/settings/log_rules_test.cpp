@@ -4,6 +4,7 @@
 #include "foundation/settings/log_message_handler.h"
 #include "foundation/settings/log_switches.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/foundation/settings/log_switches_reset.h"
 
 #include <QtCore/QLoggingCategory>
 
@@ -13,23 +14,12 @@
 
 namespace {
 
-void ResetSwitches()
-{
-    TLogSwitches& switches = LogSwitches();
-    switches.logging = false;
-    switches.logWindow = true;
-    switches.logExternal = false;
-    switches.diagExtreme = false;
-    switches.errorLogging = -1;
-    switches.logRules.clear();
-}
-
 class LogRulesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ResetSwitches();
+        ResetLogSwitchesToDefaults();
         ResetLogRules(false);
         SetLogErrorHook({});
         SetLogTestHook({}, true);
@@ -37,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetSwitches();
+        ResetLogSwitchesToDefaults();
         ResetLogRules(false);
     }
 

@@ -1,6 +1,7 @@
 #include "foundation/settings/log_switches.h"
 
 #include "foundation/settings/log_message_handler.h"
+#include "tests/foundation/settings/log_switches_reset.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -19,25 +20,12 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("Startup.ini"));
         m_savedHandler = qInstallMessageHandler(nullptr);
         qInstallMessageHandler(m_savedHandler);
-        Reset();
+        ResetLogSwitchesToDefaults();
     }
     void TearDown() override
     {
         qInstallMessageHandler(m_savedHandler);
-        Reset();
-    }
-
-    static void Reset()
-    {
-        TLogSwitches& switches = LogSwitches();
-        switches.logging = false;
-        switches.logWindow = true;
-        switches.logExternal = false;
-        switches.diagExtreme = false;
-        switches.errorLogging = -1;
-        switches.logRules.clear();
-        switches.diagCode1.clear();
-        switches.diagCode2.clear();
+        ResetLogSwitchesToDefaults();
     }
 
     // A new file each time: QSettings caches a file whose size and time look unchanged.
@@ -153,7 +141,7 @@ TEST_F(LogSwitchesTest, WrittenSwitchesReadBack)
         QSettings settings(m_path, QSettings::IniFormat);
         WriteLogSwitches(settings);
     }
-    Reset();
+    ResetLogSwitchesToDefaults();
     Read();
     EXPECT_TRUE(switches.logging);
     EXPECT_FALSE(switches.logWindow);
