@@ -1,0 +1,12 @@
+#include "audio_types/raw_buffer.h"
+
+#include "foundation/threads_files/exception.h"
+
+#include <QtCore/QString>
+
+void RaiseSampleOutOfMemory()
+{
+    RaiseException(TErrorPolicy{false}, QStringLiteral("Out of memory"), 0);
+    // The throwing policy never returns; keep the promise if it ever did.
+    std::abort();
+}
