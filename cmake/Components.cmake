@@ -60,6 +60,7 @@ function(kz_add_tests name folder)
         target_link_libraries(${name} PRIVATE kz_test_main_core)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/qt_printers.h)
     kz_pch(${name} <gtest/gtest.h>)
     # The runner starts every test through this launcher, which sets its environment.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
