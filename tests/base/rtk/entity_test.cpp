@@ -3,6 +3,7 @@
 #include "base/rtk/thread_scope_counter.h"
 #include "base/rtk/type_registry.h"
 
+#include "tests/base/rtk/built_type.h"
 #include "tests/base/rtk/warning_capture.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@ using namespace Halvorn;
 using namespace Halvorn::RTK;
 
 namespace {
-
-template <typename C, typename Info>
-IType* builtType()
-{
-    const uint32_t id = TypeId<C>::get();
-    if (isUnregistered(id))
-        registerClass(id, sizeof(C), new Info);
-    return typeOf(id);
-}
 
 struct Root
 {

@@ -4,6 +4,7 @@
 #include "base/rtk/reflected_type.h"
 #include "base/rtk/type_registry.h"
 
+#include "tests/base/rtk/built_type.h"
 #include "tests/base/rtk/warning_capture.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@ using namespace Halvorn;
 using namespace Halvorn::RTK;
 
 namespace {
-
-// Registers C with `Info` once and returns its built type.
-template <typename C, typename Info>
-IType* builtType()
-{
-    const uint32_t id = TypeId<C>::get();
-    if (isUnregistered(id))
-        registerClass(id, sizeof(C), new Info);
-    return typeOf(id);
-}
 
 std::vector<std::string> fieldNames(const IType* type)
 {
