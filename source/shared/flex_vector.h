@@ -150,8 +150,9 @@ public:
         if (m_capacity >= n)
             return;
         T* items = allocate(n);
-        if (m_size != 0)
-            std::memcpy(static_cast<void*>(items), static_cast<const void*>(m_items), std::size_t(m_size) * sizeof(T));
+        const size_type count = m_size < n ? m_size : n; // always m_size; tells the compiler it fits
+        if (count != 0)
+            std::memcpy(static_cast<void*>(items), static_cast<const void*>(m_items), std::size_t(count) * sizeof(T));
         if (m_items)
             std::free(m_items);
         m_items = items;
