@@ -36,12 +36,13 @@ Type::~Type()
         delete m;
     for (ListProperty* p : m_ownListProperties)
         delete p;
-    for (Method* m : m_ownMethods)
-        delete m;
+    // The wrappers first: allMethods also lists the own methods.
     for (Method* m : m_allMethods) {
         if (m->isWrapper())
             delete m;
     }
+    for (Method* m : m_ownMethods)
+        delete m;
 }
 
 void Type::setName(const std::string& name)
