@@ -1,5 +1,7 @@
 #include "source/shared/path_suffix.h"
 
+#include "foundation/threads_files/path.h"
+
 namespace {
 
 struct TSuffixPosition
@@ -79,4 +81,9 @@ QString& ChangeFileSuffix(QString& path, TAnyStringView newSuffix, const SuffixF
         path.append(u'.');
     path.append(suffix);
     return path;
+}
+
+TPath ToNativePathString(const QString& path)
+{
+    return TPath(path);
 }

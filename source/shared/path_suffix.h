@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+class TPath;
+
 // The suffix of path, or empty when it has none (".wav" gives "wav"). A
 // list filter that does not accept the suffix gives empty; NoSuffixes does
 // not filter.
@@ -25,3 +27,7 @@ QString& RemoveFileSuffix(QString& path, const SuffixFilter& filter);
 // and the suffix is appended (take.mp3.wav). An empty newSuffix only
 // removes; an empty path stays empty.
 QString& ChangeFileSuffix(QString& path, TAnyStringView newSuffix, const SuffixFilter& filter);
+
+// path as a TPath: separators in the TPath form ("\\"), through its
+// normalisation.
+TPath ToNativePathString(const QString& path);

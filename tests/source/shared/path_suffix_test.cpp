@@ -1,5 +1,7 @@
 #include "source/shared/path_suffix.h"
 
+#include "foundation/threads_files/path.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QString>
@@ -101,6 +103,13 @@ TEST(ChangeFileSuffix, TakesTheNewSuffixInAnyForm)
     EXPECT_EQ(path, QStringLiteral("take.flac"));
     ChangeFileSuffix(path, TAnyStringView(QByteArray("ogg")), AllSuffixes);
     EXPECT_EQ(path, QStringLiteral("take.ogg"));
+}
+
+TEST(ToNativePathString, GivesTheTPathForm)
+{
+    EXPECT_EQ(ToNativePathString(QStringLiteral("C:/music/take.wav")).text(), QStringLiteral("C:\\music\\take.wav"));
+    EXPECT_EQ(ToNativePathString(QStringLiteral("\\\\srv\\share")).text(), QStringLiteral("\\\\srv\\share"));
+    EXPECT_TRUE(ToNativePathString(QString()).isEmpty());
 }
 
 } // namespace
