@@ -64,6 +64,7 @@ TEST(ClassFactoryTest, RegistryIsOneSingleInstance)
 TEST(ClassFactoryTest, CreatesByClassId)
 {
     ClassFactory* registry = ClassFactory::instance(true);
+    const FUID unknownId(9, 9, 9, 9);
     struct Case
     {
         const char* name;
@@ -74,7 +75,7 @@ TEST(ClassFactoryTest, CreatesByClassId)
         {"record without create", kNoCreateId.toTUID(), "(none)"},
         {"record never entered", kUnenteredId.toTUID(), "(none)"},
         {"registered twice: the first", kTwiceId.toTUID(), "Made"},
-        {"unknown id", FUID(9, 9, 9, 9).toTUID(), "(none)"},
+        {"unknown id", unknownId.toTUID(), "(none)"},
         {"null id", nullptr, "(none)"},
     };
     for (const Case& c : cases) {
