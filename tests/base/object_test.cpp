@@ -220,6 +220,25 @@ TEST(GeneratedImplementationTest, AnswersListedInterfacesAndUnknown)
     EXPECT_EQ(log, (std::vector<std::string> {"hook", "destroyed"}));
 }
 
+class Unowned
+    : public FUnknownImpl::ImplementsImpl<FUnknownImpl::QueryInterfaceEnd<FUnknownImpl::Detail::NonDestroyable>,
+                                          FUnknownImpl::Directly<IFirst>, FUnknownImpl::Indirectly<>>
+{
+public:
+    int32 first() override { return 1; }
+};
+
+TEST(GeneratedImplementationTest, NonDestroyableBaseIgnoresCounting)
+{
+    Unowned object; // lives on the stack: releases must never delete it
+    void* obj = nullptr;
+    EXPECT_EQ(object.queryInterface(IFirst::iid.toTUID(), &obj), S_OK);
+    EXPECT_EQ(obj, static_cast<IFirst*>(&object));
+    object.release();
+    object.release();
+    EXPECT_EQ(object.first(), 1);
+}
+
 class CoreCounted : public Core::ReferenceImpl<Core::IVirtualReference>
 {
 public:

@@ -631,6 +631,37 @@ TEST(StringTest, ConversionsBetweenWidths)
     EXPECT_STREQ(narrowed, "\xc3\xa9");
 }
 
+TEST(StringTest, WideCompareOfAtMostNUnits)
+{
+    struct Case
+    {
+        const char16* a;
+        const char16* b;
+        int32 n;
+        int32 expected;
+    } cases[] = {
+        {u"abc", u"xyz", 0, 0},
+        {u"abc", u"abd", 2, 0},
+        {u"abc", u"abd", 3, -1},
+        {u"ab", u"abc", 5, -1},
+        {u"abc", u"ab", 5, 1},
+        {u"\u00e9", u"a", 1, 0xE9 - 'a'},
+        {u"same", u"same", 10, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compareWideN(c.a, c.b, c.n), c.expected);
+
+    int64 value = 0;
+    EXPECT_TRUE(parseInt64(u"x-17", value, true));
+    EXPECT_EQ(value, -17);
+    uint64 unsignedValue = 0;
+    EXPECT_TRUE(parseUInt64("  99", unsignedValue, false));
+    EXPECT_EQ(unsignedValue, 99u);
+    uint8 byte = 0;
+    EXPECT_FALSE(parseHexByte(u"zz", byte, true));
+    EXPECT_FALSE(parseInt64(static_cast<const char8*>(nullptr), value, true));
+}
+
 TEST(StringTest, ComposedForms)
 {
     String decomposed = wideString(u"e\u0301");
