@@ -1,5 +1,6 @@
 #include "audio_types/audio_buffer_pool.h"
 
+#include <algorithm>
 #include <thread>
 
 // Shared by the pool and every record it made, so that a record released
@@ -89,6 +90,7 @@ void TAudioBufferPool::prepareCurrentThread()
 
 TRetainPtr<TAudioBufferRecord> TAudioBufferPool::takeBuffer(int32_t channels)
 {
+    channels = std::max(channels, 0);
     TAudioBufferParts parts;
     m_parts.takeOne(parts);
     TArrayPool::TStack& arrayStack = m_arrays.currentThreadStack();

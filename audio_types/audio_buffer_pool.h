@@ -97,7 +97,7 @@ public:
     // Makes the calling thread's stacks; threads that take blocks call it when they start.
     void prepareCurrentThread();
 
-    // A block of channels x framesPerBlock frames.
+    // A block of channels x framesPerBlock frames (a negative count counts as 0).
     // real-time: no locks waited for; no allocation unless the pools are
     // empty (logged) or the block has more channels than any before it.
     TRetainPtr<TAudioBufferRecord> takeBuffer(int32_t channels);

@@ -10,6 +10,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -135,9 +136,11 @@ public:
         FinishSampleBufferEndNote(std::exchange(m_endNote, NewSampleBufferEndNote(category, text)));
     }
 
-    // Sets up channels x frames, keeping the samples that already exist.
+    // Sets up channels x frames (negative counts count as 0), keeping the samples that already exist.
     void allocate(int32_t channels, int32_t frames, ESampleClear clear)
     {
+        channels = std::max(channels, 0);
+        frames = std::max(frames, 0);
         const int32_t oldChannels = m_channelCount;
         while (m_channels.size() < channels)
             m_channels.emplaceBack();
@@ -161,6 +164,7 @@ public:
     template<class Produce>
     void setupFromPool(int32_t channels, int32_t frames, Channels& sourceChannels, Pointers& sourcePointers, Produce&& produce)
     {
+        channels = std::max(channels, 0);
         m_channels.swap(sourceChannels);
         while (m_channels.size() > channels)
             m_channels.removeLast();
@@ -221,6 +225,8 @@ public:
     // (re)allocated to length plus reserve, keeping its samples.
     void setSize(int32_t channels, int32_t length)
     {
+        channels = std::max(channels, 0);
+        length = std::max(length, 0);
         if (Base::pointerList().data() != nullptr && channels == m_channelCount) {
             if (length == m_length)
                 return;

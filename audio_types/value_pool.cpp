@@ -33,6 +33,12 @@ void PostRefill(std::function<void()> refill)
     (poster ? poster : &PostToApplication)(std::move(refill));
 }
 
+uint64_t NewValuePoolId() noexcept
+{
+    static std::atomic<uint64_t> lastId{0};
+    return lastId.fetch_add(1) + 1;
+}
+
 uint64_t CurrentThreadKey() noexcept
 {
     static thread_local const uint64_t key = static_cast<uint64_t>(gettid());

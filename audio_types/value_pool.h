@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <shared_mutex>
 #include <thread>
@@ -50,6 +51,8 @@ using TRefillPoster = void (*)(std::function<void()> refill);
 void SetRefillPoster(TRefillPoster poster);
 void PostRefill(std::function<void()> refill);
 
+// A new process-unique id for a pool (never 0).
+uint64_t NewValuePoolId() noexcept;
 // The operating system's id of the calling thread, cached per thread.
 uint64_t CurrentThreadKey() noexcept;
 // Writes "<what> <name>" at information level to "Log.Memory" when enabled there.
@@ -188,7 +191,8 @@ public:
     static constexpr int32_t kSpareStacks = 8;
 
     explicit TValuePool(QByteArray name)
-        : m_self(this, [](TValuePool*) {})
+        : m_id(NewValuePoolId())
+        , m_self(this, [](TValuePool*) {})
         , m_name(std::move(name))
     {
     }
@@ -247,7 +251,17 @@ public:
 
     // The calling thread's stack, made on its first use; the pool keeps it.
     // Threads call this once when they start, before real-time work.
-    TStack& currentThreadStack() { return *currentThreadStackShared(); }
+    // real-time once the stack exists: the last pool a thread asked answers
+    // from a thread-local note without the map's lock.
+    TStack& currentThreadStack()
+    {
+        thread_local TLastStack last;
+        if (last.poolId == m_id)
+            return *last.stack;
+        TStack& stack = *currentThreadStackShared();
+        last = {m_id, &stack};
+        return stack;
+    }
     std::shared_ptr<TStack> currentThreadStackShared()
     {
         const uint64_t key = CurrentThreadKey();
@@ -355,6 +369,7 @@ public:
     // the spare stacks and the delivery. Only while no thread uses the pool.
     void clear()
     {
+        m_id = NewValuePoolId(); // forgets every thread's note of its stack
         lockStock();
         m_stock.clear();
         unlockStock();
@@ -371,6 +386,13 @@ public:
 private:
     friend struct TValuePoolTestAccess;
 
+    // The note a thread keeps of the stack it last used; ids are never
+    // reused, so a note of a destroyed or cleared pool matches nothing.
+    struct TLastStack
+    {
+        uint64_t poolId = 0;
+        TStack* stack = nullptr;
+    };
     struct TThreadStackEntry
     {
         uint64_t key;
@@ -480,6 +502,7 @@ private:
     // Grouped on cache lines: what real-time threads touch together shares a
     // line, and the stock, its lock, the delivery and the map live apart.
     alignas(64) TCreator m_creator;
+    uint64_t m_id; // fixed while threads use the pool
     alignas(64) std::function<void()> m_lowStockHandler;
     alignas(64) std::shared_ptr<TValuePool> m_self; // no-op deleter: only lets queued calls see whether the pool exists
     int32_t m_lowStockThreshold = 0;

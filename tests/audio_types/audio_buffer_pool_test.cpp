@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -78,10 +79,10 @@ TEST_F(AudioBufferPoolTest, TakenBlocksHaveTheAskedChannelsOfTheBlockLength)
     TAudioBufferPool pool("TPatchBay", 512);
     pool.prefill(16);
     pool.prepareCurrentThread();
-    for (int32_t channels : {1, 2, 6, 8, 0}) {
+    for (int32_t channels : {1, 2, 6, 8, 0, -1}) {
         SCOPED_TRACE(channels);
         TBlock block = pool.takeBuffer(channels);
-        ExpectWellFormed(block, channels, 512);
+        ExpectWellFormed(block, std::max(channels, 0), 512);
         EXPECT_EQ(block->referenceCount(), 1);
         EXPECT_EQ(block->pool(), &pool);
     }

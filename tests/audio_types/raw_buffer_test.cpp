@@ -2,6 +2,7 @@
 
 #include "tests/audio_types/allocation_counter.h"
 #include "foundation/threads_files/exception.h"
+#include "tests/foundation/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,7 @@ TEST(RawBufferTest, AllocationFailureRaisesOutOfMemoryAndLeavesASoundArray)
 {
     if (!TAllocationCounter::available())
         GTEST_SKIP() << "the sanitizer owns the allocator";
+    TLogCapture capture; // keeps the "will throw" lines out of the test output
     const auto expectOutOfMemory = [](auto&& operation) {
         TAllocationCounter::failNextAllocation();
         try {

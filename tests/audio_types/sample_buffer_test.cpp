@@ -158,6 +158,24 @@ TEST(SampleBufferTest, SetSizeBeyondTheStorageReallocatesEveryChannelKeepingSamp
     EXPECT_EQ(buffer.allocatedFrames(), 10);
 }
 
+TEST(SampleBufferTest, NegativeCountsCountAsZero)
+{
+    TSampleBuffer<double> buffer(-2, -5);
+    EXPECT_EQ(buffer.channelCount(), 0);
+    EXPECT_EQ(buffer.length(), 0);
+    buffer.setSize(2, 8);
+    buffer.setSize(2, -1);
+    EXPECT_EQ(buffer.length(), 0);
+    EXPECT_EQ(buffer.allocatedFrames(), 8);
+
+    TSampleBufferBase<double>::Channels arrays;
+    TChannelPointerList<double> pointers;
+    TSampleBufferBase<double> base;
+    base.setupFromPool(-1, 8, arrays, pointers, [](TSampleBufferBase<double>::Channel&) {});
+    EXPECT_EQ(base.allocatedChannels(), 0);
+    EXPECT_EQ(base.channelArrays().size(), 0);
+}
+
 TEST(SampleBufferTest, MoveAndSwapExchangeAllFields)
 {
     TSampleBuffer<double> a(2, 10);

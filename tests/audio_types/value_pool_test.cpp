@@ -309,6 +309,25 @@ TEST_F(ValuePoolTest, ClearDestroysEverything)
     EXPECT_EQ(pool->stockCount(), 0);
     EXPECT_EQ(TValuePoolTestAccess::threadStackCount(*pool), 0);
     EXPECT_EQ(TValuePoolTestAccess::spareStackCount(*pool), 0);
+
+    // The thread's note of its old stack is forgotten: a new stack is made.
+    TPool::TStack& stack = pool->currentThreadStack();
+    EXPECT_EQ(stack.fullCount, 5);
+    EXPECT_EQ(TValuePoolTestAccess::threadStackCount(*pool), 1);
+}
+
+TEST_F(ValuePoolTest, EachPoolGivesAThreadItsOwnStack)
+{
+    TPool other("OtherPool");
+    other.setCreator([](EObjectCreationContext context) { return TItem{-2, context}; });
+    TPool::TStack& mine = pool->currentThreadStack();
+    TPool::TStack& theirs = other.currentThreadStack();
+    EXPECT_NE(&mine, &theirs);
+    EXPECT_EQ(&pool->currentThreadStack(), &mine);
+    EXPECT_EQ(&other.currentThreadStack(), &theirs);
+    TItem item;
+    other.takeOne(item);
+    EXPECT_EQ(item.id, -2);
 }
 
 TEST_F(ValuePoolTest, TakeAndGiveBackAllocateNothingAfterWarmUp)
