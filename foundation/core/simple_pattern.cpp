@@ -324,7 +324,7 @@ private:
             const int classIndex = ClassIndex(next);
             if (classIndex >= 0)
                 return single(PatternClass, classIndex);
-            return single(PatternChar, fold(escapeValue(next)));
+            return single(PatternChar, fold(parseEscape(next)));
         }
         ++m_pos;
         return single(PatternChar, fold(c));
@@ -350,7 +350,7 @@ private:
         return {open, hole(close, 0)};
     }
 
-    static char16_t escapeValue(char16_t c) noexcept
+    static char16_t parseEscape(char16_t c) noexcept
     {
         switch (c) {
         case u'e': return 27;
@@ -412,7 +412,7 @@ private:
             c = peek();
             if (c == 0)
                 throw TSyntaxError();
-            c = escapeValue(c);
+            c = parseEscape(c);
         }
         ++m_pos;
         return c;
@@ -426,6 +426,12 @@ private:
     int m_openCaptures = 0;
     std::vector<PatternItem> m_program;
 };
+
+// The program of a pattern; throws TSyntaxError or std::bad_alloc.
+std::vector<PatternItem> ParsePattern(const char16_t* text, const char16_t* meta, bool caseSensitive)
+{
+    return TPatternParser(text, meta, caseSensitive).parse();
+}
 
 // ---------------------------------------------------------------------------
 // State-list matcher (patterns without captures): one pass over the text
@@ -677,7 +683,7 @@ public:
                 case PatternSplit:
                     if (it.next1 == 0) {
                         if (m_callback)
-                            reportCaptures();
+                            ReportCaptures();
                         return pos;
                     }
                     if (it.next1 != it.next2) {
@@ -782,7 +788,7 @@ private:
 
     // Pairs each close record with the innermost open one before it and
     // reports the non-empty groups.
-    void reportCaptures()
+    void ReportCaptures()
     {
         std::vector<std::size_t> open;
         for (std::size_t i = 0; i < m_captures.size(); ++i) {
@@ -813,7 +819,7 @@ private:
     std::vector<TCapture> m_captures;
 };
 
-int MatchFastModes(const TSimplePattern& pattern, int* start, const char16_t* text, int length, int mode,
+int MatchFast(const TSimplePattern& pattern, int* start, const char16_t* text, int length, int mode,
                    PatternMatchCallback callback, void* userData)
 {
     std::int64_t work = kWorkFactor * std::int64_t(length + 1) * (pattern.programSize() + 1) + kMinWork;
@@ -860,7 +866,7 @@ int MatchFastModes(const TSimplePattern& pattern, int* start, const char16_t* te
     }
 }
 
-int MatchBacktrackModes(const TSimplePattern& pattern, int* start, const char16_t* text, int length, int mode,
+int MatchBacktrack(const TSimplePattern& pattern, int* start, const char16_t* text, int length, int mode,
                         PatternMatchCallback callback, void* userData)
 {
     if (mode != PatternFirstMatch && mode != PatternAnchored && mode != PatternAllMatches)
@@ -975,8 +981,7 @@ bool TSimplePattern::compile(TSimplePatternHandle& handle, const char16_t* text,
     pattern.caseSensitive = caseFlag;
     pattern.program.clear();
     try {
-        TPatternParser parser(text, pattern.metaChars.data(), caseFlag != 0);
-        pattern.program = parser.parse();
+        pattern.program = ParsePattern(text, pattern.metaChars.data(), caseFlag != 0);
         pattern.valid = true;
     } catch (const TSyntaxError&) {
         pattern.valid = false;
@@ -1013,8 +1018,8 @@ int MatchPattern(const TSimplePatternHandle& handle, int* start, const char16_t*
         return -1;
     try {
         if (handle->hasGroups())
-            return MatchBacktrackModes(*handle, start, text, int(length), mode, callback, userData);
-        return MatchFastModes(*handle, start, text, int(length), mode, callback, userData);
+            return MatchBacktrack(*handle, start, text, int(length), mode, callback, userData);
+        return MatchFast(*handle, start, text, int(length), mode, callback, userData);
     } catch (const std::bad_alloc&) {
         *start = 0;
         return -1;
