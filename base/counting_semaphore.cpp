@@ -19,12 +19,12 @@ bool CountingSemaphore::release(int32 releaseCount)
 {
     if (releaseCount <= 0)
         return false;
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        if (count + releaseCount > kMaximumCount)
-            return false;
-        count += releaseCount;
-    }
+    // Notified under the mutex: a waiter may destroy the semaphore as soon as it
+    // has its count, and that must not happen while the notification runs.
+    std::lock_guard<std::mutex> guard(mutex);
+    if (count + releaseCount > kMaximumCount)
+        return false;
+    count += releaseCount;
     if (releaseCount == 1)
         available.notify_one();
     else
