@@ -4,9 +4,9 @@
 #include "foundation/threads_files/thread_context.h"
 #include "foundation/threads_files/thread_event.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/foundation/threads_files/pump_until.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
@@ -95,19 +95,6 @@ public:
     int events = 0;
     std::vector<QString> errors;
 };
-
-template <typename Done>
-bool PumpUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class MainThreadMessageTest : public ::testing::Test
 {

@@ -2,9 +2,9 @@
 
 #include "foundation/threads_files/any.h"
 #include "foundation/threads_files/thread_context.h"
+#include "tests/foundation/threads_files/pump_until.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 
 #include <gtest/gtest.h>
@@ -41,21 +41,6 @@ struct TStageLog
 };
 
 const std::vector<EThreadStage> kBothStages{EThreadStage::BodyStarting, EThreadStage::BodyEnded};
-
-// Runs the event loop until done() or a time-out of 5 s.
-template <typename Done>
-bool PumpUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 TEST(ThreadTest, BodyRunsBetweenTheTwoStages)
 {
