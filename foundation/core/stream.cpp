@@ -1,5 +1,8 @@
 #include "foundation/core/stream.h"
 
+#include "foundation/core/base64.h"
+#include "foundation/settings/archive_key.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,6 +54,30 @@ quint32 AOutputStream::writeLine(const char* text)
 {
     writeText(text, false);
     return write("\r\n", 2);
+}
+
+quint32 AOutputStream::writeTag(TArchiveKey key, bool closing, int indent, bool lineBreak)
+{
+    writeFill('\t', quint32(std::max(indent, 0)));
+    write(closing ? "</" : "<", closing ? 2 : 1);
+    writeBytes(ArchiveKeyTagName(key));
+    const quint32 result = write(">", 1);
+    return lineBreak ? write("\r\n", 2) : result;
+}
+
+quint32 AOutputStream::writeElement(TArchiveKey key, const char* text, int indent)
+{
+    if (key.length <= 0 || !key.name)
+        return writeText(text, false);
+    writeTag(key, false, indent, false);
+    writeText(text, false);
+    return writeTag(key, true, 0, true);
+}
+
+quint32 AOutputStream::writeElement(TArchiveKey key, const void* data, quint32 length, int indent)
+{
+    const QByteArray text = ToBase64(data, qint32(length));
+    return writeElement(key, text.constData(), indent);
 }
 
 quint32 AOutputStream::writeSwapped(const void* value, int count)

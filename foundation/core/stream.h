@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <type_traits>
 
+struct TArchiveKey;
+
 class AStream
 {
 public:
@@ -92,6 +94,15 @@ public:
     // The bytes followed by CR LF.
     quint32 writeLine(const QByteArray& bytes);
     quint32 writeLine(const char* text);
+
+    // Markup of the XML archives. indent TABs, "<", "/" for a closing tag, the
+    // key's tag name (ArchiveKeyTagName), ">", then CR LF when lineBreak is set.
+    quint32 writeTag(TArchiveKey key, bool closing, int indent, bool lineBreak);
+    // The opening tag (indented), the text unchanged and the closing tag with
+    // CR LF; a key without a name writes the text alone.
+    quint32 writeElement(TArchiveKey key, const char* text, int indent);
+    // The same with the bytes as Base64 text.
+    quint32 writeElement(TArchiveKey key, const void* data, quint32 length, int indent);
 
     quint32 writeInt16(qint16 value);
     quint32 writeInt32(qint32 value);
