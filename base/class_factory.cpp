@@ -1,6 +1,7 @@
 #include "base/class_factory.h"
 
 #include "base/singleton.h"
+#include "base/string.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,12 +70,7 @@ ClassFactory* ClassFactory::instance(bool create)
 
 uint32 ClassFactory::nameHash(const char8* name, uint32 buckets)
 {
-    if (!name || buckets == 0)
-        return 0;
-    uint32 hash = 0;
-    for (; *name; ++name)
-        hash = (hash * 64 + static_cast<uint32>(static_cast<int32>(*name))) % buckets;
-    return hash;
+    return hashText(name, buckets);
 }
 
 uint32 ClassFactory::idHash(const FUID& classId, uint32 buckets)

@@ -55,33 +55,23 @@ private:
 
 std::u16string widen(const char8* text)
 {
-    if (!text || !*text)
-        return {};
-    const int32 needed = convertNarrowToWide(kCodePageAnsi, text, -1, nullptr, 0);
-    if (needed > 0) {
-        std::u16string result(static_cast<size_t>(needed), u'\0');
-        convertNarrowToWide(kCodePageAnsi, text, -1, result.data(), needed);
-        result.resize(static_cast<size_t>(needed - 1));
-        return result;
+    const size_t length = text ? std::strlen(text) : 0;
+    bool ok = true;
+    std::u16string result = narrowToWideText(kCodePageAnsi, text, length, &ok);
+    if (!ok) {
+        // Not valid in the code page: keep every byte as a Latin-1 character.
+        for (size_t i = 0; i < length; ++i)
+            result.push_back(static_cast<char16>(static_cast<unsigned char>(text[i])));
     }
-    // Not valid in the code page: keep every byte as a Latin-1 character.
-    std::u16string result;
-    for (const char8* p = text; *p; ++p)
-        result.push_back(static_cast<char16>(static_cast<unsigned char>(*p)));
     return result;
 }
 
 std::string narrow(const char16* text)
 {
-    if (!text || !*text)
-        return {};
-    const int32 needed = convertWideToNarrow(kCodePageAnsi, text, -1, nullptr, 0);
-    if (needed <= 0)
-        return {};
-    std::string result(static_cast<size_t>(needed), '\0');
-    convertWideToNarrow(kCodePageAnsi, text, -1, result.data(), needed);
-    result.resize(static_cast<size_t>(needed - 1));
-    return result;
+    size_t length = 0;
+    while (text && text[length])
+        ++length;
+    return wideToNarrowText(kCodePageAnsi, text, length);
 }
 
 template <class C>

@@ -154,32 +154,31 @@ bool isGroupChar(C c, int32 group)
 
 std::u16string wideCopy(const char8* text, size_t length, bool& ok)
 {
-    ok = true;
-    if (length == 0)
-        return {};
-    const int32 needed = convertNarrowToWide(kCodePageAnsi, text, static_cast<int32>(length), nullptr, 0);
-    if (needed <= 0) {
-        ok = false;
-        return {};
-    }
-    std::u16string result(static_cast<size_t>(needed), u'\0');
-    convertNarrowToWide(kCodePageAnsi, text, static_cast<int32>(length), result.data(), needed);
-    return result;
+    return narrowToWideText(kCodePageAnsi, text, length, &ok);
 }
 
 std::string narrowCopy(const char16* text, size_t length, bool& ok)
 {
-    ok = true;
-    if (length == 0)
-        return {};
-    const int32 needed = convertWideToNarrow(kCodePageAnsi, text, static_cast<int32>(length), nullptr, 0);
-    if (needed <= 0) {
-        ok = false;
-        return {};
-    }
-    std::string result(static_cast<size_t>(needed), '\0');
-    convertWideToNarrow(kCodePageAnsi, text, static_cast<int32>(length), result.data(), needed);
-    return result;
+    return wideToNarrowText(kCodePageAnsi, text, length, &ok);
+}
+
+// Converts `length` units into a new zero-terminated C-heap buffer; null when the
+// text does not convert or memory runs out.
+template <class Out, class In>
+Out* convertToHeap(int32 (*convert)(uint32, const In*, int32, Out*, int32), uint32 codePage, const In* text,
+                   size_t length)
+{
+    if (!text || length == 0 || length > StringRef::kLengthMask)
+        return nullptr;
+    const int32 needed = convert(codePage, text, static_cast<int32>(length), nullptr, 0);
+    if (needed <= 0)
+        return nullptr;
+    auto* out = static_cast<Out*>(std::malloc((static_cast<size_t>(needed) + 1) * sizeof(Out)));
+    if (!out)
+        return nullptr;
+    convert(codePage, text, static_cast<int32>(length), out, needed);
+    out[needed] = 0;
+    return out;
 }
 
 // Both operands of a mixed operation on wide text.
@@ -497,45 +496,47 @@ int32 StringRef::compareNatural(const StringRef& other, bool ignoreCase) const
     return Halvorn::compareNatural(a.c_str(), b.c_str(), !ignoreCase);
 }
 
-bool StringRef::startsWith(const StringRef& other, bool ignoreCase) const
+namespace {
+
+// Prefix (atEnd false) or suffix test on texts of one width.
+template <class C>
+bool affixMatches(const C* text, size_t length, const C* affix, size_t affixLength, bool ignoreCase, bool atEnd)
+{
+    if (length < affixLength)
+        return false;
+    return unitsMatchAt(text, length, atEnd ? length - affixLength : 0, affix, affixLength, ignoreCase);
+}
+
+bool affixMatches(const StringRef& self, const StringRef& other, bool ignoreCase, bool atEnd)
 {
     if (other.isEmpty())
-        return isEmpty();
-    if (isEmpty())
+        return self.isEmpty();
+    if (self.isEmpty())
         return false;
-    const WideOperand a = isWide() == other.isWide() ? WideOperand {} : asWide(*this);
-    const WideOperand b = isWide() == other.isWide() ? WideOperand {} : asWide(other);
-    if (isWide() == other.isWide()) {
-        if (rawLength() < other.rawLength())
-            return false;
-        if (isWide())
-            return unitsMatchAt(wideBuffer(), rawLength(), 0, other.wideBuffer(), other.rawLength(), ignoreCase);
-        return unitsMatchAt(narrowBuffer(), rawLength(), 0, other.narrowBuffer(), other.rawLength(), ignoreCase);
+    const auto length = static_cast<size_t>(self.length());
+    const auto otherLength = static_cast<size_t>(other.length());
+    if (self.isWide() == other.isWide()) {
+        if (self.isWide())
+            return affixMatches(static_cast<const char16*>(self.data()), length,
+                                static_cast<const char16*>(other.data()), otherLength, ignoreCase, atEnd);
+        return affixMatches(static_cast<const char8*>(self.data()), length, static_cast<const char8*>(other.data()),
+                            otherLength, ignoreCase, atEnd);
     }
-    if (!a.ok || !b.ok || a.length < b.length)
-        return false;
-    return unitsMatchAt(a.units(), a.length, 0, b.units(), b.length, ignoreCase);
+    const WideOperand a = asWide(self);
+    const WideOperand b = asWide(other);
+    return a.ok && b.ok && affixMatches(a.units(), a.length, b.units(), b.length, ignoreCase, atEnd);
+}
+
+} // namespace
+
+bool StringRef::startsWith(const StringRef& other, bool ignoreCase) const
+{
+    return affixMatches(*this, other, ignoreCase, false);
 }
 
 bool StringRef::endsWith(const StringRef& other, bool ignoreCase) const
 {
-    if (other.isEmpty())
-        return isEmpty();
-    if (isEmpty())
-        return false;
-    if (isWide() == other.isWide()) {
-        if (rawLength() < other.rawLength())
-            return false;
-        const uint32 at = rawLength() - other.rawLength();
-        if (isWide())
-            return unitsMatchAt(wideBuffer(), rawLength(), at, other.wideBuffer(), other.rawLength(), ignoreCase);
-        return unitsMatchAt(narrowBuffer(), rawLength(), at, other.narrowBuffer(), other.rawLength(), ignoreCase);
-    }
-    const WideOperand a = asWide(*this);
-    const WideOperand b = asWide(other);
-    if (!a.ok || !b.ok || a.length < b.length)
-        return false;
-    return unitsMatchAt(a.units(), a.length, a.length - b.length, b.units(), b.length, ignoreCase);
+    return affixMatches(*this, other, ignoreCase, true);
 }
 
 bool StringRef::contains(const StringRef& other, bool ignoreCase) const
@@ -578,6 +579,35 @@ bool unitEquals(C a, C b, bool ignoreCase)
     return ignoreCase ? lowerUnit(a) == lowerUnit(b) : a == b;
 }
 
+template <class C>
+int32 findUnitForward(const C* units, int32 length, int32 start, C c, bool ignoreCase, int32 endIndex)
+{
+    const int32 last = endIndex >= 0 && endIndex < length ? endIndex : length - 1;
+    for (int32 i = std::max(start, 0); i <= last; ++i)
+        if (unitEquals(units[i], c, ignoreCase))
+            return i;
+    return -1;
+}
+
+template <class C>
+int32 findUnitBackward(const C* units, int32 length, int32 start, C c, bool ignoreCase)
+{
+    const int32 first = start < 0 || start >= length ? length - 1 : start;
+    for (int32 i = first; i >= 0; --i)
+        if (unitEquals(units[i], c, ignoreCase))
+            return i;
+    return -1;
+}
+
+template <class C>
+int32 countUnits(const C* units, int32 length, int32 start, C c, bool ignoreCase)
+{
+    int32 count = 0;
+    for (int32 i = std::max(start, 0); i < length; ++i)
+        count += unitEquals(units[i], c, ignoreCase) ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 int32 StringRef::findForward(int32 start, const StringRef& other, int32 n, bool ignoreCase, int32 endIndex) const
@@ -607,13 +637,7 @@ int32 StringRef::findForward(int32 start, char8 c, bool ignoreCase, int32 endInd
         char16 wide = 0;
         return widenChar(c, wide) ? findForward(start, wide, ignoreCase, endIndex) : -1;
     }
-    if (isEmpty())
-        return -1;
-    const int32 last = endIndex >= 0 && endIndex < length() ? endIndex : length() - 1;
-    for (int32 i = std::max(start, 0); i <= last; ++i)
-        if (unitEquals(narrowBuffer()[i], c, ignoreCase))
-            return i;
-    return -1;
+    return isEmpty() ? -1 : findUnitForward(narrowBuffer(), length(), start, c, ignoreCase, endIndex);
 }
 
 int32 StringRef::findForward(int32 start, char16 c, bool ignoreCase, int32 endIndex) const
@@ -622,13 +646,7 @@ int32 StringRef::findForward(int32 start, char16 c, bool ignoreCase, int32 endIn
         char8 narrowed = 0;
         return narrowChar(c, narrowed) ? findForward(start, narrowed, ignoreCase, endIndex) : -1;
     }
-    if (isEmpty())
-        return -1;
-    const int32 last = endIndex >= 0 && endIndex < length() ? endIndex : length() - 1;
-    for (int32 i = std::max(start, 0); i <= last; ++i)
-        if (unitEquals(wideBuffer()[i], c, ignoreCase))
-            return i;
-    return -1;
+    return isEmpty() ? -1 : findUnitForward(wideBuffer(), length(), start, c, ignoreCase, endIndex);
 }
 
 int32 StringRef::findBackward(int32 start, const StringRef& other, int32 n, bool ignoreCase) const
@@ -658,13 +676,7 @@ int32 StringRef::findBackward(int32 start, char8 c, bool ignoreCase) const
         char16 wide = 0;
         return widenChar(c, wide) ? findBackward(start, wide, ignoreCase) : -1;
     }
-    if (isEmpty())
-        return -1;
-    const int32 first = start < 0 || start >= length() ? length() - 1 : start;
-    for (int32 i = first; i >= 0; --i)
-        if (unitEquals(narrowBuffer()[i], c, ignoreCase))
-            return i;
-    return -1;
+    return isEmpty() ? -1 : findUnitBackward(narrowBuffer(), length(), start, c, ignoreCase);
 }
 
 int32 StringRef::findBackward(int32 start, char16 c, bool ignoreCase) const
@@ -673,13 +685,7 @@ int32 StringRef::findBackward(int32 start, char16 c, bool ignoreCase) const
         char8 narrowed = 0;
         return narrowChar(c, narrowed) ? findBackward(start, narrowed, ignoreCase) : -1;
     }
-    if (isEmpty())
-        return -1;
-    const int32 first = start < 0 || start >= length() ? length() - 1 : start;
-    for (int32 i = first; i >= 0; --i)
-        if (unitEquals(wideBuffer()[i], c, ignoreCase))
-            return i;
-    return -1;
+    return isEmpty() ? -1 : findUnitBackward(wideBuffer(), length(), start, c, ignoreCase);
 }
 
 int32 StringRef::countChar(char8 c, int32 start, bool ignoreCase) const
@@ -688,10 +694,7 @@ int32 StringRef::countChar(char8 c, int32 start, bool ignoreCase) const
         char16 wide = 0;
         return widenChar(c, wide) ? countChar(wide, start, ignoreCase) : -1;
     }
-    int32 count = 0;
-    for (int32 i = std::max(start, 0); i < (isEmpty() ? 0 : length()); ++i)
-        count += unitEquals(narrowBuffer()[i], c, ignoreCase) ? 1 : 0;
-    return count;
+    return countUnits(narrowBuffer(), isEmpty() ? 0 : length(), start, c, ignoreCase);
 }
 
 int32 StringRef::countChar(char16 c, int32 start, bool ignoreCase) const
@@ -700,10 +703,7 @@ int32 StringRef::countChar(char16 c, int32 start, bool ignoreCase) const
         char8 narrowed = 0;
         return narrowChar(c, narrowed) ? countChar(narrowed, start, ignoreCase) : -1;
     }
-    int32 count = 0;
-    for (int32 i = std::max(start, 0); i < (isEmpty() ? 0 : length()); ++i)
-        count += unitEquals(wideBuffer()[i], c, ignoreCase) ? 1 : 0;
-    return count;
+    return countUnits(wideBuffer(), isEmpty() ? 0 : length(), start, c, ignoreCase);
 }
 
 namespace {
@@ -866,14 +866,8 @@ String::String(const char8* text, uint32 codePage, int32 n, bool terminated)
     const size_t textLength = terminated ? unitLength(text) : 0;
     if (terminated && (n < 0 || static_cast<size_t>(n) == textLength)) {
         // The whole text converts directly; invalid text leaves the string empty.
-        const int32 needed = convertNarrowToWide(codePage, text, -1, nullptr, 0);
-        if (needed <= 1)
-            return;
-        auto* wide = static_cast<char16*>(std::malloc(static_cast<size_t>(needed) * sizeof(char16)));
-        if (!wide)
-            return;
-        convertNarrowToWide(codePage, text, -1, wide, needed);
-        adoptBuffer(wide, true);
+        if (char16* wide = convertToHeap(convertNarrowToWide, codePage, text, textLength))
+            adoptBuffer(wide, true);
         return;
     }
     if (n < 0)
@@ -1104,56 +1098,55 @@ String& String::assign(const StringRef& other, int32 n)
     return *this;
 }
 
+namespace {
+
+// Units a text assignment copies; more than the length limit when it cannot.
+template <class C>
+size_t unitsToCopy(const C* text, int32 n, bool terminated)
+{
+    if (!terminated)
+        return n < 0 ? 0 : static_cast<size_t>(n);
+    const size_t length = unitLength(text);
+    return n < 0 ? length : std::min(static_cast<size_t>(n), length);
+}
+
+} // namespace
+
 String& String::assign(const char8* text, int32 n, bool terminated)
 {
-    if (text && text == buffer)
-        return *this;
-    size_t count = 0;
-    if (terminated)
-        count = n < 0 ? unitLength(text) : std::min(static_cast<size_t>(n), unitLength(text));
-    else
-        count = n < 0 ? 0 : static_cast<size_t>(n);
-    if (count > kLengthMask)
-        return *this;
-    setUnits(text, static_cast<uint32>(count), false);
+    const size_t count = unitsToCopy(text, n, terminated);
+    if ((!text || text != buffer) && count <= kLengthMask)
+        setUnits(text, static_cast<uint32>(count), false);
     return *this;
 }
 
 String& String::assign(const char16* text, int32 n, bool terminated)
 {
-    if (text && text == buffer)
-        return *this;
-    size_t count = 0;
-    if (terminated)
-        count = n < 0 ? unitLength(text) : std::min(static_cast<size_t>(n), unitLength(text));
-    else
-        count = n < 0 ? 0 : static_cast<size_t>(n);
-    if (count > kLengthMask)
-        return *this;
-    setUnits(text, static_cast<uint32>(count), true);
+    const size_t count = unitsToCopy(text, n, terminated);
+    if ((!text || text != buffer) && count <= kLengthMask)
+        setUnits(text, static_cast<uint32>(count), true);
+    return *this;
+}
+
+template <class C>
+String& String::assignRepeated(C c, int32 n)
+{
+    constexpr bool kWide = sizeof(C) == 2;
+    if (n <= 0 || c == 0)
+        setUnits(nullptr, 0, kWide);
+    else if (resize(static_cast<uint32>(n), kWide))
+        std::fill_n(static_cast<C*>(buffer), n, c);
     return *this;
 }
 
 String& String::assign(char8 c, int32 n)
 {
-    if (n <= 0 || c == 0) {
-        setUnits(nullptr, 0, false);
-        return *this;
-    }
-    if (resize(static_cast<uint32>(n), false))
-        std::memset(buffer, c, static_cast<size_t>(n));
-    return *this;
+    return assignRepeated(c, n);
 }
 
 String& String::assign(char16 c, int32 n)
 {
-    if (n <= 0 || c == 0) {
-        setUnits(nullptr, 0, true);
-        return *this;
-    }
-    if (resize(static_cast<uint32>(n), true))
-        std::fill_n(static_cast<char16*>(buffer), n, c);
-    return *this;
+    return assignRepeated(c, n);
 }
 
 bool String::assignUtf8(const char8* text)
@@ -1164,13 +1157,9 @@ bool String::assignUtf8(const char8* text)
         setWideFlag(true);
         return true;
     }
-    const int32 needed = convertNarrowToWide(kCodePageUtf8, text, -1, nullptr, 0);
-    if (needed <= 0)
-        return false;
-    auto* wide = static_cast<char16*>(std::malloc(static_cast<size_t>(needed) * sizeof(char16)));
+    char16* wide = convertToHeap(convertNarrowToWide, kCodePageUtf8, text, unitLength(text));
     if (!wide)
         return false;
-    convertNarrowToWide(kCodePageUtf8, text, -1, wide, needed);
     adoptBuffer(wide, true);
     return true;
 }
@@ -1383,6 +1372,19 @@ bool unitInSet(C unit, const std::basic_string<C>& set)
     return set.find(unit) != std::basic_string<C>::npos;
 }
 
+template <class C>
+bool replaceUnitsIn(C* units, uint32 length, const std::basic_string<C>& set, C by)
+{
+    bool replaced = false;
+    for (uint32 i = 0; i < length; ++i) {
+        if (unitInSet(units[i], set)) {
+            units[i] = by;
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
 // Keeps the units for which keep() is true; returns whether any was dropped.
 template <class C, class Keep>
 bool filterUnits(C* units, uint32 length, uint32& newLength, Keep keep)
@@ -1486,27 +1488,9 @@ bool String::replaceCharsOf(const char8* set, char8 by)
         const std::u16string wideSet = wideCopy(set, unitLength(set), ok);
         if (!ok || !widenChar(by, wideBy))
             return false;
-        bool replaced = false;
-        for (uint32 i = 0; i < rawLength(); ++i) {
-            char16& unit = static_cast<char16*>(buffer)[i];
-            if (unitInSet(unit, wideSet)) {
-                unit = wideBy;
-                replaced = true;
-            }
-        }
-        return replaced;
+        return replaceUnitsIn(static_cast<char16*>(buffer), rawLength(), wideSet, wideBy);
     }
-    const std::string narrowSet(set);
-    const char8 replacement = by ? by : ' ';
-    bool replaced = false;
-    for (uint32 i = 0; i < rawLength(); ++i) {
-        char8& unit = static_cast<char8*>(buffer)[i];
-        if (unitInSet(unit, narrowSet)) {
-            unit = replacement;
-            replaced = true;
-        }
-    }
-    return replaced;
+    return replaceUnitsIn(static_cast<char8*>(buffer), rawLength(), std::string(set), by ? by : ' ');
 }
 
 bool String::replaceCharsOf(const char16* set, char16 by)
@@ -1524,17 +1508,7 @@ bool String::replaceCharsOf(const char16* set, char16 by)
             return false;
         return replaceCharsOf(narrowSet.c_str(), narrowBy);
     }
-    const std::u16string wideSet(set);
-    const char16 replacement = by ? by : u' ';
-    bool replaced = false;
-    for (uint32 i = 0; i < rawLength(); ++i) {
-        char16& unit = static_cast<char16*>(buffer)[i];
-        if (unitInSet(unit, wideSet)) {
-            unit = replacement;
-            replaced = true;
-        }
-    }
-    return replaced;
+    return replaceUnitsIn(static_cast<char16*>(buffer), rawLength(), std::u16string(set), by ? by : u' ');
 }
 
 void String::toLower()
@@ -1569,81 +1543,55 @@ void String::toUpperAt(int32 index)
         static_cast<char8*>(buffer)[index] = toUpperChar(narrowBuffer()[index]);
 }
 
-bool String::setCharAt(int32 index, char8 c)
+// Writes a unit of the string's width (C), growing the string with spaces when
+// the index lies past its end; a zero cuts the string there.
+template <class C>
+bool String::setUnitAt(int32 index, C c)
 {
+    constexpr bool kWide = sizeof(C) == 2;
     if (index < 0)
         return false;
-    if (isWide()) {
-        if (c == 0)
-            return setCharAt(index, char16(0));
-        char16 wide = 0;
-        const uint32 length = isEmpty() ? 0 : rawLength();
-        if (static_cast<uint32>(index) >= length) {
-            // Grow first; when the character does not convert, the grown string stays.
-            if (!resize(static_cast<uint32>(index) + 1, true))
-                return false;
-            std::fill(static_cast<char16*>(buffer) + length, static_cast<char16*>(buffer) + index + 1, u' ');
-        }
-        if (widenChar(c, wide))
-            static_cast<char16*>(buffer)[index] = wide;
-        return true;
-    }
+    const auto at = static_cast<uint32>(index);
     const uint32 length = isEmpty() ? 0 : rawLength();
-    if (c == 0) {
-        if (static_cast<uint32>(index) == length)
-            return true;
-        if (static_cast<uint32>(index) > length) {
-            if (!resize(static_cast<uint32>(index), false))
-                return false;
-            std::memset(static_cast<char8*>(buffer) + length, ' ', index - length);
-            return true;
-        }
-        static_cast<char8*>(buffer)[index] = 0;
-        recountLength();
+    if (c == 0 && at == length)
         return true;
-    }
-    if (static_cast<uint32>(index) >= length) {
-        if (!resize(static_cast<uint32>(index) + 1, false))
+    if (at >= length) {
+        const uint32 newLength = c == 0 ? at : at + 1;
+        if (!resize(newLength, kWide))
             return false;
-        std::memset(static_cast<char8*>(buffer) + length, ' ', index + 1 - length);
+        std::fill(static_cast<C*>(buffer) + length, static_cast<C*>(buffer) + newLength, C(' '));
+        if (c == 0)
+            return true;
     }
-    static_cast<char8*>(buffer)[index] = c;
+    static_cast<C*>(buffer)[at] = c;
+    if (c == 0)
+        recountLength();
+    return true;
+}
+
+bool String::setCharAt(int32 index, char8 c)
+{
+    if (!isWide())
+        return setUnitAt(index, c);
+    if (index < 0)
+        return false;
+    char16 wide = 0;
+    if (c == 0 || widenChar(c, wide))
+        return setUnitAt(index, wide);
+    // The character does not convert: the grown string stays.
+    if (index >= (isEmpty() ? 0 : length()))
+        setUnitAt(index, u' ');
     return true;
 }
 
 bool String::setCharAt(int32 index, char16 c)
 {
-    if (index < 0)
+    if (isWide())
+        return setUnitAt(index, c);
+    char8 narrowed = 0;
+    if (c != 0 && !narrowChar(c, narrowed))
         return false;
-    if (!isWide()) {
-        if (c == 0)
-            return setCharAt(index, char8(0));
-        char8 narrowed = 0;
-        if (!narrowChar(c, narrowed))
-            return false;
-        return setCharAt(index, narrowed);
-    }
-    const uint32 length = isEmpty() ? 0 : rawLength();
-    if (c == 0) {
-        if (static_cast<uint32>(index) == length)
-            return true;
-        if (static_cast<uint32>(index) > length) {
-            if (!resize(static_cast<uint32>(index), true))
-                return false;
-            std::fill(static_cast<char16*>(buffer) + length, static_cast<char16*>(buffer) + index, u' ');
-            return true;
-        }
-        static_cast<char16*>(buffer)[index] = 0;
-        recountLength();
-        return true;
-    }
-    if (static_cast<uint32>(index) >= length) {
-        if (!resize(static_cast<uint32>(index) + 1, true))
-            return false;
-        std::fill(static_cast<char16*>(buffer) + length, static_cast<char16*>(buffer) + index + 1, u' ');
-    }
-    static_cast<char16*>(buffer)[index] = c;
-    return true;
+    return setUnitAt(index, narrowed);
 }
 
 // --- conversions ------------------------------------------------------------------------
@@ -1659,14 +1607,9 @@ bool String::makeWide(uint32 codePage)
     }
     if (narrowBuffer()[0] == 0)
         return false;
-    const int32 needed = convertNarrowToWide(codePage, narrowBuffer(), static_cast<int32>(rawLength()), nullptr, 0);
-    if (needed <= 0)
-        return false;
-    auto* wide = static_cast<char16*>(std::malloc((static_cast<size_t>(needed) + 1) * sizeof(char16)));
+    char16* wide = convertToHeap(convertNarrowToWide, codePage, narrowBuffer(), rawLength());
     if (!wide)
         return false;
-    convertNarrowToWide(codePage, narrowBuffer(), static_cast<int32>(rawLength()), wide, needed);
-    wide[needed] = 0;
     adoptBuffer(wide, true);
     return true;
 }
@@ -1685,14 +1628,9 @@ bool String::makeNarrow(uint32 codePage)
         setWideFlag(false);
         return true;
     }
-    const int32 needed = convertWideToNarrow(codePage, wideBuffer(), static_cast<int32>(rawLength()), nullptr, 0);
-    if (needed < 1)
-        return false;
-    auto* narrowed = static_cast<char8*>(std::malloc(static_cast<size_t>(needed) + 1));
+    char8* narrowed = convertToHeap(convertWideToNarrow, codePage, wideBuffer(), rawLength());
     if (!narrowed)
         return false;
-    convertWideToNarrow(codePage, wideBuffer(), static_cast<int32>(rawLength()), narrowed, needed);
-    narrowed[needed] = 0;
     adoptBuffer(narrowed, false);
     return true;
 }
@@ -2290,26 +2228,12 @@ int32 formatWide(char16* out, int32 capacity, const char16* format, ...)
 
 std::string wideToUtf8(const std::u16string& text)
 {
-    if (text.empty())
-        return {};
-    const int32 needed = convertWideToNarrow(kCodePageUtf8, text.data(), static_cast<int32>(text.size()), nullptr, 0);
-    if (needed <= 0)
-        return {};
-    std::string result(static_cast<size_t>(needed), '\0');
-    convertWideToNarrow(kCodePageUtf8, text.data(), static_cast<int32>(text.size()), result.data(), needed);
-    return result;
+    return wideToNarrowText(kCodePageUtf8, text.data(), text.size());
 }
 
 std::u16string utf8ToWide(const std::string& text)
 {
-    if (text.empty())
-        return {};
-    const int32 needed = convertNarrowToWide(kCodePageUtf8, text.data(), static_cast<int32>(text.size()), nullptr, 0);
-    if (needed <= 0)
-        return {};
-    std::u16string result(static_cast<size_t>(needed), u'\0');
-    convertNarrowToWide(kCodePageUtf8, text.data(), static_cast<int32>(text.size()), result.data(), needed);
-    return result;
+    return narrowToWideText(kCodePageUtf8, text.data(), text.size());
 }
 
 } // namespace Halvorn

@@ -223,6 +223,10 @@ private:
     bool convertInPlace(bool toWide) const;
     void clearToEmpty();
     bool matchWidthFor(bool incomingWide);
+    template <class C>
+    bool setUnitAt(int32 index, C c);
+    template <class C>
+    String& assignRepeated(C c, int32 n);
 };
 
 // Free functions of the string module.

@@ -132,4 +132,42 @@ int32 convertWideToNarrow(uint32 codePage, const char16* in, int32 inLength, cha
     return static_cast<int32>(written);
 }
 
+namespace {
+
+template <class Out, class In>
+Out convertText(int32 (*convert)(uint32, const In*, int32, typename Out::value_type*, int32), uint32 codePage,
+                const In* text, size_t length, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (!text || length == 0)
+        return {};
+    if (length > 0x7FFFFFFF) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    const int32 needed = convert(codePage, text, static_cast<int32>(length), nullptr, 0);
+    if (needed <= 0) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    Out result(static_cast<size_t>(needed), typename Out::value_type(0));
+    convert(codePage, text, static_cast<int32>(length), result.data(), needed);
+    return result;
+}
+
+} // namespace
+
+std::u16string narrowToWideText(uint32 codePage, const char8* text, size_t length, bool* ok)
+{
+    return convertText<std::u16string>(convertNarrowToWide, codePage, text, length, ok);
+}
+
+std::string wideToNarrowText(uint32 codePage, const char16* text, size_t length, bool* ok)
+{
+    return convertText<std::string>(convertWideToNarrow, codePage, text, length, ok);
+}
+
 } // namespace Halvorn
