@@ -1,19 +1,11 @@
 #include "foundation/core/checked_allocation.h"
 
-#include "foundation/threads_files/exception.h"
-
-#include <QtCore/QString>
+#include "foundation/threads_files/allocation_check.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
 namespace {
-
-[[noreturn]] void RaiseOutOfMemory()
-{
-    RaiseException(TErrorPolicy{}, QStringLiteral("Out of memory"), 0);
-    std::abort(); // the throwing policy never returns
-}
 
 uint32_t SystemPageSize() noexcept
 {
@@ -31,8 +23,7 @@ void* CheckedMalloc(uint32_t size)
     if (size == 0)
         return nullptr;
     void* block = std::malloc(size);
-    if (!block)
-        RaiseOutOfMemory();
+    CheckAllocation(block);
     return block;
 }
 
@@ -45,8 +36,7 @@ void* CheckedRealloc(void* pointer, uint32_t size)
         return nullptr;
     }
     void* block = std::realloc(pointer, size);
-    if (!block)
-        RaiseOutOfMemory();
+    CheckAllocation(block);
     return block;
 }
 

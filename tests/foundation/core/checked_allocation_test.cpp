@@ -41,6 +41,9 @@ TEST(CheckedAllocationTest, MallocAndReallocPaths)
 
 TEST(CheckedAllocationTest, FailureRaisesOutOfMemory)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator reserves the address space and aborts on failure";
+#endif
     // In a child whose address space is capped just above what it uses, so
     // that a 3.75 GiB request must fail.
     EXPECT_EXIT(
