@@ -2,13 +2,12 @@
 
 #include <QtCore/QCache>
 #include <QtCore/QHashFunctions>
-#include <QtCore/QMutexLocker>
-#include <QtCore/QRecursiveMutex>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -942,7 +941,7 @@ size_t qHash(const PatternCacheKey& key, size_t seed) noexcept
 
 struct TPatternCache
 {
-    QRecursiveMutex mutex;
+    std::recursive_mutex mutex;
     QCache<PatternCacheKey, TSimplePatternHandle> entries{10};
 };
 
@@ -962,7 +961,7 @@ TSimplePattern::TSimplePattern() noexcept
 bool TSimplePattern::compile(TSimplePatternHandle& handle, const char16_t* text, int caseSensitive)
 {
     TPatternCache& cache = PatternCache();
-    QMutexLocker lock(&cache.mutex);
+    const std::lock_guard lock(cache.mutex);
     if (!handle)
         handle = new TSimplePattern;
     if (!text)

@@ -4,7 +4,9 @@
 
 #include <QtCore/QString>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -275,6 +277,32 @@ TEST(PatternProgram, CaseInsensitiveLiteralsAreStoredInLowerCase)
     const PatternItem& literal = handle->program[std::size_t(handle->program[0].next1)];
     EXPECT_EQ(literal.type, PatternChar);
     EXPECT_EQ(literal.value, u'q');
+}
+
+TEST(PatternCache, ThreadsCompileAndMatchAtOnce)
+{
+    // More distinct patterns than the cache holds, so entries come and go
+    // while other threads match with programs they share.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                const int n = (i + t) % 16;
+                const std::u16string pattern = QStringLiteral("x%1/d*").arg(n).toStdU16String();
+                const std::u16string text = (QStringLiteral("ab x%1").arg(n) + u'9').toStdU16String();
+                int start = 0;
+                TSimplePatternHandle handle;
+                if (!CompilePattern(handle, pattern.c_str(), 1)
+                    || MatchPattern(handle, &start, text.c_str(), PatternFirstMatch, nullptr, nullptr) != int(text.size()) - 3
+                    || start != 3)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // Patterns used only here, so that other tests do not disturb the cache order.
