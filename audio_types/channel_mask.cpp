@@ -1,6 +1,9 @@
 #include "audio_types/channel_mask.h"
 
 #include "foundation/core/object_id.h"
+#include "foundation/settings/archive_deserializer.h"
+#include "foundation/settings/archive_key.h"
+#include "foundation/settings/archive_serializer.h"
 
 #include <algorithm>
 #include <bit>
@@ -119,4 +122,16 @@ uint64_t MaskOfChannelByte(uint8_t byte) noexcept
     // lowest channel and the next is the pair it most often stands for.
     const uint64_t mask = Bit(position);
     return channels == 1 || position == 63 ? mask : mask | Bit(position + 1);
+}
+
+void WriteChannelMask(TArchiveSerializer& archive, TArchiveKey key, uint64_t mask)
+{
+    archive.writeUInt64(mask, key);
+}
+
+bool ReadChannelMask(TArchiveDeserializer& archive, TArchiveKey key, uint64_t& mask)
+{
+    const bool present = archive.hasKey(key);
+    mask = archive.readUInt64(0, key);
+    return present;
 }

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+class TArchiveDeserializer;
+class TArchiveSerializer;
+struct TArchiveKey;
+
 // Inclusive; {0, -1} stands for no channel.
 struct TChannelRange
 {
@@ -51,3 +55,8 @@ void ShiftChannelSelection(uint64_t& mask, int32_t offset, int32_t channelCount)
 // channel and the next.
 uint8_t ChannelByteOfMask(uint64_t mask) noexcept;
 uint64_t MaskOfChannelByte(uint8_t byte) noexcept;
+
+// The mask as an unsigned 64-bit value under the key.
+void WriteChannelMask(TArchiveSerializer& archive, TArchiveKey key, uint64_t mask);
+// The mask under the key, 0 when it is absent; whether it was there.
+bool ReadChannelMask(TArchiveDeserializer& archive, TArchiveKey key, uint64_t& mask);

@@ -114,8 +114,6 @@ TEST_F(AudioBufferPoolTest, RecycledBlockComesBackReset)
 
 TEST_F(AudioBufferPoolTest, ContainersGrowOnceForMoreChannelsThanBefore)
 {
-    if (!TAllocationCounter::available())
-        GTEST_SKIP() << "the sanitizer owns the allocator";
     TAudioBufferPool pool("TPatchBay", 256);
     pool.prepareCurrentThread();
     TBlock block = pool.takeBuffer(8);
@@ -125,9 +123,13 @@ TEST_F(AudioBufferPoolTest, ContainersGrowOnceForMoreChannelsThanBefore)
     const void* pointers = block->buffer.channelPointers();
     block.reset();
 
-    TAllocationCounter counter;
-    block = pool.takeBuffer(8);
-    EXPECT_EQ(counter.count(), 0);
+    {
+        TAllocationCounter counter;
+        block = pool.takeBuffer(8);
+        if (TAllocationCounter::available()) {
+            EXPECT_EQ(counter.count(), 0);
+        }
+    }
     ASSERT_EQ(block.get(), record);
     EXPECT_EQ(block->buffer.channelArrays().data(), arrays);
     EXPECT_EQ(block->buffer.channelPointers(), pointers);

@@ -1,5 +1,10 @@
 #include "audio_types/channel_mask.h"
 
+#include "foundation/settings/archive_deserializer.h"
+#include "foundation/settings/archive_key.h"
+#include "foundation/settings/archive_serializer.h"
+#include "tests/foundation/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -170,6 +175,41 @@ TEST(ChannelMaskTest, SingleChannelsAndPairsSurviveTheByte)
             const uint64_t pair = uint64_t(3) << position;
             EXPECT_EQ(MaskOfChannelByte(ChannelByteOfMask(pair)), pair) << position;
         }
+    }
+}
+
+TEST(ChannelMaskTest, MasksRoundTripThroughBothArchiveForms)
+{
+    const uint64_t masks[] = {0, 0b101, uint64_t(1) << 63, kAll};
+    for (int mode : {0, 1}) {
+        TArchiveSerializer writer(mode, "Masks");
+        for (int i = 0; i < 4; ++i)
+            WriteChannelMask(writer, TArchiveKey("msk", i + 1), masks[i]);
+        const QByteArray data = writer.data();
+
+        TArchiveDeserializer reader(mode, data, false, true);
+        for (int i = 0; i < 4; ++i) {
+            uint64_t mask = 12345;
+            EXPECT_TRUE(ReadChannelMask(reader, TArchiveKey("msk", i + 1), mask)) << mode << " " << i;
+            EXPECT_EQ(mask, masks[i]) << mode << " " << i;
+        }
+        uint64_t absent = 7;
+        EXPECT_FALSE(ReadChannelMask(reader, "none", absent));
+        EXPECT_EQ(absent, 0u);
+    }
+}
+
+TEST(ChannelMaskTest, DamagedArchiveReadsAsNoMask)
+{
+    TLogCapture quiet;
+    TArchiveSerializer writer(0, "Masks");
+    WriteChannelMask(writer, "msk", 0xF0);
+    const QByteArray data = writer.data();
+    for (qsizetype n = 0; n < data.size(); ++n) {
+        TArchiveDeserializer reader(0, data.left(n), false, false);
+        uint64_t mask = 1;
+        EXPECT_FALSE(ReadChannelMask(reader, "msk", mask)) << n;
+        EXPECT_EQ(mask, 0u) << n;
     }
 }
 
