@@ -96,12 +96,12 @@ void BM_ConditionVariableHandoffLatency(benchmark::State& state)
 }
 BENCHMARK(BM_ConditionVariableHandoffLatency)->UseRealTime();
 
-// Arg 0: posted one by one; 1: posted in one batch.
+// Args: posted one by one (0) or in one batch (1); number of workers.
 void BM_PoolHundredThousandTinyTasks(benchmark::State& state)
 {
     const bool together = state.range(0) != 0;
     TThreadPool pool(nullptr, kNormalThreadPriority, "BenchTiny");
-    pool.setupThreads({kAllCores, 0}, BAWaitAllThreadsStarted(true));
+    pool.setupThreads({int32_t(state.range(1)), 0}, BAWaitAllThreadsStarted(true));
     std::atomic<int> counter{0};
     std::vector<TCountingTask> tasks(kTinyTaskCount, TCountingTask(&counter));
     std::vector<ATask*> pointers;
@@ -119,7 +119,10 @@ void BM_PoolHundredThousandTinyTasks(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kTinyTaskCount);
 }
-BENCHMARK(BM_PoolHundredThousandTinyTasks)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolHundredThousandTinyTasks)
+    ->ArgsProduct({{0, 1}, {1, 2, 8}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlainLoopHundredThousandTinyTasks(benchmark::State& state)
 {
