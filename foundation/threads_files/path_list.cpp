@@ -1,21 +1,13 @@
 #include "foundation/threads_files/path_list.h"
 
+#include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/view_split.h"
-
-#include <QtCore/QFileInfo>
 
 namespace {
 
 QList<QStringView> SplitTrimmed(const QString& text, const char16_t* separators)
 {
     return SplitToViews(reinterpret_cast<const char16_t*>(text.utf16()), separators, true, false);
-}
-
-bool IsExistingFile(const TPath& path)
-{
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(path.toSystemPath()).isFile();
 }
 
 // Step shared by single paths and unions: store the folder, or append it.
@@ -45,7 +37,7 @@ QList<TPath> ToPathList(const QStringList& strings, bool existingOnly)
     paths.reserve(strings.size());
     for (const QString& string : strings) {
         TPath path(string);
-        if (!existingOnly || IsExistingFile(path))
+        if (!existingOnly || PathExists(path, kPathFile))
             paths.append(std::move(path));
     }
     return paths;
