@@ -60,7 +60,7 @@ void TXmlParser::parse()
             continue;
         }
         if (kind == '!') {
-            if (text.sliced(open).startsWith(kCdataBegin)) {
+            if (QByteArrayView(text).sliced(open).startsWith(kCdataBegin)) {
                 const qsizetype end = text.indexOf(kCdataEndTag, open + kCdataBeginLength);
                 if (end >= 0) {
                     content = text.mid(open + kCdataBeginLength, end - open - kCdataBeginLength);

@@ -5,6 +5,7 @@
 #include "foundation/settings/log_categories.h"
 #include "foundation/threads_files/crc32.h"
 #include "foundation/threads_files/exception.h"
+#include "foundation/threads_files/file_operations.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -66,6 +67,7 @@ TArchiveDeserializer::TArchiveDeserializer(qint32 mode, bool reportErrors)
     : TMarkupArchive(mode, ENames::kBinaryPart)
     , m_reportErrors(reportErrors)
 {
+    setIndexable(true);
 }
 
 TArchiveDeserializer::TArchiveDeserializer(qint32 mode, const QString& path, bool ownsBuffer, bool reportErrors)
@@ -74,6 +76,7 @@ TArchiveDeserializer::TArchiveDeserializer(qint32 mode, const QString& path, boo
     , m_ownsBuffer(ownsBuffer)
     , m_reportErrors(reportErrors)
 {
+    setIndexable(true);
     loadFile(path);
 }
 
@@ -83,6 +86,7 @@ TArchiveDeserializer::TArchiveDeserializer(qint32 mode, const void* data, quint3
     , m_ownsBuffer(ownsBuffer)
     , m_reportErrors(reportErrors)
 {
+    setIndexable(true);
     if (ownsBuffer)
         m_ownedData.reset(static_cast<char*>(const_cast<void*>(data)));
     loadMemory(static_cast<const char*>(data), data ? size : 0);
@@ -94,6 +98,7 @@ TArchiveDeserializer::TArchiveDeserializer(qint32 mode, const QByteArray& bytes,
     , m_reportErrors(reportErrors)
     , m_sharedData(bytes)
 {
+    setIndexable(true);
     loadMemory(m_sharedData.constData(), quint32(std::min<qsizetype>(m_sharedData.size(), kLargestFile)));
 }
 
@@ -545,6 +550,21 @@ QUuid TArchiveDeserializer::readUuid(const QUuid& fallback, TArchiveKey key)
     if (bytes.size() != 16)
         return fallback;
     return QUuid::fromRfc4122(bytes);
+}
+
+QString TArchiveDeserializer::readRelocatablePath(const QString& baseFolder, const QString& probeName, TArchiveKey key)
+{
+    TArchiveReadSection section(*this, key);
+    if (!section.exists())
+        return {};
+    if (!baseFolder.isEmpty() && !probeName.isEmpty() && hasKey("rpa")) {
+        TPath moved(baseFolder, readPath({}, "rpa").text());
+        moved.normalize();
+        // The relative path stands only where the expected item is found.
+        if (!moved.isEmpty() && PathExists(TPath(moved.text(), probeName), kPathFileOrFolder))
+            return moved.text();
+    }
+    return readPath({}, "apa").text();
 }
 
 // ---------------------------------------------------------------------------

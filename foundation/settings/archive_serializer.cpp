@@ -1,12 +1,19 @@
 #include "foundation/settings/archive_serializer.h"
 
 #include "foundation/core/base64.h"
+#include "foundation/settings/log_categories.h"
 #include "foundation/threads_files/crc32.h"
+#include "foundation/threads_files/file_operations.h"
+#include "foundation/threads_files/file_times.h"
 #include "foundation/threads_files/path_rules.h"
+#include "foundation/threads_files/system_error.h"
+#include "foundation/threads_files/whole_file.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QUuid>
 #include <QtCore/QtEndian>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -296,9 +303,18 @@ void TArchiveSerializer::writeRelocatablePath(const QString& path, const QString
 
 void TArchiveSerializer::openOneSection(const TArchiveKeyText& key)
 {
-    if (const quint32 existing = findRecord(key, kLookupFirst, EKind::kSection)) {
-        m_current = qint32(existing);
-        return;
+    const quint64 slot = quint64(quint32(m_current)) << 32 | KeyHash(key.text, quint32(key.length));
+    const auto known = m_sections.find(slot);
+    if (known != m_sections.end()) {
+        TRecord section;
+        const bool same = readRecord(known->second, section) && section.keyLength == quint32(key.length)
+            && std::memcmp(section.key, key.text, size_t(key.length)) == 0;
+        // Two keys with one hash: the other one is found the slow way.
+        const quint32 existing = same ? known->second : findRecord(key, kLookupFirst, EKind::kSection);
+        if (existing != 0) {
+            m_current = qint32(existing);
+            return;
+        }
     }
     const quint32 start = m_stream.padTo(4);
     m_stream.writeFill(0, kSectionHeader);
@@ -309,6 +325,7 @@ void TArchiveSerializer::openOneSection(const TArchiveKeyText& key)
     header[6] = quint8(kSectionHeader);
     write32(start + 8, quint32(m_current));
     link(start);
+    m_sections.emplace(slot, start);
     m_current = qint32(start);
 }
 
@@ -403,6 +420,36 @@ QByteArray TArchiveSerializer::data()
 {
     const quint32 size = finish();
     return QByteArray(m_stream.begin, qsizetype(size));
+}
+
+bool TArchiveSerializer::saveAs(const QString& path, bool checkDiskSpace, bool hidden, bool keepFileTimes)
+{
+    const TPath target(path);
+    try {
+        const quint32 size = finish();
+        if (checkDiskSpace) {
+            bool answered = false;
+            const int64_t room = FreeDiskSpace(TPath::parentPath(target), &answered);
+            if (answered && room < int64_t(size)) {
+                static std::atomic_flag logged = ATOMIC_FLAG_INIT;
+                if (!logged.test_and_set())
+                    qCWarning(LogNoGoZone).noquote() << MakeFunctionLineText("saveAs", 133);
+                ReportDiskFull(kErrorDiskFull, target);
+            }
+        }
+        CreateDirectoryWithMessage(TPath::parentPath(target), true);
+        QDateTime created;
+        QDateTime lastRead;
+        QDateTime lastModified;
+        const bool haveTimes = keepFileTimes && GetFileTimes(target, &created, &lastRead, &lastModified);
+        WriteWholeFile(target, m_stream.begin, size, hidden, true);
+        if (haveTimes)
+            SetFileTimes(target, &created, &lastRead, &lastModified);
+        return true;
+    } catch (...) {
+        qCWarning(LogFileSystem).noquote() << "TArchiveSerializer::saveAs failure" << target.toSystemPath();
+        return false;
+    }
 }
 
 void TArchiveSerializer::setSecondary(TArchiveSerializer* secondary)

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <unordered_map>
 
 class QUuid;
 
@@ -74,6 +75,14 @@ public:
     bool isEmpty() const { return m_empty; }
     bool isFinished() const { return m_finished; }
 
+    // Saves the archive as the whole content of the file (WriteWholeFile:
+    // through a temporary file renamed over it). checkDiskSpace refuses when
+    // the volume has less room than the archive; keepFileTimes puts the old
+    // file's times back on the new one; hidden is passed to the file layer.
+    // Returns false after logging "TArchiveSerializer::saveAs failure" and
+    // the path when anything fails; the archive in memory stays as it is.
+    bool saveAs(const QString& path, bool checkDiskSpace = false, bool hidden = false, bool keepFileTimes = false);
+
     // Takes ownership; section and block scopes act on both writers.
     void setSecondary(TArchiveSerializer* secondary);
     TArchiveSerializer* secondary() const { return m_secondary.get(); }
@@ -101,6 +110,9 @@ private:
     bool m_finished = false;
     std::unique_ptr<TArchiveSerializer> m_secondary;
     QList<QByteArray> m_elementNames; // XML: open elements, innermost last
+    // Binary: the first section of each (parent, key hash), so that opening a
+    // section need not walk every sibling.
+    std::unordered_map<quint64, quint32> m_sections;
 };
 
 // Opens a section in a writer and its secondary writer; closing makes the

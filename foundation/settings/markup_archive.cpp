@@ -151,8 +151,26 @@ bool TMarkupArchive::readRecord(quint32 offset, TRecord& record) const
     return true;
 }
 
+quint32 TMarkupArchive::KeyHash(const char* key, quint32 length)
+{
+    quint32 hash = 2166136261u; // FNV-1a
+    for (quint32 i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(key[i])) * 16777619u;
+    return hash;
+}
+
+bool TMarkupArchive::matches(quint32 offset, const TArchiveKeyText& probe, EKind kind) const
+{
+    TRecord record;
+    if (!readRecord(offset, record) || record.keyLength != quint32(probe.length))
+        return false;
+    if ((kind == EKind::kSection && !record.isSection) || (kind == EKind::kValue && record.isSection))
+        return false;
+    return std::memcmp(record.key, probe.text, size_t(probe.length)) == 0;
+}
+
 quint32 TMarkupArchive::walk(quint32 from, quint32 stopAt, const TArchiveKeyText& probe, quint32 probeHead,
-                             EKind kind) const
+                             EKind kind, quint32* steps) const
 {
     TRecord record;
     for (quint32 at = from; at != 0; at = record.next) {
@@ -160,6 +178,7 @@ quint32 TMarkupArchive::walk(quint32 from, quint32 stopAt, const TArchiveKeyText
             break;
         if (!readRecord(at, record))
             break;
+        ++*steps;
         if (KeyHead(record.key, 4) != probeHead || record.keyLength != quint32(probe.length))
             continue;
         if (kind == EKind::kSection && !record.isSection)
@@ -172,13 +191,43 @@ quint32 TMarkupArchive::walk(quint32 from, quint32 stopAt, const TArchiveKeyText
     return 0;
 }
 
+quint32 TMarkupArchive::findIndexed(const TSectionIndex& index, quint32 start, bool afterCursor,
+                                    const TArchiveKeyText& probe, EKind kind) const
+{
+    const quint32 hash = KeyHash(probe.text, quint32(probe.length));
+    const auto lo = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, quint32(0)));
+    const auto hi = std::upper_bound(lo, index.end(), std::make_pair(hash, quint32(0xFFFFFFFFu)));
+    // Records after the cursor lie at or beyond start, since chains run forward.
+    auto from = afterCursor ? std::lower_bound(lo, hi, std::make_pair(hash, start)) : lo;
+    if (afterCursor && start == 0)
+        from = hi;
+    for (auto it = from; it != hi; ++it)
+        if (matches(it->second, probe, kind))
+            return it->second;
+    if (afterCursor)
+        for (auto it = lo; it != from; ++it)
+            if (matches(it->second, probe, kind))
+                return it->second;
+    return 0;
+}
+
+void TMarkupArchive::buildIndex(const TRecord& section)
+{
+    TSectionIndex& index = m_indexes[section.offset];
+    TRecord record;
+    for (quint32 at = section.firstChild; at != 0 && readRecord(at, record); at = record.next)
+        index.emplace_back(KeyHash(record.key, record.keyLength), at);
+    std::sort(index.begin(), index.end());
+}
+
 quint32 TMarkupArchive::findRecord(const TArchiveKeyText& probe, int lookupMode, EKind kind)
 {
+    // Walks longer than this index the section for later look-ups.
+    constexpr quint32 kIndexAfterSteps = 48;
+
     TRecord section;
     if (!readRecord(quint32(m_current), section) || !section.isSection)
         return 0;
-    // The probe's first 4 bytes as stored: the text, its NUL, then zeros.
-    const quint32 probeHead = KeyHead(probe.text, probe.length + 1);
 
     quint32 start = section.firstChild;
     bool afterCursor = false;
@@ -189,10 +238,22 @@ quint32 TMarkupArchive::findRecord(const TArchiveKeyText& probe, int lookupMode,
             afterCursor = true;
         }
     }
-    quint32 found = walk(start, 0, probe, probeHead, kind);
-    // Not after the cursor: once more from the first record up to where the walk began.
-    if (found == 0 && afterCursor)
-        found = walk(section.firstChild, start, probe, probeHead, kind);
+
+    quint32 found = 0;
+    const auto indexed = m_indexable ? m_indexes.find(section.offset) : m_indexes.end();
+    if (indexed != m_indexes.end()) {
+        found = findIndexed(indexed->second, start, afterCursor, probe, kind);
+    } else {
+        // The probe's first 4 bytes as stored: the text, its NUL, then zeros.
+        const quint32 probeHead = KeyHead(probe.text, probe.length + 1);
+        quint32 steps = 0;
+        found = walk(start, 0, probe, probeHead, kind, &steps);
+        // Not after the cursor: once more from the first record up to where the walk began.
+        if (found == 0 && afterCursor)
+            found = walk(section.firstChild, start, probe, probeHead, kind, &steps);
+        if (m_indexable && steps > kIndexAfterSteps)
+            buildIndex(section);
+    }
     if (lookupMode == kLookupNext) {
         m_cursorRecord = qint32(found);
         m_cursorSection = m_current;

@@ -18,6 +18,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <unordered_map>
 #include <vector>
 
 class TMemoryStream;
@@ -97,6 +98,10 @@ protected:
     bool readRecord(quint32 offset, TRecord& record) const;
     // Offset of the matching record of the current section, 0 when none.
     quint32 findRecord(const TArchiveKeyText& probe, int lookupMode, EKind kind);
+    // Data that never changes may index its long sections, so that reading a
+    // long list costs the same per entry as reading a short one.
+    void setIndexable(bool indexable) { m_indexable = indexable; }
+    static quint32 KeyHash(const char* key, quint32 length);
 
     qint32 m_root = 0;
     qint32 m_current = 0;
@@ -106,11 +111,22 @@ protected:
     qint32 m_mode = 0;
 
 private:
-    quint32 walk(quint32 from, quint32 stopAt, const TArchiveKeyText& probe, quint32 probeHead, EKind kind) const;
+    // The records of one section as (key hash, offset), sorted: chains run
+    // forward, so offsets in the order of the chain.
+    using TSectionIndex = std::vector<std::pair<quint32, quint32>>;
+
+    quint32 walk(quint32 from, quint32 stopAt, const TArchiveKeyText& probe, quint32 probeHead, EKind kind,
+                 quint32* steps) const;
+    bool matches(quint32 offset, const TArchiveKeyText& probe, EKind kind) const;
+    quint32 findIndexed(const TSectionIndex& index, quint32 start, bool afterCursor, const TArchiveKeyText& probe,
+                        EKind kind) const;
+    void buildIndex(const TRecord& section);
 
     ENames m_names;
     const TMemoryStream* m_data = nullptr;
     bool m_extentAtCursor = false;
     bool m_foreign = false;
+    bool m_indexable = false;
     quint32 m_extent = 0;
+    std::unordered_map<quint32, TSectionIndex> m_indexes; // by section offset
 };

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -475,6 +477,108 @@ TEST(ArchiveScopes, StackStartsWithOneEmptyEntry)
     TArchiveSerializer writer(0, "A");
     ASSERT_EQ(writer.scopeStack().size(), 1u);
     EXPECT_TRUE(writer.scope().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The lookup rules, played on a plain list: after the cursor, then once
+// around from the first entry; a found value becomes the cursor.
+struct TLookupModel
+{
+    struct TEntry
+    {
+        int key;
+        bool isSection;
+        int value;
+    };
+
+    int find(int key, bool section) const
+    {
+        const int n = int(entries.size());
+        for (int j = cursor + 1; j < n; ++j)
+            if (entries[size_t(j)].key == key && entries[size_t(j)].isSection == section)
+                return j;
+        for (int j = 0; j <= cursor && j < n; ++j)
+            if (entries[size_t(j)].key == key && entries[size_t(j)].isSection == section)
+                return j;
+        return -1;
+    }
+    int readInt(int key)
+    {
+        const int j = find(key, false);
+        cursor = j;
+        return j < 0 ? -1 : entries[size_t(j)].value;
+    }
+
+    std::vector<TEntry> entries;
+    int cursor = -1;
+};
+
+TEST(ArchiveLongSections, LookupsFollowTheCursorRules)
+{
+    // Long enough for the reader to index the section, with repeated keys,
+    // and sections and values sharing keys.
+    std::mt19937 random(17);
+    TLookupModel model;
+    TArchiveSerializer writer(0, "A");
+    for (int i = 0; i < 400; ++i) {
+        const int key = int(random() % 23);
+        if (random() % 8 == 0) {
+            TArchiveWriteSection section(writer, TArchiveKey("k", key));
+            writer.writeInt(key, "inner");
+            model.entries.push_back({key, true, 0});
+        } else {
+            writer.writeInt(i, TArchiveKey("k", key));
+            model.entries.push_back({key, false, i});
+        }
+    }
+    // Sections of one key are one section: only the first record counts.
+    TArchiveDeserializer reader(0, writer.data(), false, true);
+    for (int step = 0; step < 5000; ++step) {
+        const int key = int(random() % 25);
+        switch (random() % 4) {
+        case 0: {
+            TArchiveReadSection section(reader, TArchiveKey("k", key));
+            ASSERT_EQ(section.exists(), model.find(key, true) >= 0) << step;
+            if (section.exists()) {
+                ASSERT_EQ(reader.readInt(-1, "inner"), key);
+            }
+            break;
+        }
+        case 1:
+            ASSERT_EQ(reader.hasKey(TArchiveKey("k", key)),
+                      model.find(key, false) >= 0 || model.find(key, true) >= 0)
+                << step;
+            break;
+        default:
+            ASSERT_EQ(reader.readInt(-1, TArchiveKey("k", key)), model.readInt(key)) << "step " << step;
+        }
+    }
+}
+
+TEST(ArchiveLongSections, ManySectionsOpenAndReadInOrder)
+{
+    constexpr int kCount = 3000;
+    TArchiveSerializer writer(0, "A");
+    for (int i = 0; i < kCount; ++i) {
+        TArchiveWriteSection section(writer, TArchiveKey("it", i));
+        writer.writeInt(i, "v");
+    }
+    // Reopening an early one continues it.
+    {
+        TArchiveWriteSection section(writer, TArchiveKey("it", 5));
+        writer.writeInt(-5, "w");
+    }
+    TArchiveDeserializer reader(0, writer.data(), false, true);
+    for (int i = 0; i < kCount; ++i) {
+        TArchiveReadSection section(reader, TArchiveKey("it", i));
+        ASSERT_TRUE(section.exists()) << i;
+        ASSERT_EQ(reader.readInt(-1, "v"), i);
+    }
+    TArchiveReadSection section(reader, TArchiveKey("it", 5));
+    EXPECT_EQ(reader.readInt(0, "w"), -5);
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+#include "foundation/threads_files/whole_file.h"
+
+#include "foundation/threads_files/exception.h"
+#include "foundation/threads_files/path.h"
+#include "tests/common/fresh_process.h"
+#include "tests/foundation/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void Write(const QString& path, const QByteArray& bytes, bool createFolder)
+{
+    WriteWholeFile(TPath(path), bytes.constData(), bytes.size(), false, createFolder);
+}
+
+class WholeFile : public ::testing::Test
+{
+protected:
+    QString at(const char* name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    TLogCapture log;
+};
+
+TEST_F(WholeFile, WritesAndReplaces)
+{
+    Write(at("a.dat"), "first version", false);
+    EXPECT_EQ(ReadAll(at("a.dat")), QByteArray("first version"));
+    Write(at("a.dat"), "second", false);
+    EXPECT_EQ(ReadAll(at("a.dat")), QByteArray("second"));
+    Write(at("empty.dat"), QByteArray(), false);
+    EXPECT_EQ(ReadAll(at("empty.dat")), QByteArray());
+    // No temporary file stays behind.
+    EXPECT_EQ(Entries(dir.path()), QStringList({"a.dat", "empty.dat"}));
+}
+
+TEST_F(WholeFile, CreatesTheFolderWhenAsked)
+{
+    Write(at("x/y/z.dat"), "deep", true);
+    EXPECT_EQ(ReadAll(at("x/y/z.dat")), QByteArray("deep"));
+    try {
+        Write(at("missing/z.dat"), "nowhere", false);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.message, at("missing/z.dat") + "\nAn error occurred. This file could not be created.");
+        EXPECT_NE(e.code, 0);
+    }
+}
+
+TEST_F(WholeFile, KeepsPermissionsAndLinks)
+{
+    ASSERT_TRUE(Put(at("private.dat"), "old"));
+    QFile::setPermissions(at("private.dat"), QFile::ReadOwner | QFile::WriteOwner);
+    Write(at("private.dat"), "new", false);
+    // Owner, group and others; the "user" bits repeat the owner's for the owner.
+    EXPECT_EQ(QFile::permissions(at("private.dat")) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+
+    // Writing through a link changes the file it points to and keeps the link.
+    ASSERT_TRUE(Put(at("target.dat"), "old"));
+    ASSERT_TRUE(QFile::link(at("target.dat"), at("link.dat")));
+    Write(at("link.dat"), "through the link", false);
+    EXPECT_TRUE(QFileInfo(at("link.dat")).isSymLink());
+    EXPECT_EQ(ReadAll(at("target.dat")), QByteArray("through the link"));
+}
+
+TEST_F(WholeFile, AFolderIsNotReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(at("folder/inner")));
+    EXPECT_THROW(Write(at("folder"), "bytes", false), TException);
+    EXPECT_TRUE(QFileInfo(at("folder/inner")).isDir());
+}
+
+// Whether this process may make a private mount namespace; asked in a child.
+bool CanMountPrivately()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(WholeFileDiskFull, RaisesTheDiskSpaceMessageAndKeepsTheOldFile)
+{
+    if (!CanMountPrivately())
+        GTEST_SKIP() << "mount namespaces are not available to this user";
+    ExpectInFreshProcess([]() -> std::string {
+        TLogCapture log;
+        QTemporaryDir work;
+        const QString small = work.filePath("small");
+        QDir().mkpath(small);
+        const QByteArray mountBytes = QFile::encodeName(small);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", mountBytes.constData(), "tmpfs", 0, "size=64k") != 0)
+            return "cannot mount the small file system";
+        const QString path = small + "/settings.dat";
+        if (!Put(path, "old settings"))
+            return "cannot write the old file";
+        std::string failure;
+        try {
+            Write(path, QByteArray(256 * 1024, 'x'), false);
+            failure = "nothing raised";
+        } catch (const TException& e) {
+            if (e.message != QStringLiteral("There is not enough disk space on partition \"%1\".").arg(small))
+                failure = e.message.toStdString();
+        }
+        if (ReadAll(path) != "old settings")
+            failure += " / the old file was damaged";
+        if (Entries(small) != QStringList{"settings.dat"})
+            failure += " / left behind: " + Entries(small).join(' ').toStdString();
+        ::umount(mountBytes.constData());
+        return failure;
+    });
+}
+
+} // namespace
