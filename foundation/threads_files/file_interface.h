@@ -9,18 +9,20 @@
 #include <cstdint>
 #include <utility>
 
+class IFile;
+
+// Identifies one open file: the object and the id of its current opening.
+using TFileIdentity = std::pair<const IFile*, int64_t>;
+
 class IFile
 {
 public:
-    // Identifies one open file: the object and the id of its current opening.
-    using TIdentity = std::pair<const IFile*, int64_t>;
-
     virtual ~IFile() = default;
     // Length in bytes.
     virtual int64_t size() const = 0;
     // The file as the user knows it (native separators).
     virtual QString name() const = 0;
-    virtual TIdentity identity() const = 0;
+    virtual TFileIdentity identity() const = 0;
 
 protected:
     IFile() = default;
