@@ -23,7 +23,7 @@ TEST(MemoryFileTest, SizeNameAndIdentity)
         EXPECT_EQ(file.bytes.size(), expected);
         EXPECT_EQ(file.bytes.count('\0'), expected); // zero-filled
         EXPECT_TRUE(QRegularExpression("^MemoryFile [0-9A-F]{8,}$").match(file.name()).hasMatch()) << file.name().toStdString();
-        EXPECT_EQ(file.identity().file, &file);
+        EXPECT_EQ(file.identity().first, &file);
     }
     TMemoryFile block(16);
     const QString expectedName =
@@ -35,7 +35,7 @@ TEST(MemoryFileTest, TwoFilesHaveDifferentIdentities)
 {
     TMemoryFile a(8), b(8);
     EXPECT_NE(a.identity(), b.identity());
-    EXPECT_NE(a.identity().id, b.identity().id);
+    EXPECT_NE(a.identity().second, b.identity().second);
     EXPECT_EQ(a.identity(), a.identity());
     const IFile& asFile = a;
     EXPECT_EQ(asFile.size(), 8);
