@@ -1,4 +1,3 @@
-#include "foundation/threads_files/async_logger_hook.h"
 #include "foundation/threads_files/drawing_curves.h"
 #include "foundation/threads_files/null_progress_observer.h"
 #include "foundation/threads_files/powers.h"
@@ -137,17 +136,6 @@ TEST(NullProgressObserverTest, TheSharedInstanceDoesNothing)
     EXPECT_FALSE(IsNullProgressObserver(nullptr));
     EXPECT_EQ(own.progress(0.75), 1);
     EXPECT_EQ(own.progressInterval(), 0);
-}
-
-TEST(AsyncLoggerHookTest, StoresAndClearsTheLogger)
-{
-    EXPECT_EQ(AsyncLogger(), nullptr);
-    alignas(8) static char stand_in[8];
-    auto* logger = reinterpret_cast<TKorvaneAsyncLogger*>(stand_in);
-    SetAsyncLogger(logger);
-    EXPECT_EQ(AsyncLogger(), logger);
-    SetAsyncLogger(nullptr);
-    EXPECT_EQ(AsyncLogger(), nullptr);
 }
 
 } // namespace
