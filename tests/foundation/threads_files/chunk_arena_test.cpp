@@ -20,12 +20,14 @@ public:
     std::map<void*, std::size_t> live;
     int allocations = 0;
     int deallocations = 0;
+    std::size_t lastRequest = 0;
     bool refuse = false;
 
 protected:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
         EXPECT_EQ(alignment, 8u);
+        lastRequest = bytes;
         if (refuse)
             throw std::bad_alloc();
         void* p = DefaultMemoryResource()->allocate(bytes, alignment);
@@ -72,8 +74,15 @@ TEST(DefaultMemoryResourceTest, IsEqualOnlyToItself)
 
 TEST(DefaultMemoryResourceTest, AnImpossibleRequestThrows)
 {
-    EXPECT_THROW(static_cast<void>(DefaultMemoryResource()->allocate(SIZE_MAX - 8, 64)), std::bad_alloc);
-    EXPECT_THROW(static_cast<void>(DefaultMemoryResource()->allocate(SIZE_MAX / 2, 8)), std::bad_alloc);
+    // Held in a variable so that the compiler does not warn about the constant.
+    volatile std::size_t tooLarge = SIZE_MAX - 8;
+    // Too large to add the alignment to: refused before malloc is asked.
+    EXPECT_THROW(static_cast<void>(DefaultMemoryResource()->allocate(tooLarge, 64)), std::bad_alloc);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers' allocators abort on such a request instead of failing it.
+    tooLarge = SIZE_MAX / 2;
+    EXPECT_THROW(static_cast<void>(DefaultMemoryResource()->allocate(tooLarge, 8)), std::bad_alloc);
+#endif
 }
 
 TEST(ChunkArenaTest, FirstChunkAndGrowthOfTheFibonacciMode)
@@ -171,12 +180,14 @@ TEST(ChunkArenaTest, AChunkTooSmallForItsHeaderIsEnlarged)
     arena.releaseAll();
 }
 
-TEST(ChunkArenaTest, DoublingSaturatesInsteadOfWrapping)
+TEST(ChunkArenaTest, HugeSizesSaturateInsteadOfWrapping)
 {
     TCountingResource upstream;
     TChunkArena arena(UINT64_MAX, TChunkArena::GrowDouble, &upstream);
     EXPECT_EQ(arena.nextSize(), UINT64_MAX);
+    upstream.refuse = true;
     EXPECT_THROW(arena.takeChunkFor(1, 8), std::bad_alloc);
+    EXPECT_EQ(upstream.lastRequest, SIZE_MAX); // not a small size wrapped round
 }
 
 } // namespace
