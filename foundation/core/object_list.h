@@ -126,6 +126,17 @@ public:
     void sort();
     void swap(TDoubleList& other);
 
+    // Archive form, inside a section under the key: "Siz", the number of
+    // stored members (obj_isStorable), then per stored member n, counted
+    // without gaps, its text id under "IDS" n or else its numeric id under
+    // "ID" n (when obj_getTypeId gives one), and its state in the section "E" n.
+    void writeToArchive(TArchiveSerializer& writer, TArchiveKey key) const;
+    // Appends the stored members, made by the element factory with the
+    // reader's innermost scope entry and restored from their sections; stops
+    // at the first one that cannot be made or restored (that one is deleted).
+    // False, and nothing changes, when the section is absent.
+    bool readFromArchive(TArchiveDeserializer& reader, TArchiveKey key);
+
     // Passed as the second argument of every comparison the list makes.
     int64_t compareArg = 0;
     TListElement* head = nullptr;

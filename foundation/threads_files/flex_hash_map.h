@@ -100,6 +100,11 @@ public:
     // Grows the bucket array to the prime above the member count.
     void remap();
 
+    // The list's archive form (TDoubleList::writeToArchive). Reading clears
+    // the map first and, when the section exists, builds the buckets anew.
+    void writeState(TArchiveSerializer& writer, TArchiveKey key) const;
+    bool readState(TArchiveDeserializer& reader, TArchiveKey key);
+
 private:
     void insertNoGrow(THashableElement* member);
     // Calls visit with every member of the probe's run that equals the probe

@@ -1,5 +1,8 @@
 #include "foundation/threads_files/path.h"
 
+#include "foundation/settings/archive_deserializer.h"
+#include "foundation/settings/archive_serializer.h"
+#include "foundation/settings/auto_setting.h"
 #include "foundation/threads_files/pattern_search.h"
 #include "foundation/threads_files/any_string_view.h"
 #include "foundation/threads_files/path_rules.h"
@@ -845,6 +848,31 @@ void SetLastDialogFolder(const TPath& folder)
     const std::lock_guard lock(DialogFolderMutex());
     DialogFolder() = folder;
 }
+
+// The general preferences: a section of the settings file. The preferences
+// dialogs add their keys here.
+class TAutoSetting_GeneralPref final : public TAutoSetting
+{
+public:
+    TAutoSetting_GeneralPref()
+        : TAutoSetting(200, "GeneralPref", 7)
+    {
+    }
+
+    void read(TArchiveDeserializer& reader) override
+    {
+        SetLastDialogFolder(reader.readPath(LastDialogFolder(), "lastPath"));
+    }
+
+    void write(TArchiveSerializer& writer) override { writer.writeString(LastDialogFolder().text(), "lastPath"); }
+};
+
+namespace {
+
+// Here, beside the folder it keeps, so that every program using the folder has the group.
+TAutoSetting_GeneralPref generalPrefGroup;
+
+} // namespace
 
 TPath PreferredDialogFolder(const QString& path)
 {

@@ -1,6 +1,7 @@
 #include "foundation/threads_files/temp_folders.h"
 
 #include "foundation/core/object_id.h"
+#include "foundation/settings/auto_setting.h"
 #include "foundation/settings/log_categories.h"
 #include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/path.h"
@@ -121,6 +122,29 @@ TPath GetReliableGenericCacheFolder()
     };
     return FindReliableFolder(reliable, order, "GetReliableGenericCacheFolder", 1252);
 }
+
+// Finds both reliable folders once at start-up, before other threads ask for
+// them. Stores nothing.
+class TAutoSetting_SpecialFolders final : public TAutoSetting
+{
+public:
+    TAutoSetting_SpecialFolders()
+        : TAutoSetting(100, "SpecialFolders", 4)
+    {
+    }
+
+    void loadHook(TArchiveDeserializer*) override
+    {
+        GetReliableGenericTempFolder();
+        GetReliableGenericCacheFolder();
+    }
+};
+
+namespace {
+
+TAutoSetting_SpecialFolders specialFoldersGroup;
+
+} // namespace
 
 TPath GetTempFilePath(const TPath& folder, const QString& baseName, TAnyStringView suffix)
 {
