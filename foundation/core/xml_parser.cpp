@@ -141,8 +141,10 @@ void TXmlParserForTagStream::openTag(TArchiveKey key)
         return;
     }
     // The pending element holds another one, so it is a section.
-    if (!m_pending.isEmpty())
+    if (!m_pending.isEmpty()) {
+        m_sectionsBefore.push_back(m_writer->currentSection());
         m_writer->openSection(ArchiveKeyFromBytes(m_pending, m_pendingExtra));
+    }
     m_pending = QByteArray(key.name, key.length);
     m_pendingExtra = key.extra;
 }
@@ -162,8 +164,9 @@ bool TXmlParserForTagStream::closeTag(TArchiveKey key, const QByteArray& content
     } else if (isPending) {
         m_writer->writeCString(content, key);
         m_pending.clear();
-    } else if (m_depth > 1) {
-        m_writer->leaveSection();
+    } else if (m_depth > 1 && !m_sectionsBefore.empty()) {
+        m_writer->setCurrentSection(m_sectionsBefore.back());
+        m_sectionsBefore.pop_back();
     }
     --m_depth;
     return true;

@@ -11,6 +11,8 @@
 
 #include <QtCore/QByteArray>
 
+#include <vector>
+
 class TArchiveSerializer;
 
 class TXmlParser
@@ -58,6 +60,9 @@ private:
     qint32 m_pendingExtra = 0;
     qint32 m_depth = 0;
     bool m_bufferTaken = false;
+    // The section that was current before each open section element, so
+    // that an element named by a section path ("a/b") closes all of it.
+    std::vector<qint32> m_sectionsBefore;
 };
 
 // The binary archive of the XML text in a buffer from malloc that the caller

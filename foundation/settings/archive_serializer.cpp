@@ -329,16 +329,72 @@ void TArchiveSerializer::openOneSection(const TArchiveKeyText& key)
     m_current = qint32(start);
 }
 
+namespace {
+
+// The trimmed, non-empty names of a section path.
+QList<QByteArrayView> PathParts(QByteArrayView path)
+{
+    QList<QByteArrayView> parts;
+    for (qsizetype at = 0; at <= path.size();) {
+        qsizetype slash = path.indexOf('/', at);
+        if (slash < 0)
+            slash = path.size();
+        const QByteArrayView part = path.sliced(at, slash - at).trimmed();
+        if (!part.isEmpty())
+            parts.append(part);
+        at = slash + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+void TArchiveSerializer::openElement(const QByteArray& tag)
+{
+    m_stream.writeTag(TArchiveKey(tag.constData(), qint32(tag.size()), 0), false, m_xmlDepth, true);
+    m_elementNames.append(tag);
+    ++m_xmlDepth;
+}
+
+void TArchiveSerializer::closeElement()
+{
+    // The root element is closed by finish() only.
+    if (m_elementNames.size() <= 1)
+        return;
+    --m_xmlDepth;
+    const QByteArray tag = m_elementNames.takeLast();
+    m_stream.writeTag(TArchiveKey(tag.constData(), qint32(tag.size()), 0), true, m_xmlDepth, true);
+}
+
 void TArchiveSerializer::openSection(TArchiveKey key)
 {
     if (!canWrite())
         return;
     if (isXml()) {
-        // Names with "/" are written as they are.
-        const QByteArray tag = ArchiveKeyTagName(key);
-        m_stream.writeTag(key, false, m_xmlDepth, true);
-        m_elementNames.append(tag);
-        ++m_xmlDepth;
+        const QByteArrayView name = ArchiveKeyXmlName(key.name, key.length);
+        TXmlOpening opening;
+        if (!name.contains('/')) {
+            openElement(ArchiveKeyTagName(key));
+            opening.opened = 1;
+        } else {
+            // A path becomes one element per name, as the reader of the text
+            // would make sections of it. A path from the root closes the open
+            // elements first and opens them again when it ends; the reader
+            // joins elements of the same name into one section.
+            if (name.startsWith('/')) {
+                while (m_elementNames.size() > 1) {
+                    opening.reopen.prepend(m_elementNames.last());
+                    closeElement();
+                }
+            }
+            const QList<QByteArrayView> parts = PathParts(name);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                const qint32 extra = i + 1 == parts.size() ? key.extra : 0;
+                openElement(ArchiveKeyTagName(TArchiveKey(parts[i].data(), qint32(parts[i].size()), extra)));
+            }
+            opening.opened = qint32(parts.size());
+        }
+        m_xmlOpenings.push_back(opening);
         return;
     }
     const QByteArrayView name = ArchiveKeyBinaryName(key.name, key.length);
@@ -348,16 +404,7 @@ void TArchiveSerializer::openSection(TArchiveKey key)
     }
     if (name.startsWith('/'))
         m_current = m_root;
-    QList<QByteArrayView> parts;
-    for (qsizetype at = 0; at <= name.size();) {
-        qsizetype slash = name.indexOf('/', at);
-        if (slash < 0)
-            slash = name.size();
-        const QByteArrayView part = name.sliced(at, slash - at).trimmed();
-        if (!part.isEmpty())
-            parts.append(part);
-        at = slash + 1;
-    }
+    const QList<QByteArrayView> parts = PathParts(name);
     // The extra value belongs to the last name only.
     for (qsizetype i = 0; i < parts.size(); ++i)
         openOneSection(TArchiveKeyText(parts[i], i + 1 == parts.size() ? key.extra : 0));
@@ -369,12 +416,14 @@ void TArchiveSerializer::leaveSection()
         TMarkupArchive::leaveSection();
         return;
     }
-    // The root element is closed by finish() only.
-    if (m_finished || m_elementNames.size() <= 1)
+    if (m_finished || m_xmlOpenings.empty())
         return;
-    --m_xmlDepth;
-    const QByteArray name = m_elementNames.takeLast();
-    m_stream.writeTag(TArchiveKey(name.constData(), qint32(name.size()), 0), true, m_xmlDepth, true);
+    const TXmlOpening opening = m_xmlOpenings.back();
+    m_xmlOpenings.pop_back();
+    for (qint32 i = 0; i < opening.opened; ++i)
+        closeElement();
+    for (const QByteArray& tag : opening.reopen)
+        openElement(tag);
 }
 
 quint32 TArchiveSerializer::beginBlock(TArchiveKey key)
@@ -401,7 +450,7 @@ quint32 TArchiveSerializer::finish()
         m_empty = m_stream.position() == m_headSize;
         // Closes whatever is still open, the root element last.
         while (m_elementNames.size() > 1)
-            leaveSection();
+            closeElement();
         const QByteArray root = m_elementNames.takeLast();
         m_stream.writeTag(TArchiveKey(root.constData(), qint32(root.size()), 0), true, 0, true);
         m_xmlDepth = 0;

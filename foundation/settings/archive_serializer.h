@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QUuid;
 
@@ -92,6 +93,8 @@ public:
 
 private:
     void openOneSection(const TArchiveKeyText& key);
+    void openElement(const QByteArray& tag);
+    void closeElement();
     // Binary: a value record of length bytes aligned to align; returns its offset.
     quint32 beginValue(TArchiveKey key, quint32 length, quint32 align, bool forceLong);
     void writeValue(TArchiveKey key, const void* data, quint32 length, quint32 align);
@@ -110,6 +113,14 @@ private:
     bool m_finished = false;
     std::unique_ptr<TArchiveSerializer> m_secondary;
     QList<QByteArray> m_elementNames; // XML: open elements, innermost last
+    // XML: what each open section scope did: the elements it opened, and the
+    // ones a path from the root closed, to be opened again when it ends.
+    struct TXmlOpening
+    {
+        qint32 opened = 0;
+        QList<QByteArray> reopen;
+    };
+    std::vector<TXmlOpening> m_xmlOpenings;
     // Binary: the first section of each (parent, key hash), so that opening a
     // section need not walk every sibling.
     std::unordered_map<quint64, quint32> m_sections;

@@ -199,9 +199,9 @@ TEST_P(ArchiveRoundTrip, SectionsOpenedTwiceAreOne)
     EXPECT_EQ(reader.readInt(0, "b"), 2);
 }
 
-TEST(ArchiveSections, PathsStartAtTheRoot)
+TEST_P(ArchiveRoundTrip, PathsStartAtTheRoot)
 {
-    TArchiveSerializer writer(0, "A");
+    TArchiveSerializer writer(mode(), "A");
     {
         TArchiveWriteSection elsewhere(writer, "elsewhere");
         {
@@ -211,7 +211,7 @@ TEST(ArchiveSections, PathsStartAtTheRoot)
         // Closing the path returns to the section that was current before.
         writer.writeInt(2, "w");
     }
-    TArchiveDeserializer reader(0, writer.data(), false, true);
+    TArchiveDeserializer reader = read(writer);
     {
         TArchiveReadSection first(reader, "first");
         ASSERT_TRUE(first.exists());
@@ -232,6 +232,40 @@ TEST(ArchiveSections, PathsStartAtTheRoot)
     EXPECT_EQ(reader.currentSection(), root);
     // Without a leading "/" the path starts at the current section.
     EXPECT_TRUE(reader.enterSection(TArchiveKey("first/second", 2)));
+    EXPECT_EQ(reader.readInt(0, "v"), 1);
+}
+
+TEST(ArchiveSections, XmlPathsBecomeOneElementPerName)
+{
+    TArchiveSerializer writer(1, "A");
+    {
+        TArchiveWriteSection outer(writer, "out");
+        {
+            TArchiveWriteSection path(writer, TArchiveKey("/p/q", 2));
+            writer.writeInt(1, "v");
+        }
+        {
+            TArchiveWriteSection path(writer, "r/s");
+            writer.writeInt(2, "w");
+        }
+        writer.writeInt(3, "x");
+    }
+    EXPECT_EQ(writer.data(), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<A>\r\n"
+                                        "\t<out>\r\n\t</out>\r\n"
+                                        "\t<p>\r\n\t\t<q-2>\r\n\t\t\t<v>1</v>\r\n\t\t</q-2>\r\n\t</p>\r\n"
+                                        "\t<out>\r\n"
+                                        "\t\t<r>\r\n\t\t\t<s>\r\n\t\t\t\t<w>2</w>\r\n\t\t\t</s>\r\n\t\t</r>\r\n"
+                                        "\t\t<x>3</x>\r\n"
+                                        "\t</out>\r\n</A>\r\n"));
+}
+
+TEST(ArchiveSections, XmlElementNamedByAPathClosesAllOfIt)
+{
+    // A text from elsewhere may name an element by a path.
+    TArchiveDeserializer reader(1, QByteArray("<A><a/b><v>1</v></a/b><w>2</w></A>"), false, true);
+    EXPECT_EQ(reader.readInt(0, "w"), 2);
+    TArchiveReadSection path(reader, "a/b");
+    ASSERT_TRUE(path.exists());
     EXPECT_EQ(reader.readInt(0, "v"), 1);
 }
 
