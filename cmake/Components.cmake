@@ -40,13 +40,13 @@ function(kz_add_component target folder)
     kz_pch(${target})
 endfunction()
 
-# kz_add_tests(<name> <folder under tests/> [GUI] [DEPS <libraries>...])
+# kz_add_tests(<name> <folder under tests/> [GUI] [SHARDS <n>] [DEPS <libraries>...])
 # GUI test executables get a QApplication on the offscreen platform.
 # Paths reach the tests through the environment (tests/common/test_paths.h),
 # never through compile definitions, so that object files do not depend on
 # where the tree was checked out.
 function(kz_add_tests name folder)
-    cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "SHARDS" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
     if(NOT sources)
@@ -62,13 +62,26 @@ function(kz_add_tests name folder)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/qt_printers.h)
     kz_pch(${name} <gtest/gtest.h>)
-    # The runner starts every test through this launcher, which sets its environment.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KZ_BINARY_DIR=${PROJECT_BINARY_DIR};KZ_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+    # One CTest entry per shard of the executable, not per test: starting a
+    # process per test costs far more than the tests themselves. Tests that
+    # need a fresh process start one themselves (tests/common/fresh_process.h).
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        add_test(NAME ${name}.${shard}
+            COMMAND ${CMAKE_COMMAND} -E env
+                QT_QPA_PLATFORM=offscreen
+                KZ_BINARY_DIR=${PROJECT_BINARY_DIR}
+                KZ_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data
+                GTEST_TOTAL_SHARDS=${ARG_SHARDS}
+                GTEST_SHARD_INDEX=${shard}
+                GTEST_BRIEF=1
+                $<TARGET_FILE:${name}>
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600)
+    endforeach()
 endfunction()
 
 # kz_add_bench(<name> <folder under bench/> [DEPS <libraries>...])
