@@ -62,8 +62,8 @@ void WriteLogSwitches(QSettings& settings)
     settings.setValue(kLogging, switches.logging.load());
     settings.setValue(kLogWindow, switches.logWindow.load());
     settings.setValue(kLogExternal, switches.logExternal.load());
-    // Stored as text so that the file stays readable and editable by hand;
-    // the reader takes this form and the byte-array form alike.
-    settings.setValue(kLogRules, QString::fromUtf8(switches.logRules));
+    // A byte text, as the switches have always been stored; the reader also
+    // takes a plain text written by hand.
+    settings.setValue(kLogRules, switches.logRules);
     settings.setValue(kDiagExtreme, switches.diagExtreme.load());
 }
