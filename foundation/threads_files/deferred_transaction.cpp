@@ -1,0 +1,61 @@
+#include "foundation/threads_files/deferred_transaction.h"
+
+#include "foundation/core/elapsed_time.h"
+#include "foundation/threads_files/master_timer.h"
+
+#include <limits>
+
+TDeferredTransaction::~TDeferredTransaction()
+{
+    flush();
+    m_subscription.disconnect();
+}
+
+bool TDeferredTransaction::isPending(const TTransactionInfo& info, const QByteArray& key) const
+{
+    return m_pending && m_pending->info().id == info.id && m_pending->key() == key;
+}
+
+void TDeferredTransaction::schedule(TMasterTimer& timer, std::unique_ptr<ATransaction> transaction, int64_t delay,
+                                    std::function<void()> completion)
+{
+    if (!transaction)
+        return;
+    if (isPending(transaction->info(), transaction->key())) {
+        transaction->disable();
+        transaction.reset();
+        m_due = ElapsedNanoseconds() + delay;
+        return;
+    }
+    if (m_pending)
+        fire();
+    m_pending = std::move(transaction);
+    m_due = ElapsedNanoseconds() + delay;
+    m_completion = std::move(completion);
+    if (!m_subscription.isConnected())
+        m_subscription = timer.rateGroup(5).observeWith([this] { checkDue(ElapsedNanoseconds()); });
+}
+
+void TDeferredTransaction::flush()
+{
+    if (m_pending)
+        checkDue(std::numeric_limits<int64_t>::max());
+}
+
+void TDeferredTransaction::checkDue(int64_t now)
+{
+    if (m_pending && now > m_due) {
+        fire();
+        m_subscription.disconnect();
+    }
+}
+
+void TDeferredTransaction::fire()
+{
+    std::unique_ptr<ATransaction> pending = std::move(m_pending);
+    std::function<void()> completion = std::move(m_completion);
+    m_completion = nullptr;
+    if (completion)
+        completion();
+    pending.reset();
+}
