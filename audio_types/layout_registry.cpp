@@ -3,6 +3,7 @@
 #include "audio_types/channel_mask.h"
 #include "audio_types/layout_names.h"
 #include "audio_types/speaker_names.h"
+#include "foundation/settings/auto_setting.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -566,3 +567,22 @@ int32_t LayoutFromLegacyType(int32_t value) noexcept
 {
     return IsLegacyLayoutType(value) ? kLegacyLayouts[value - 2] : value;
 }
+
+namespace {
+
+// Builds the registry when the settings scope opens, on the main thread and
+// before any audio runs. Stores no values.
+class TAutoSetting_ChannelLayout final : public TAutoSetting
+{
+public:
+    TAutoSetting_ChannelLayout()
+        : TAutoSetting(200, "ChannelLayout", 1)
+    {
+    }
+
+    void loadHook(TArchiveDeserializer*) override { BuildLayoutRegistry(); }
+};
+
+TAutoSetting_ChannelLayout channelLayoutGroup;
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "audio_types/layout_registry.h"
 
 #include "audio_types/layout_names.h"
+#include "foundation/settings/auto_setting.h"
 #include "tests/audio_types/layout_test_support.h"
 #include "tests/common/fresh_process.h"
 
@@ -304,6 +305,16 @@ TEST(LayoutRegistryFreshTest, HoldsNothingBeforeItIsBuilt)
         if (LayoutChannelCount(kLayoutStereo) != 2 || LayoutFromArrangement(0x3F, false) != 1010)
             return "the build did not fill the registry";
         return {};
+    });
+}
+
+TEST(LayoutRegistryFreshTest, OpeningTheSettingsScopeBuildsIt)
+{
+    ExpectInFreshProcess([]() -> std::string {
+        BeginSettingsScope();
+        const bool built = LayoutChannelCount(kLayoutStereo) == 2;
+        EndSettingsScope();
+        return built ? std::string() : "the settings scope did not build the registry";
     });
 }
 
