@@ -111,3 +111,33 @@ public:
 private:
     TConnectionHandle m_handle;
 };
+
+// A connection that ends itself: its destructor and an assignment disconnect
+// whatever it held before.
+class TSubjectConnection
+{
+public:
+    TSubjectConnection() noexcept = default;
+    TSubjectConnection(TLatentSubjectConnection&& latent) noexcept
+        : m_connection(std::move(latent))
+    {
+    }
+    TSubjectConnection(TSubjectConnection&& other) noexcept = default;
+    TSubjectConnection(const TSubjectConnection&) = delete;
+    TSubjectConnection& operator=(const TSubjectConnection&) = delete;
+    TSubjectConnection& operator=(TSubjectConnection&& other) noexcept
+    {
+        if (this != &other) {
+            m_connection.disconnect();
+            m_connection = std::move(other.m_connection);
+        }
+        return *this;
+    }
+    ~TSubjectConnection() { m_connection.disconnect(); }
+
+    void disconnect() noexcept { m_connection.disconnect(); }
+    bool isConnected() const noexcept { return m_connection.isConnected(); }
+
+private:
+    TLatentSubjectConnection m_connection;
+};

@@ -223,3 +223,45 @@ TEST(Subject, ClearEndsEveryConnection)
 }
 
 } // namespace
+
+namespace {
+
+// The self-ending connection: going out of scope or being assigned over
+// disconnects what it held; assigning it to itself keeps the connection.
+TEST(SubjectConnection, EndsItsConnectionWhenReplacedOrDestroyed)
+{
+    TSubject<void()> subject;
+    int count = 0;
+    {
+        TSubjectConnection scoped = subject.observeWith([&count] { ++count; });
+        subject.notify();
+    }
+    subject.notify();
+    EXPECT_EQ(count, 1);
+
+    TSubjectConnection held = subject.observeWith([&count] { ++count; });
+    TSubjectConnection& alias = held;
+    held = std::move(alias);
+    EXPECT_TRUE(held.isConnected());
+    subject.notify();
+    EXPECT_EQ(count, 2);
+
+    held = TSubjectConnection();
+    EXPECT_FALSE(held.isConnected());
+    subject.notify();
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(subject.observerCount(), 0);
+}
+
+TEST(SubjectConnection, OutlivingItsSubjectIsHarmless)
+{
+    TSubjectConnection held;
+    {
+        TSubject<void()> subject;
+        held = subject.observeWith([] {});
+    }
+    EXPECT_FALSE(held.isConnected());
+    held.disconnect();
+}
+
+} // namespace
