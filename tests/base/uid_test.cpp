@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using namespace Halvorn;
@@ -26,6 +27,11 @@ struct ByteOrderCase
     UidByteOrder order;
     std::array<uint8, 16> bytes;
 };
+
+void PrintTo(const ByteOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UidByteOrderTest : public ::testing::TestWithParam<ByteOrderCase>
 {
@@ -86,6 +92,11 @@ struct TextCase
     const char* plain;
     const char* braced;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.plain;
+}
 
 class UidTextTest : public ::testing::TestWithParam<TextCase>
 {
