@@ -40,16 +40,19 @@ bool same(const char8* a, const FUID& b)
 
 FUnknown* gHostContext = nullptr;
 
-class Probe final : public ISampleProbe
+// Counting and the interface query of the sample objects. The modules are
+// built on their own, so they use nothing of the program's libraries.
+template <class Interface>
+class Counted : public Interface
 {
 public:
     tresult queryInterface(const TUID iid, void** obj) override
     {
         if (!obj)
             return E_INVALIDARG;
-        if (same(iid, FUnknown::iid) || same(iid, ISampleProbe::iid)) {
+        if (same(iid, FUnknown::iid) || answers(iid)) {
             addRef();
-            *obj = static_cast<ISampleProbe*>(this);
+            *obj = static_cast<Interface*>(this);
             return S_OK;
         }
         *obj = nullptr;
@@ -60,17 +63,32 @@ public:
     {
         const int32 left = --count;
         if (left == 0) {
-            journal("instance deleted");
+            if (lastWords)
+                journal(lastWords);
             delete this;
         }
         return uint32(left);
     }
+
+protected:
+    explicit Counted(const char* lastWords) : lastWords(lastWords) {}
+    virtual ~Counted() = default;
+    virtual bool answers(const TUID iid) = 0;
+
+private:
+    std::atomic<int32> count {1};
+    const char* lastWords; // journalled at deletion, when set
+};
+
+class Probe final : public Counted<ISampleProbe>
+{
+public:
+    Probe() : Counted("instance deleted") {}
     const char* moduleName() override { return kName; }
     FUnknown* hostContext() override { return gHostContext; }
 
 private:
-    ~Probe() = default;
-    std::atomic<int32> count {1};
+    bool answers(const TUID iid) override { return same(iid, ISampleProbe::iid); }
 };
 
 Probe* gSingle = nullptr; // beta hands out this one object for its "Single" class
@@ -137,33 +155,10 @@ void copyText(char16 (&field)[N], const char* text)
 }
 
 // Interface generation: alpha 3, beta 1, gamma 2.
-class Factory final : public IPluginFactory3
+class Factory final : public Counted<IPluginFactory3>
 {
 public:
-    tresult queryInterface(const TUID iid, void** obj) override
-    {
-        if (!obj)
-            return E_INVALIDARG;
-        const int level = kKind == 1 ? 3 : kKind == 3 ? 2 : 1;
-        if (same(iid, FUnknown::iid) || same(iid, IPluginFactory::iid) || (level >= 2 && same(iid, IPluginFactory2::iid))
-            || (level >= 3 && same(iid, IPluginFactory3::iid))) {
-            addRef();
-            *obj = static_cast<IPluginFactory3*>(this);
-            return S_OK;
-        }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32 addRef() override { return uint32(++count); }
-    uint32 release() override
-    {
-        const int32 left = --count;
-        if (left == 0) {
-            journal("factory deleted");
-            delete this;
-        }
-        return uint32(left);
-    }
+    Factory() : Counted("factory deleted") {}
 
     tresult getFactoryInfo(PFactoryInfo* info) override
     {
@@ -252,42 +247,29 @@ public:
 private:
     ~Factory() = default;
 
+    bool answers(const TUID iid) override
+    {
+        const int level = kKind == 1 ? 3 : kKind == 3 ? 2 : 1;
+        return same(iid, IPluginFactory::iid) || (level >= 2 && same(iid, IPluginFactory2::iid))
+               || (level >= 3 && same(iid, IPluginFactory3::iid));
+    }
+
     const ClassEntry* at(int32 index)
     {
         int32 count = 0;
         const ClassEntry* all = classes(count);
         return index >= 0 && index < count ? &all[index] : nullptr;
     }
-
-    std::atomic<int32> count {1};
 };
 
 // The object of the wrong-factory sample: it answers FUnknown only.
-class NotAFactory final : public FUnknown
+class NotAFactory final : public Counted<FUnknown>
 {
 public:
-    tresult queryInterface(const TUID iid, void** obj) override
-    {
-        if (same(iid, FUnknown::iid)) {
-            addRef();
-            *obj = this;
-            return S_OK;
-        }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32 addRef() override { return uint32(++count); }
-    uint32 release() override
-    {
-        const int32 left = --count;
-        if (left == 0)
-            delete this;
-        return uint32(left);
-    }
+    NotAFactory() : Counted(nullptr) {}
 
 private:
-    ~NotAFactory() = default;
-    std::atomic<int32> count {1};
+    bool answers(const TUID) override { return false; }
 };
 
 } // namespace
