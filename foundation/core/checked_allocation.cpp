@@ -23,7 +23,8 @@ void* CheckedMalloc(uint32_t size)
     if (size == 0)
         return nullptr;
     void* block = std::malloc(size);
-    CheckAllocation(block);
+    if (!block)
+        RaiseOutOfMemory();
     return block;
 }
 
@@ -36,7 +37,8 @@ void* CheckedRealloc(void* pointer, uint32_t size)
         return nullptr;
     }
     void* block = std::realloc(pointer, size);
-    CheckAllocation(block);
+    if (!block)
+        RaiseOutOfMemory();
     return block;
 }
 

@@ -1,20 +1,13 @@
 #include "foundation/core/memory_stream.h"
 
-#include "foundation/threads_files/exception.h"
+#include "foundation/threads_files/allocation_check.h"
 #include "foundation/threads_files/text_split.h"
-
-#include <QtCore/QCoreApplication>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-void RaiseOutOfMemory()
-{
-    RaiseException(TErrorPolicy{}, QCoreApplication::translate("QFile", "Out of memory"), 0);
-}
 
 // Units are read byte by byte: the cursor of a byte stream need not be
 // aligned for 16-bit access.

@@ -8,12 +8,6 @@
 
 namespace {
 
-[[noreturn]] void RaiseOutOfMemory()
-{
-    RaiseException(TErrorPolicy{}, QFile::tr("Out of memory"), 0);
-    throw std::bad_alloc(); // not reached: the throwing policy always throws
-}
-
 // Building and logging the message allocates too; an allocation that fails
 // meanwhile ends as std::bad_alloc instead of coming back here for ever.
 void OnAllocationFailure()
@@ -33,6 +27,12 @@ void OnAllocationFailure()
 [[maybe_unused]] const std::new_handler g_previousHandler = std::set_new_handler(&OnAllocationFailure);
 
 } // namespace
+
+void RaiseOutOfMemory()
+{
+    RaiseException(TErrorPolicy{}, QFile::tr("Out of memory"), 0);
+    throw std::bad_alloc(); // not reached: the throwing policy always throws
+}
 
 void CheckAllocation(const void* pointer)
 {

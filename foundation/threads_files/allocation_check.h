@@ -6,3 +6,4 @@
 
 // Raises "Out of memory" when pointer is null.
 void CheckAllocation(const void* pointer);
+[[noreturn]] void RaiseOutOfMemory();

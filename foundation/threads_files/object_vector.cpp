@@ -19,11 +19,6 @@ constexpr const char* kTypeNameKey = "IDS";
 constexpr const char* kTypeNumberKey = "ID";
 constexpr const char* kElementKey = "E";
 
-void RaiseOutOfMemory()
-{
-    CheckAllocation(nullptr);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TSlotSequence

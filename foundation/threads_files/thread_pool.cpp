@@ -1,7 +1,7 @@
 #include "foundation/threads_files/thread_pool.h"
 
 #include "foundation/settings/log_categories.h"
-#include "foundation/threads_files/exception.h"
+#include "foundation/threads_files/exception_text.h"
 #include "foundation/threads_files/task.h"
 
 #include <QtCore/QCoreApplication>
@@ -25,20 +25,6 @@ bool PostToApplication(Fn fn)
     return QMetaObject::invokeMethod(application, std::move(fn), Qt::QueuedConnection);
 }
 
-// Called inside a catch block: what escaped a task.
-QString DescribeCurrentException()
-{
-    try {
-        throw;
-    } catch (const TException& exception) {
-        return exception.message.isEmpty() ? QStringLiteral("(untitled exception)") : exception.message;
-    } catch (const std::exception& exception) {
-        return QString::fromLocal8Bit(exception.what());
-    } catch (...) {
-        return QStringLiteral("(unknown exception)");
-    }
-}
-
 // A task that lets an exception escape still counts as finished: the worker
 // logs it and goes on, so that the pool can always be stopped and whoever
 // waits for the task (a joinable set, a wait state) is still told.
@@ -46,7 +32,7 @@ void LogEscapedException(const QByteArray& poolName, const char* step)
 {
     qCWarning(LogException).noquote() << QStringLiteral("Task %1 in thread pool \"%2\" let an exception escape: %3")
                                              .arg(QLatin1StringView(step), QString::fromUtf8(poolName),
-                                                  DescribeCurrentException());
+                                                  CurrentExceptionText());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "foundation/settings/archive_deserializer.h"
 #include "foundation/settings/archive_serializer.h"
 #include "tests/common/fresh_process.h"
+#include "tests/common/test_files.h"
 #include "tests/foundation/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool Put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 bool Logged(const std::vector<TCapturedMessage>& messages, const QString& text)
 {

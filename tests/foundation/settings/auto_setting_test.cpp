@@ -7,6 +7,7 @@
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/run_mode.h"
 #include "tests/common/fresh_process.h"
+#include "tests/common/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -111,18 +112,7 @@ public:
     QString text = QStringLiteral("static");
 };
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-bool Put(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Sets a test mode for its lifetime.
 class TTestModeRun

@@ -3,6 +3,7 @@
 #include "foundation/threads_files/exception.h"
 #include "foundation/threads_files/path.h"
 #include "tests/common/fresh_process.h"
+#include "tests/common/test_files.h"
 #include "tests/foundation/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool Put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 void Write(const QString& path, const QByteArray& bytes, bool createFolder)
 {
