@@ -1,0 +1,198 @@
+#include "platform/ipc/named_event_linux.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+namespace Halvorn {
+
+namespace {
+
+constexpr uint32_t kReadyMagic = 0x4B5A4556; // "KZEV"
+constexpr int kSliceMs = 1000;
+// A creator that has not finished initialising after this long has died.
+constexpr int kInitialisationWaitMs = 1000;
+constexpr size_t kMaximumNameLength = 250;
+
+timespec deadlineAfter(int milliseconds)
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    now.tv_sec += milliseconds / 1000;
+    now.tv_nsec += long(milliseconds % 1000) * 1000000L;
+    if (now.tv_nsec >= 1000000000L) {
+        now.tv_sec += 1;
+        now.tv_nsec -= 1000000000L;
+    }
+    return now;
+}
+
+int64_t monotonicMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
+struct NamedEvent::Shared
+{
+    std::atomic<uint32_t> ready; // kReadyMagic once the creator has initialised the rest
+    pthread_mutex_t mutex;
+    pthread_cond_t changed;
+    uint64_t generation;
+    uint32_t signalled;
+};
+
+std::string NamedEvent::systemName(std::string_view name)
+{
+    if (name.empty())
+        return {};
+    std::string result = "/kz-" + std::to_string(geteuid()) + "-";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '.'
+            || byte == '_' || byte == '-') {
+            result += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            result += escaped;
+        }
+    }
+    return result.size() > kMaximumNameLength ? std::string() : result;
+}
+
+std::unique_ptr<NamedEvent> NamedEvent::open(std::string_view name)
+{
+    const std::string objectName = systemName(name);
+    if (objectName.empty())
+        return nullptr;
+
+    bool creator = true;
+    int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == EEXIST) {
+        creator = false;
+        fd = shm_open(objectName.c_str(), O_RDWR, 0);
+    }
+    if (fd < 0)
+        return nullptr;
+
+    struct stat status {};
+    bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
+                  && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    if (usable && creator) {
+        // The umask may have narrowed the mode; it must not have widened it.
+        usable = ftruncate(fd, sizeof(Shared)) == 0;
+    } else if (usable) {
+        const int64_t giveUp = monotonicMs() + kInitialisationWaitMs;
+        while (usable && status.st_size < off_t(sizeof(Shared))) {
+            if (monotonicMs() > giveUp || fstat(fd, &status) != 0)
+                usable = false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void* memory = usable ? mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    auto* shared = static_cast<Shared*>(memory);
+
+    if (creator) {
+        pthread_mutexattr_t mutexAttributes;
+        pthread_mutexattr_init(&mutexAttributes);
+        pthread_mutexattr_setpshared(&mutexAttributes, PTHREAD_PROCESS_SHARED);
+        // A process that dies holding the lock must not block the others.
+        pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
+        pthread_mutex_init(&shared->mutex, &mutexAttributes);
+        pthread_mutexattr_destroy(&mutexAttributes);
+        pthread_condattr_t conditionAttributes;
+        pthread_condattr_init(&conditionAttributes);
+        pthread_condattr_setpshared(&conditionAttributes, PTHREAD_PROCESS_SHARED);
+        pthread_condattr_setclock(&conditionAttributes, CLOCK_MONOTONIC);
+        pthread_cond_init(&shared->changed, &conditionAttributes);
+        pthread_condattr_destroy(&conditionAttributes);
+        shared->generation = 0;
+        shared->signalled = 0;
+        shared->ready.store(kReadyMagic, std::memory_order_release);
+    } else {
+        const int64_t giveUp = monotonicMs() + kInitialisationWaitMs;
+        while (shared->ready.load(std::memory_order_acquire) != kReadyMagic) {
+            if (monotonicMs() > giveUp) {
+                munmap(memory, sizeof(Shared));
+                return nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return std::unique_ptr<NamedEvent>(new NamedEvent(shared));
+}
+
+NamedEvent::~NamedEvent()
+{
+    munmap(m_shared, sizeof(Shared));
+}
+
+bool NamedEvent::lock()
+{
+    const int result = pthread_mutex_lock(&m_shared->mutex);
+    if (result == EOWNERDEAD) {
+        // The flag and count are plain words, never half written.
+        pthread_mutex_consistent(&m_shared->mutex);
+        return true;
+    }
+    return result == 0;
+}
+
+bool NamedEvent::set()
+{
+    if (!lock())
+        return false;
+    m_shared->signalled = 1;
+    ++m_shared->generation;
+    pthread_cond_broadcast(&m_shared->changed);
+    pthread_mutex_unlock(&m_shared->mutex);
+    return true;
+}
+
+bool NamedEvent::waitAndReset(int timeoutMs)
+{
+    if (!lock())
+        return false;
+    const uint64_t seen = m_shared->generation;
+    const int64_t giveUp = timeoutMs < 0 ? INT64_MAX : monotonicMs() + timeoutMs;
+    bool woken = true;
+    while (!m_shared->signalled && m_shared->generation == seen) {
+        const int64_t left = giveUp - monotonicMs();
+        if (left <= 0) {
+            woken = false;
+            break;
+        }
+        const timespec deadline = deadlineAfter(int(std::min<int64_t>(left, kSliceMs)));
+        const int result = pthread_cond_timedwait(&m_shared->changed, &m_shared->mutex, &deadline);
+        if (result == EOWNERDEAD)
+            pthread_mutex_consistent(&m_shared->mutex);
+        else if (result != 0 && result != ETIMEDOUT) {
+            woken = false;
+            break;
+        }
+    }
+    if (woken)
+        m_shared->signalled = 0;
+    pthread_mutex_unlock(&m_shared->mutex);
+    return woken;
+}
+
+} // namespace Halvorn
