@@ -98,3 +98,16 @@ private:
 
     T* m_object = nullptr;
 };
+
+// What a factory returns when it hands over a new object; counts as
+// TRetainPtr does.
+template<class T>
+class TStrictRetainPtr : public TRetainPtr<T>
+{
+public:
+    using TRetainPtr<T>::TRetainPtr;
+    TStrictRetainPtr(TRetainPtr<T>&& other) noexcept
+        : TRetainPtr<T>(std::move(other))
+    {
+    }
+};

@@ -1,3 +1,4 @@
+#include "source/shared/maybe_owned.h"
 #include "source/shared/ref_counted.h"
 #include "source/shared/retain_ptr.h"
 #include "source/shared/shared_record.h"
@@ -134,6 +135,32 @@ TEST(SharedRecordTest, CreatedRecordsCarryTheirPayloadAndAreFreedAtZero)
     EXPECT_EQ(record->refCount.load(), 2);
     EXPECT_EQ(other->payload()[2], 9);
     // Freed by the last release; the sanitizer build checks that it is freed once.
+}
+
+TEST_F(RetainPtrTest, StrictHandleCountsAsTheOrdinaryOne)
+{
+    TStrictRetainPtr<TCounted> made(new TCounted);
+    EXPECT_EQ(made->referenceCount(), 1);
+    TRetainPtr<TCounted> kept = made;
+    EXPECT_EQ(kept->referenceCount(), 2);
+    made.reset();
+    kept.reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
+// Deletes only what it owns; a move hands the ownership on.
+TEST_F(RetainPtrTest, MaybeOwnedDeletesOnlyWhatItOwns)
+{
+    TCounted borrowed;
+    {
+        TMaybeOwned<TCounted> notOwned(&borrowed, false);
+        TMaybeOwned<TCounted> owned(new TDerivedCounted, true);
+        TMaybeOwned<TCounted> moved(std::move(owned));
+        EXPECT_EQ(owned.get(), nullptr);
+        EXPECT_FALSE(owned.owns());
+        EXPECT_TRUE(moved.owns());
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 
 } // namespace
