@@ -44,9 +44,11 @@ uint32 RemoteListenerThread::run()
             return 1; // running stays set, so that stop still posts and joins
         if (!running.load())
             return 2;
-        if (callback && !suppressNext.load())
+        // Taken before the callback: a trigger that arrives while the callback
+        // runs keeps its own flag for its own wake-up.
+        const bool suppressed = suppressNext.exchange(false);
+        if (callback && !suppressed)
             callback(eventName.c_str());
-        suppressNext.store(false);
     }
     return 0;
 }

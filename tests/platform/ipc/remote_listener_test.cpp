@@ -14,9 +14,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace Halvorn;
 using namespace std::chrono_literals;
@@ -104,12 +106,26 @@ TEST_F(RemoteListenerTest, TriggerRunsTheCallbackOnlyWithoutSuppression)
 {
     const std::string name = newName();
     CallbackLog log;
+    std::promise<void> firstCallbackRunning;
+    std::promise<void> releaseFirstCallback;
+    std::shared_future<void> release = releaseFirstCallback.get_future().share();
+    RemoteTriggerCallback record = log.callback();
+    bool first = true;
     RemoteListener listener;
-    ASSERT_TRUE(listener.listen(name, log.callback()));
+    ASSERT_TRUE(listener.listen(name, [&](const char* eventName) {
+        record(eventName);
+        if (std::exchange(first, false)) {
+            firstCallbackRunning.set_value();
+            release.wait();
+        }
+    }));
     ASSERT_TRUE(listener.trigger(false));
-    ASSERT_TRUE(log.waitForCount(1));
+    ASSERT_EQ(firstCallbackRunning.get_future().wait_for(5s), std::future_status::ready);
 
+    // Suppressed while the first callback still runs: its own wake-up must
+    // stay silent all the same.
     ASSERT_TRUE(listener.trigger(true));
+    releaseFirstCallback.set_value();
     std::this_thread::sleep_for(kSettle); // the suppressed wake-up is consumed
     ASSERT_TRUE(Signal(name));
     ASSERT_TRUE(log.waitForCount(2));
