@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 using namespace Halvorn;
 using namespace Halvorn::VerOdozava;
@@ -205,4 +206,14 @@ TEST(ComponentFactoryCurrent, IsTheNewestFactoryUntilItGoes)
     newer.reset();
     EXPECT_EQ(ComponentFactory::current(), nullptr);
     EXPECT_FALSE(ComponentFactory::currentModuleManager());
+}
+
+TEST(ComponentFactoryWithoutModules, NoSearchFolderMeansNoModuleManager)
+{
+    for (const std::string& folder : getSearchFolders())
+        if (std::filesystem::exists(folder))
+            GTEST_SKIP() << folder << " exists on this machine";
+    const IPtr<ComponentFactory> factory = owned(new ComponentFactory(std::vector<std::string> {}));
+    EXPECT_FALSE(factory->moduleManager());
+    EXPECT_FALSE(factory->loadModules(nullptr, nullptr));
 }

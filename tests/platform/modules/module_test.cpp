@@ -191,6 +191,7 @@ TEST_F(ModuleTest, FailuresReportTheLoaderTextAndStillRunTheExitEntry)
         {place("wrongfactory", "wrongfactory.so"), "Calling 'GetPluginFactory' returned nullptr", false,
          "wrongfactory exit"},
     };
+    const std::string missing = "No such file or directory";
     for (const auto& c : cases) {
         std::string error = "stale text";
         EXPECT_FALSE(Module::create(c.path, error)) << c.path;
@@ -204,6 +205,9 @@ TEST_F(ModuleTest, FailuresReportTheLoaderTextAndStillRunTheExitEntry)
             EXPECT_TRUE(contains(journal.lines(), c.exitLine)) << c.path;
         }
     }
+    std::string error;
+    Module::create(root + "/missing.so", error);
+    EXPECT_NE(error.find(missing), std::string::npos) << error;
     const std::vector<std::string> lines = journal.lines();
     EXPECT_LT(indexOf(lines, "initfail init"), indexOf(lines, "initfail exit"));
 }
