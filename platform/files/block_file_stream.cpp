@@ -21,6 +21,24 @@ BlockFileStream::BlockFileStream(std::shared_ptr<IFileStream> inner, uint64_t bl
     if (end == -1 || !m_inner->seekTo(static_cast<uint64_t>(remembered)))
         return;
     m_size = static_cast<uint64_t>(end);
+    m_innerAt = remembered;
+}
+
+bool BlockFileStream::placeInner(uint64_t position, InnerUse use)
+{
+    const bool sameDirection =
+        m_innerUse == InnerUse::Placed || (m_innerUse == use && use != InnerUse::Placed);
+    if (m_innerAt == static_cast<int64_t>(position) && sameDirection) {
+        if (use != InnerUse::Placed)
+            m_innerUse = use;
+        return true;
+    }
+    m_innerAt = -1;
+    if (!m_inner->seekTo(position))
+        return false;
+    m_innerAt = static_cast<int64_t>(position);
+    m_innerUse = use;
+    return true;
 }
 
 BlockFileStream::~BlockFileStream()
@@ -35,8 +53,10 @@ void BlockFileStream::load()
     m_prepared = true;
     m_valid = 0;
     // A write-only stream cannot read; asking would only set its error flag.
-    if (m_readable && blockStart() < m_size && m_inner->seekTo(blockStart()))
+    if (m_readable && blockStart() < m_size && placeInner(blockStart(), InnerUse::Reading)) {
         m_valid = m_inner->read(m_data.data(), std::min(m_blockSize, m_size - blockStart()));
+        m_innerAt = m_inner->isGood() ? static_cast<int64_t>(blockStart() + m_valid) : -1;
+    }
     // What lies past the file's data reads as zeros, as a hole in the file would.
     std::fill(m_data.begin() + static_cast<ptrdiff_t>(m_valid), m_data.end(), 0);
 }
@@ -46,8 +66,10 @@ bool BlockFileStream::writeBack()
     bool good = true;
     if (m_dirty) {
         const uint64_t count = m_dirtyEnd - m_dirtyBegin;
-        good = m_inner->seekTo(blockStart() + m_dirtyBegin) &&
+        good = placeInner(blockStart() + m_dirtyBegin, InnerUse::Writing) &&
                m_inner->write(m_data.data() + m_dirtyBegin, count) == count && m_inner->isGood();
+        // Appending streams write at the end whatever the position.
+        m_innerAt = good && !(m_inner->openMode() & Append) ? static_cast<int64_t>(blockStart() + m_dirtyEnd) : -1;
     }
     m_valid = 0;
     m_dirty = false;
@@ -146,7 +168,7 @@ bool BlockFileStream::seekTo(uint64_t p)
     if (p / m_blockSize != m_blockIndex) {
         good = writeBack();
         m_blockIndex = p / m_blockSize;
-        good = m_inner->seekTo(blockStart()) && good;
+        good = placeInner(blockStart(), InnerUse::Placed) && good;
     }
     m_position = p;
     m_offset = p % m_blockSize;

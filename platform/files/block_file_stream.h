@@ -43,6 +43,8 @@ private:
     bool writeBack();
     void endOfBlock();
     void growSize();
+    enum class InnerUse { Placed, Reading, Writing };
+    bool placeInner(uint64_t position, InnerUse use);
 
     std::shared_ptr<IFileStream> m_inner;
     std::vector<uint8_t> m_data;
@@ -58,6 +60,12 @@ private:
     uint64_t m_position = 0;
     uint64_t m_size = 0;
     uint64_t m_blockIndex = 0;
+    // Where the inner stream stands, so that sequential blocks need no seek
+    // (a seek drops the runtime's read buffer); -1 when not known.
+    int64_t m_innerAt = -1;
+    // The runtime needs a seek between reading and writing, so a change of
+    // direction always seeks.
+    InnerUse m_innerUse = InnerUse::Placed;
 };
 
 } // namespace Halvorn::FS

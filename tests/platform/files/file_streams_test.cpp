@@ -262,6 +262,29 @@ TEST(BlockFileStream, WritingPastTheEndLeavesAZeroGap)
     EXPECT_EQ(file.substr(9000), "end");
 }
 
+TEST(BlockFileStream, ReadingAndWritingTakeTurnsOnOneStream)
+{
+    TempTree tree;
+    const std::string data = pattern(5000);
+    tree.write("rw", data);
+    {
+        auto stream = blockStream(tree.path("rw"), Read | Write);
+        std::string all(5000, '\0');
+        ASSERT_EQ(stream->read(all.data(), all.size()), 5000u);
+        EXPECT_EQ(all, data);
+        EXPECT_EQ(stream->write("tail", 4), 4u); // right where reading stopped
+        ASSERT_TRUE(stream->seekTo(4094));
+        EXPECT_EQ(stream->write("XYZ", 3), 3u); // across the first block's end
+        ASSERT_TRUE(stream->seekTo(4090));
+        std::string back(12, '\0');
+        ASSERT_EQ(stream->read(back.data(), back.size()), 12u);
+        EXPECT_EQ(back, data.substr(4090, 4) + "XYZ" + data.substr(4097, 5));
+    }
+    std::string expected = data + "tail";
+    expected.replace(4094, 3, "XYZ");
+    EXPECT_EQ(tree.read("rw"), expected);
+}
+
 TEST(BlockFileStream, SeekFromTheEndAndSizeGrowth)
 {
     TempTree tree;

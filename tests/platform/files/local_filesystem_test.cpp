@@ -52,6 +52,18 @@ TEST(LocalFilesystem, CurrentPathFollowsSetCurrentPath)
     EXPECT_TRUE(missing.error().message.starts_with("current_path(const path&): ")) << missing.error().message;
 }
 
+TEST(LocalFilesystem, CurrentPathIsEmptyWhenTheFolderIsGone)
+{
+    TempTree tree;
+    tree.mkdir("doomed");
+    CurrentFolderGuard guard;
+    ASSERT_TRUE(local().setCurrentPath(Path(tree.path("doomed"))));
+    std::filesystem::remove(tree.path("doomed"));
+    EXPECT_TRUE(local().currentPath().empty());
+    // The relative path then only gets a "/" in front.
+    EXPECT_EQ(local().absolutePath(Path("x")).str(), "/x");
+}
+
 TEST(LocalFilesystem, TempDirectoryIsAnExistingFolder)
 {
     const Path temp = local().tempDirectory();
@@ -201,6 +213,24 @@ TEST(LocalFilesystem, RenameReplacesAnExistingFile)
     const Expected<void> missing = local().rename(Path(tree.path("a")), Path(tree.path("c")));
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message.find("\", \""), std::string::npos) << missing.error().message;
+}
+
+TEST(LocalFilesystem, RenameToAnotherVolumeMovesTheFile)
+{
+    TempTree tree;
+    const char* shm = "/dev/shm";
+    struct stat here, there;
+    if (::stat(tree.path().c_str(), &here) != 0 || ::stat(shm, &there) != 0 || here.st_dev == there.st_dev ||
+        ::access(shm, W_OK) != 0)
+        GTEST_SKIP() << "no second volume to move to";
+    tree.write("take.wav", "audio");
+    ASSERT_TRUE(local().setLastWriteTime(Path(tree.path("take.wav")), 15000000000000000LL));
+    const std::string destination = std::string(shm) + "/kz-rename-" + std::to_string(::getpid()) + ".wav";
+    ASSERT_TRUE(local().rename(Path(tree.path("take.wav")), Path(destination)));
+    EXPECT_FALSE(tree.exists("take.wav"));
+    EXPECT_EQ(*local().fileSize(Path(destination)), 5u);
+    EXPECT_EQ(*local().lastWriteTime(Path(destination)), 15000000000000000LL);
+    std::filesystem::remove(destination);
 }
 
 TEST(LocalFilesystem, HardLinkSharesTheContents)
