@@ -6,6 +6,7 @@
 // locked. The main thread is the one that runs the program's static
 // initialisation.
 
+#include "foundation/threads_files/error_report_scope.h"
 #include "source/shared/inline_array.h"
 
 #include <QtCore/QByteArray>
@@ -36,6 +37,7 @@ public:
     const bool isMainThread;
     // Task scopes entered on this thread, innermost last.
     TInlineArray<const void*, 16> taskScopes;
+    TErrorReportScope errorReportScope;
 };
 
 // The calling thread's context. After the first call on a thread: a thread-id
