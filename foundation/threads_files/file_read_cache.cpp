@@ -4,13 +4,19 @@
 #include "foundation/settings/async_logger.h"
 #include "foundation/settings/log_categories.h"
 #include "foundation/settings/log_channel.h"
+#include "foundation/threads_files/executor.h"
 #include "foundation/threads_files/fast_bytes.h"
 #include "foundation/threads_files/file.h"
+#include "foundation/threads_files/file_buffer_pool.h"
+#include "foundation/threads_files/file_cache_pool_set.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QRecursiveMutex>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -21,6 +27,9 @@ constexpr qsizetype kDistributedRoom = 500;
 constexpr size_t kGarbageRoom = 100;
 constexpr int32_t kChannelRingSize = 100;
 constexpr int32_t kRequestsPerMaintenance = 10;
+constexpr int kPreparedReadTasks = 32;
+constexpr uint8_t kNormalPriorityClass = 1;
+constexpr int kStopPollMilliseconds = 1;
 
 bool Contains(int64_t first, int64_t last, const TRange& range)
 {
@@ -183,6 +192,58 @@ void TSeqCacheStore::collectGarbage()
     TFile& file = m_owner.file();
     if (file.logsAccess() && LogFileSystem().isInfoEnabled())
         file.logAccess("m_garbage.seq", QByteArray::number(qulonglong(released)));
+}
+
+void TSeqCacheStore::asyncRead(const TRange& range)
+{
+    if (range.isEmpty())
+        return;
+    TFile& file = m_owner.file();
+    QRecursiveMutex* fileMutex = file.mutex();
+    if (!fileMutex)
+        return; // a read-ahead file is always thread-safe; nothing to share otherwise
+    // The thread that closes the file may hold its mutex while it waits for
+    // this task (stop), so the task gives up instead of waiting then.
+    std::unique_lock<QRecursiveMutex> fileLock(*fileMutex, std::defer_lock);
+    while (!fileMutex->tryLock(kStopPollMilliseconds)) {
+        if (m_owner.isStopping())
+            return;
+    }
+    fileLock = std::unique_lock<QRecursiveMutex>(*fileMutex, std::adopt_lock);
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool present = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Entry& entry) {
+            return Contains(entry.first, entry.last, range);
+        });
+        if (present) {
+            lock.unlock();
+            if (file.logsAccess())
+                file.logAccess("& asyncRead SHORTCUT", FormatRangeText(range));
+            return;
+        }
+    }
+    const int64_t wanted = range.last - range.first + 1;
+    if (wanted > std::numeric_limits<int32_t>::max())
+        return;
+    const int n = int(wanted);
+    TRetainPtr<TSharedBuffer> buffer;
+    GlobalFileBufferPool().reserveBuffer(buffer, n, false);
+    if (!buffer->data)
+        return; // no memory: the prefetch is dropped
+    TBufferCursor view(buffer);
+    if (file.seek(range.first, 0, false) < 0)
+        return;
+    // Direct: the read itself puts nothing into either store.
+    const int read = file.readBuffer(view, n, false, false, 0, true, TFileReadContext{TFileReadContext::Direct, 0});
+    fileLock.unlock();
+    if (read <= 0)
+        return;
+    TRange got = range;
+    if (read < n)
+        got.last = range.first + read - 1;
+    TRetainPtr<TSharedBuffer> filled;
+    view.detachBuffer(filled);
+    insert(std::move(filled), got, read < n);
 }
 
 int64_t TSeqCacheStore::totalBytes()
@@ -351,6 +412,16 @@ void TFileCacheStatistics::write(const TRetainPtr<TFloatValueMonitoredChannel>& 
         channel->addValue(value);
 }
 
+// --- read tasks ---
+
+void TFileCacheReadTask::run()
+{
+    if (range.isEmpty())
+        m_cache.runMaintenance();
+    else
+        m_cache.sequential().asyncRead(range);
+}
+
 // --- the cache ---
 
 TFileReadCache::TFileReadCache(TFile& file, int64_t sequentialLimit)
@@ -367,27 +438,49 @@ TFileReadCache::TFileReadCache(TFile& file, int64_t sequentialLimit)
         m_statistics.sequentialSizeChannel = MakeChannel("Seq Size");
         m_statistics.readRequestsChannel = MakeChannel("Cache: Read Req");
     }
+    if (TFileCachePoolSet* pools = FileCachePoolSet())
+        m_poolIndex = pools->acquire(true);
+    for (int i = 0; i < kPreparedReadTasks; ++i)
+        m_readTasks.add(new TFileCacheReadTask(&m_readTasks, *this));
 }
 
-TFileReadCache::~TFileReadCache() = default;
+TFileReadCache::~TFileReadCache()
+{
+    stop();
+    if (m_poolIndex >= 0) {
+        if (TFileCachePoolSet* pools = FileCachePoolSet())
+            pools->release(m_poolIndex);
+    }
+}
 
 void TFileReadCache::scheduleRead(const TRange& range)
 {
-    if (!range.isEmpty()) {
-        if (m_requestCounter.fetch_add(1) >= kRequestsPerMaintenance - 1) {
-            m_requestCounter.store(0);
-            scheduleMaintenance();
-        }
-        // Prefetch reads run on the file cache pools; until a pool takes
-        // them, the request is only counted and the reader reads from disk.
+    if (!range.isEmpty() && m_requestCounter.fetch_add(1) >= kRequestsPerMaintenance - 1) {
+        m_requestCounter.store(0);
+        scheduleMaintenance();
+    }
+    if (isStopping())
+        return;
+    TFileCachePoolSet* pools = m_poolIndex >= 0 ? FileCachePoolSet() : nullptr;
+    AExecutor* executor = pools ? pools->executor(m_poolIndex) : nullptr;
+    if (!executor) {
+        if (range.isEmpty())
+            runMaintenance();
         return;
     }
-    runMaintenance();
+    auto* task = static_cast<TFileCacheReadTask*>(m_readTasks.tryTake());
+    if (!task) {
+        task = new TFileCacheReadTask(&m_readTasks, *this);
+        m_readTasks.registerTask();
+    }
+    task->range = range;
+    executor->execute(task, kNormalPriorityClass);
 }
 
 void TFileReadCache::stop()
 {
-    // Nothing runs in the background for this cache yet.
+    m_stopping.store(true, std::memory_order_release);
+    m_readTasks.waitAllReturned();
 }
 
 void TFileReadCache::runMaintenance()

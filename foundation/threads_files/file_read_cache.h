@@ -15,6 +15,7 @@
 
 #include "foundation/threads_files/cached_block.h"
 #include "foundation/threads_files/range.h"
+#include "foundation/threads_files/reusable_task.h"
 #include "foundation/threads_files/shared_buffer.h"
 #include "source/shared/retain_ptr.h"
 
@@ -73,6 +74,11 @@ public:
     void trim();
     // Frees the lists that readers handed back.
     void collectGarbage();
+    // The background read of a range (on the cache's pool thread): nothing
+    // when an entry already holds it, else the bytes read from the file
+    // under its mutex become a new entry (marked short when the file ended
+    // first; nothing when no byte came or no buffer could be had).
+    void asyncRead(const TRange& range);
 
     int64_t totalBytes();
     int64_t limit() const noexcept { return m_limit; }
@@ -183,6 +189,24 @@ struct TFileCacheStatistics
     static void write(const TRetainPtr<TFloatValueMonitoredChannel>& channel, double value);
 };
 
+// A reusable background job of a cache: the read of its range, or
+// maintenance (trim and garbage release) for an empty range.
+class TFileCacheReadTask : public AReusableTask
+{
+public:
+    TFileCacheReadTask(TReusableTaskPool* owner, TFileReadCache& cache)
+        : AReusableTask(owner)
+        , m_cache(cache)
+    {
+    }
+    void run() override;
+
+    TRange range;
+
+private:
+    TFileReadCache& m_cache;
+};
+
 class alignas(64) TFileReadCache
 {
 public:
@@ -193,26 +217,37 @@ public:
     TFileReadCache& operator=(const TFileReadCache&) = delete;
 
     // Queues a background read of the range, or maintenance (trim and
-    // garbage release) for an empty range. Every tenth read request is
-    // preceded by a maintenance request.
+    // garbage release) for an empty range, on the cache's pool. Every tenth
+    // read request is preceded by a maintenance request. Without the pools
+    // (outside the program's thread services) nothing is prefetched and
+    // maintenance runs at once.
     void scheduleRead(const TRange& range);
     void scheduleMaintenance() { scheduleRead(TRange{}); }
-    // Returns when no background work of this cache runs any more.
+    // Returns when every background job of this cache has finished; from
+    // now on nothing new is scheduled and waiting reads give up.
     void stop();
+    bool isStopping() const noexcept { return m_stopping.load(std::memory_order_acquire); }
 
     TFile& file() const noexcept { return m_file; }
     TFileCacheStatistics& statistics() noexcept { return m_statistics; }
     TDistributedCacheStore& distributed() noexcept { return m_distributed; }
     TSeqCacheStore& sequential() noexcept { return m_sequential; }
     QMutex& garbageMutex() noexcept { return m_garbageMutex; }
+    // The pool of the file cache pools this cache runs on; -1 without pools.
+    int32_t poolIndex() const noexcept { return m_poolIndex; }
+    TReusableTaskPool& readTasks() noexcept { return m_readTasks; }
+
+    void runMaintenance();
 
 private:
-    void runMaintenance();
 
     TFile& m_file;
     TFileCacheStatistics m_statistics;
     TDistributedCacheStore m_distributed;
     TSeqCacheStore m_sequential;
     QMutex m_garbageMutex; // guards the garbage of both stores
+    TReusableTaskPool m_readTasks;
+    int32_t m_poolIndex = -1;
     std::atomic<int32_t> m_requestCounter{0};
+    std::atomic<bool> m_stopping{false};
 };

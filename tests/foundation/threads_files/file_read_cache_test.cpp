@@ -2,15 +2,31 @@
 
 #include "foundation/threads_files/file_read_cache.h"
 
+#include "foundation/threads_files/executor.h"
 #include "foundation/threads_files/file.h"
 #include "foundation/threads_files/file_buffer_pool.h"
+#include "foundation/threads_files/file_cache_pool_set.h"
+#include "foundation/threads_files/task.h"
+#include "tests/foundation/log_capture.h"
 #include "tests/foundation/threads_files/disk_file_support.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QRecursiveMutex>
+#include <QtCore/QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace {
 
 using disk_file_test::DiskFileTest;
+using disk_file_test::PatternBytes;
+using disk_file_test::TScopedInfoLogging;
 
 TRetainPtr<TSharedBuffer> PoolBuffer(int32_t size)
 {
@@ -71,6 +87,28 @@ TEST_F(FileReadCacheTest, EveryTenthReadRequestTrimsTheSequentialStore)
     EXPECT_EQ(store.entryCount(), 4); // the oldest went
     EXPECT_EQ(store.totalBytes(), 4194304);
     EXPECT_FALSE(store.isTrimRequested());
+}
+
+TEST_F(FileReadCacheTest, MaintenanceRequestsDoNotCountAsReadRequests)
+{
+    TSeqCacheStore& store = cache().sequential();
+    const auto overfill = [&](int64_t base) {
+        for (int i = 0; i < 5; ++i)
+            store.insert(PoolBuffer(1048576), {base + i * 1048576, base + (i + 1) * 1048576 - 1}, false);
+    };
+    overfill(0);
+    for (int i = 0; i < 5; ++i)
+        cache().scheduleRead({0, 10});
+    cache().scheduleMaintenance(); // trims now, and is not the sixth request
+    EXPECT_EQ(store.totalBytes(), 4194304);
+    overfill(100000000);
+    ASSERT_TRUE(store.isTrimRequested());
+    for (int i = 0; i < 4; ++i)
+        cache().scheduleRead({0, 10});
+    EXPECT_TRUE(store.isTrimRequested()); // nine read requests so far
+    cache().scheduleRead({0, 10});
+    EXPECT_FALSE(store.isTrimRequested());
+    EXPECT_EQ(store.totalBytes(), 4194304);
 }
 
 TEST_F(FileReadCacheTest, ASnapshotThatWouldFreeEntriesGoesToTheGarbage)
@@ -140,6 +178,253 @@ TEST_F(FileReadCacheTest, CoverageJoinsTheBlocksThatTouch)
                 ASSERT_EQ(uint8_t(bytes[i]), uint8_t(c.asked.first + i)) << i;
         }
     }
+}
+
+// The background read itself, run on the calling thread.
+class AsyncReadTest : public DiskFileTest
+{
+protected:
+    static constexpr int kFileSize = 100000;
+
+    void SetUp() override
+    {
+        DiskFileTest::SetUp();
+        m_bytes = PatternBytes(kFileSize);
+        m_file.open(makeFile("async.bin", m_bytes), TFile::Read | TFile::ReadAhead | TFile::LogAccess);
+        ASSERT_NE(m_file.readCache(), nullptr);
+    }
+    TSeqCacheStore& store() { return m_file.readCache()->sequential(); }
+
+    QByteArray m_bytes;
+    TFile m_file;
+};
+
+struct TAsyncReadCase
+{
+    TRange asked;
+    TRange stored; // empty: nothing stored
+    bool isShort;
+};
+
+TEST_F(AsyncReadTest, ReadsTheRangeIntoTheSequentialStore)
+{
+    const TAsyncReadCase cases[] = {
+        {{0, 9999}, {0, 9999}, false},
+        {{5000, 70535}, {5000, 70535}, false},
+        {{95000, 104999}, {95000, 99999}, true}, // the file ends first
+        {{100000, 100100}, {0, -1}, false}, // nothing beyond the end
+        {{10, 5}, {0, -1}, false}, // malformed
+    };
+    for (const TAsyncReadCase& c : cases) {
+        TFile file(at("async.bin"), TFile::Read | TFile::ReadAhead);
+        TSeqCacheStore& sequential = file.readCache()->sequential();
+        sequential.asyncRead(c.asked);
+        TCacheStoreSnapshot<TSeqCacheStore> snapshot(sequential);
+        if (c.stored.isEmpty()) {
+            EXPECT_TRUE(snapshot.entries().isEmpty()) << c.asked.first;
+            continue;
+        }
+        ASSERT_EQ(snapshot.entries().size(), 1) << c.asked.first;
+        const TSeqCacheEntry& entry = snapshot.entries().front();
+        EXPECT_EQ(entry.first, c.stored.first);
+        EXPECT_EQ(entry.last, c.stored.last);
+        EXPECT_EQ(entry.isShort, c.isShort ? 1 : 0);
+        const int n = int(c.stored.last - c.stored.first + 1);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(entry.buffer->data), n), m_bytes.mid(int(c.stored.first), n));
+        EXPECT_EQ(sequential.totalBytes(), entry.buffer->size); // the whole pool buffer counts
+    }
+}
+
+TEST_F(AsyncReadTest, ARangeAlreadyHeldIsNotReadAgain)
+{
+    store().asyncRead({0, 32767});
+    ASSERT_EQ(store().entryCount(), 1);
+    const int64_t total = store().totalBytes();
+    const int64_t position = m_file.position();
+    TScopedInfoLogging logging(QStringLiteral("Log.FileSystem.info=true"));
+    TLogCapture capture;
+    store().asyncRead({100, 200});
+    EXPECT_EQ(store().entryCount(), 1);
+    EXPECT_EQ(store().totalBytes(), total);
+    EXPECT_EQ(m_file.position(), position); // no seek, no read
+    const std::vector<QString> lines = capture.texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].contains(QLatin1String("& asyncRead SHORTCUT from: 100 (size: 101)"))) << lines[0].toStdString();
+}
+
+TEST(FileCachePoolSet, BindsCachesToTheLeastUsedPoolUpToTheLimit)
+{
+    TFileCachePoolSet pools(4);
+    EXPECT_EQ(pools.poolCount(), 1);
+    std::vector<int32_t> taken;
+    for (int i = 0; i < 6; ++i)
+        taken.push_back(pools.acquire(true));
+    // One pool per cache up to four, then the least used, the first on a tie.
+    EXPECT_EQ(taken, (std::vector<int32_t>{0, 1, 2, 3, 0, 1}));
+    EXPECT_EQ(pools.poolCount(), 4);
+    for (int32_t index : taken)
+        pools.release(index);
+    EXPECT_EQ(pools.acquire(true), 0); // all unused: pool 1 again
+    EXPECT_EQ(pools.acquire(false), 1);
+    EXPECT_EQ(pools.users(0), 1);
+    EXPECT_EQ(pools.executor(4), nullptr);
+    EXPECT_EQ(pools.executor(-1), nullptr);
+}
+
+TEST(FileCachePoolSet, NewPoolsAreMadeOnlyWhenAllowed)
+{
+    TFileCachePoolSet pools(0); // at least one
+    EXPECT_EQ(pools.maxPools(), 1);
+    EXPECT_EQ(pools.acquire(true), 0);
+    EXPECT_EQ(pools.acquire(true), 0);
+    TFileCachePoolSet more(3);
+    EXPECT_EQ(more.acquire(false), 0);
+    EXPECT_EQ(more.acquire(false), 0);
+    EXPECT_EQ(more.poolCount(), 1);
+}
+
+// Records the name of the thread it runs on.
+class TThreadNameTask : public ATask
+{
+public:
+    void run() override
+    {
+        std::lock_guard lock(mutex);
+        name = QThread::currentThread()->objectName();
+    }
+    ATask* done() override
+    {
+        finished.store(true);
+        return nullptr;
+    }
+
+    std::mutex mutex;
+    QString name;
+    std::atomic<bool> finished{false};
+};
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TEST(FileCachePoolSet, PoolsAreNamedAfterTheirNumberWithOneUnnumberedThread)
+{
+    EXPECT_EQ(NumberedPoolName("fileCacheThreadPool", 0), "fileCacheThreadPool-#1");
+    TFileCachePoolSet pools(2);
+    pools.acquire(true);
+    pools.acquire(true);
+    for (int32_t index : {0, 1}) {
+        TThreadNameTask task;
+        pools.executor(index)->execute(&task, 1);
+        ASSERT_TRUE(WaitFor([&] { return task.finished.load(); }));
+        std::lock_guard lock(task.mutex);
+        EXPECT_EQ(task.name, QStringLiteral("fileCacheThreadPool-#%1").arg(index + 1));
+    }
+}
+
+// Caches on the process-wide pools, as in the running program.
+class PrefetchTest : public DiskFileTest
+{
+protected:
+    void SetUp() override
+    {
+        DiskFileTest::SetUp();
+        ASSERT_EQ(FileCachePoolSet(), nullptr);
+        CreateFileCachePools();
+        m_bytes = PatternBytes(4 * kBlock + 100);
+        m_path = makeFile("prefetch.bin", m_bytes);
+    }
+    void TearDown() override
+    {
+        DestroyFileCachePools();
+        DiskFileTest::TearDown();
+    }
+
+    // A sequential read of one block at position through the cache.
+    QByteArray readSequential(TFile& file, int64_t position)
+    {
+        TBufferCursor view;
+        const auto provide = [&](int32_t size) -> TBufferCursor& {
+            if (size > 0)
+                view = PoolView(size);
+            return view;
+        };
+        const int read = file.readAligned(position, provide, kBlock, true, false, 0, false,
+                                          TFileReadContext{TFileReadContext::Sequential, 0});
+        if (read != kBlock)
+            return {};
+        return QByteArray(reinterpret_cast<const char*>(view.data() + view.position()), kBlock);
+    }
+
+    static constexpr int kBlock = 32768;
+    QByteArray m_bytes;
+    QString m_path;
+};
+
+TEST_F(PrefetchTest, TheNextRangeIsReadInTheBackgroundAndServedFromMemory)
+{
+    TFile file(m_path, TFile::Read | TFile::ReadAhead);
+    TFileReadCache& cache = *file.readCache();
+    EXPECT_EQ(cache.poolIndex(), 0);
+    EXPECT_EQ(FileCachePoolSet()->users(0), 1);
+
+    EXPECT_EQ(readSequential(file, 0), m_bytes.left(kBlock));
+    // The read queued the prefetch of the following block.
+    ASSERT_TRUE(WaitFor([&] {
+        TCacheStoreSnapshot<TSeqCacheStore> snapshot(cache.sequential());
+        return snapshot.contains({kBlock, 2 * kBlock - 1});
+    }));
+    // Changed on disk after the prefetch: a hit still shows what was read.
+    {
+        QFile other(m_path);
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        other.seek(kBlock);
+        other.write(QByteArray(kBlock, 'z'));
+    }
+    EXPECT_EQ(readSequential(file, kBlock), m_bytes.mid(kBlock, kBlock));
+    // The hit queued the block after it, read from the changed file.
+    ASSERT_TRUE(WaitFor([&] {
+        TCacheStoreSnapshot<TSeqCacheStore> snapshot(cache.sequential());
+        return snapshot.contains({2 * kBlock, 3 * kBlock - 1});
+    }));
+    file.close();
+    EXPECT_EQ(FileCachePoolSet()->users(0), 0);
+}
+
+TEST_F(PrefetchTest, EachCacheTakesAnUnusedPoolWhileTheCoresAllow)
+{
+    const int32_t maxPools = FileCachePoolSet()->maxPools();
+    std::vector<std::unique_ptr<TFile>> files;
+    for (int32_t i = 0; i < maxPools + 1; ++i)
+        files.push_back(std::make_unique<TFile>(m_path, TFile::Read | TFile::ReadAhead));
+    for (int32_t i = 0; i < maxPools; ++i)
+        EXPECT_EQ(files[size_t(i)]->readCache()->poolIndex(), i);
+    EXPECT_EQ(files.back()->readCache()->poolIndex(), 0);
+    EXPECT_EQ(FileCachePoolSet()->users(0), 2);
+    files.clear();
+    for (int32_t i = 0; i < maxPools; ++i)
+        EXPECT_EQ(FileCachePoolSet()->users(i), 0);
+}
+
+TEST_F(PrefetchTest, ClosingWhileHoldingTheFileDoesNotWaitForQueuedReads)
+{
+    TFile file(m_path, TFile::Read | TFile::ReadAhead);
+    QRecursiveMutex* mutex = file.mutex();
+    ASSERT_NE(mutex, nullptr);
+    mutex->lock();
+    for (int i = 0; i < 4; ++i)
+        file.readCache()->scheduleRead({i * kBlock, (i + 1) * kBlock - 1});
+    file.close(true); // waits for the queued reads, which must give up
+    mutex->unlock();
+    EXPECT_FALSE(file.isOpen());
 }
 
 TEST(FileReadCacheText, RangesAndIdsForTheTraceLines)
