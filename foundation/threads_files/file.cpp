@@ -9,6 +9,7 @@
 #include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/file_read_cache.h"
 #include "foundation/threads_files/file_stamp.h"
+#include "foundation/threads_files/parallel_writer_thread.h"
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/path_validity.h"
 #include "foundation/threads_files/system_error.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kOpenAttempts = 2;
 constexpr unsigned long kSharingRetryMilliseconds = 100;
 
-std::atomic<TParallelWriterStarter> g_parallelWriterStarter{nullptr};
 // The first failed seek of the process is worth a warning; later ones are not.
 std::atomic<bool> g_seekFailureWarned{false};
 
@@ -77,11 +77,6 @@ namespace {
 
 } // namespace
 
-void SetParallelWriterStarter(TParallelWriterStarter starter)
-{
-    g_parallelWriterStarter.store(starter, std::memory_order_release);
-}
-
 TFile::TFile() = default;
 
 TFile::TFile(const QString& path, TFileOpenMode mode)
@@ -101,8 +96,25 @@ TFile::~TFile()
     m_readBlock.reset();
 }
 
+void TFile::waitForParallelWrites()
+{
+    // The writer uses the handle of every buffer it holds of this file.
+    if (m_pendingWrites.load() > 0)
+        m_writesDone.wait();
+}
+
+void TFile::setParallelWriteFailure(const TException& failure)
+{
+    if (!m_parallelWriteFailure)
+        m_parallelWriteFailure = std::make_unique<TException>(failure);
+}
+
 void TFile::reset()
 {
+    waitForParallelWrites();
+    m_pendingWrites.store(0);
+    m_writesDone.set();
+    m_parallelWriteFailure.reset();
     if (m_fd >= 0) {
         // Opened again without a close: the old handle must not leak, and
         // its cached bytes belong to the old opening.
@@ -156,10 +168,8 @@ bool TFile::open(const QString& path, TFileOpenMode mode)
         SendFileEvent(filePath, kFileOpened, m_flags.bytes());
         if (m_flags.has(ReadAhead) && !m_readCache)
             m_readCache = std::make_unique<TFileReadCache>(*this, 0);
-        if (m_flags.has(ParallelWrite)) {
-            if (const TParallelWriterStarter starter = g_parallelWriterStarter.load(std::memory_order_acquire))
-                starter();
-        }
+        if (m_flags.has(ParallelWrite))
+            EnsureParallelWriterRunning();
         return true;
     }
 
@@ -218,6 +228,7 @@ void TFile::closeHandle(bool keepMutex, bool deletePath)
 {
     if (m_fd < 0)
         return;
+    waitForParallelWrites();
     if (logsAccess())
         logAccess("close");
     m_id = 0;

@@ -19,12 +19,14 @@
 #include "foundation/threads_files/file_interface.h"
 #include "foundation/threads_files/file_open_mode.h"
 #include "foundation/threads_files/range.h"
+#include "foundation/threads_files/thread_event.h"
 #include "source/shared/function_view.h"
 #include "source/shared/retain_ptr.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +35,7 @@ class QRecursiveMutex;
 class TBufferCursor;
 class TCacheFileNaming;
 class TCachedBlock;
+class TException;
 class TFileReadCache;
 class TFileStamp;
 
@@ -86,16 +89,20 @@ public:
     // The cache file of source under naming (cachePath without force), with
     // the deletion flags cleared.
     TFile(const TFileStamp& source, const TCacheFileNaming& naming, TFileOpenMode mode);
-    // Closes, then frees the read cache and the read block.
+    // Closes (after the parallel writer has written what it holds of the
+    // file), then frees the read cache and the read block.
     ~TFile() override;
     TFile(const TFile&) = delete;
     TFile& operator=(const TFile&) = delete;
 
     // True when the file is open; false only with NoThrow. An open file
-    // object is not closed first: callers close before reopening.
+    // object is not closed first: callers close before reopening. Opening
+    // with ParallelWrite starts the parallel writer's thread.
     bool open(const QString& path, TFileOpenMode mode);
     bool openCacheFile(const TFileStamp& source, const TCacheFileNaming& naming, TFileOpenMode mode);
-    // Nothing when closed. keepMutex keeps a built mutex for the next opening.
+    // Nothing when closed. keepMutex keeps a built mutex for the next
+    // opening. Buffers still with the parallel writer are written first; a
+    // failure among them is not raised here (WaitForFileWrites raises it).
     void close(bool keepMutex = false);
     bool isOpen() const noexcept { return m_fd >= 0; }
 
@@ -161,6 +168,17 @@ public:
     // Nothing to do: every write reaches the system in its own call.
     void flushWrites() {}
 
+    // --- parallel writing (see parallel_writer_thread.h) ---
+    // Set while none of the file's buffers waits for the parallel writer.
+    TThreadEvent& writesDone() noexcept { return m_writesDone; }
+    // Buffers handed to the parallel writer and not yet written; -1 once one
+    // failed, which is final until the file is opened again.
+    std::atomic<int32_t>& pendingWrites() noexcept { return m_pendingWrites; }
+    // The first failed parallel write; null while none failed. Written by
+    // the writer before it sets writesDone, read after waiting for it.
+    const TException* parallelWriteFailure() const noexcept { return m_parallelWriteFailure.get(); }
+    void setParallelWriteFailure(const TException& failure);
+
     // "id:<id> text detail" at info in "Log.FileSystem", when info is on there.
     void logAccess(const char* text) const;
     void logAccess(const char* text, const QByteArray& detail) const;
@@ -183,6 +201,7 @@ public:
 
 private:
     void reset();
+    void waitForParallelWrites();
     void closeHandle(bool keepMutex, bool deletePath);
     QString openFailureMessage(int64_t code) const;
     // On a hit the view (obtained from provider) holds the range. view gets
@@ -201,9 +220,7 @@ private:
     int32_t m_blockSize = kBlockSize;
     TRetainPtr<TCachedBlock> m_readBlock;
     std::unique_ptr<TFileReadCache> m_readCache;
+    TThreadEvent m_writesDone{true, false, false};
+    std::atomic<int32_t> m_pendingWrites{0};
+    std::unique_ptr<TException> m_parallelWriteFailure;
 };
-
-// The parallel writer installs its starter here; an opening with
-// ParallelWrite calls it (it starts the writer thread when not running).
-using TParallelWriterStarter = void (*)();
-void SetParallelWriterStarter(TParallelWriterStarter starter);
