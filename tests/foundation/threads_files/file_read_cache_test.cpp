@@ -2,11 +2,16 @@
 
 #include "foundation/threads_files/file_read_cache.h"
 
+#include "foundation/settings/async_logger.h"
+#include "foundation/settings/log_channel.h"
+#include "foundation/settings/log_rules.h"
+#include "foundation/threads_files/any.h"
 #include "foundation/threads_files/executor.h"
 #include "foundation/threads_files/file.h"
 #include "foundation/threads_files/file_buffer_pool.h"
 #include "foundation/threads_files/file_cache_pool_set.h"
 #include "foundation/threads_files/task.h"
+#include "tests/common/fresh_process.h"
 #include "tests/foundation/log_capture.h"
 #include "tests/foundation/threads_files/disk_file_support.h"
 
@@ -425,6 +430,82 @@ TEST_F(PrefetchTest, ClosingWhileHoldingTheFileDoesNotWaitForQueuedReads)
     file.close(true); // waits for the queued reads, which must give up
     mutex->unlock();
     EXPECT_FALSE(file.isOpen());
+}
+
+// The last value written to the channel, or -1.
+double LastValue(TFloatValueMonitoredChannel* channel)
+{
+    TAny value;
+    int64_t time = 0;
+    uint32_t tag = 0;
+    double last = -1;
+    while (channel->takeValue(value, time, tag))
+        last = *value.get<double>();
+    return last;
+}
+
+TEST(FileReadCacheStatistics, ChannelsExistOnlyForAnActiveLoggerAndCountTheCache)
+{
+    ExpectInFreshProcess([]() -> std::string {
+        QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/stats.bin");
+        if (!disk_file_test::WriteBytes(path, PatternBytes(100000)))
+            return "cannot write the file";
+        std::string failure;
+        {
+            TFile quiet(path, TFile::Read | TFile::ReadAhead);
+            if (quiet.readCache()->statistics().readRequestsChannel)
+                failure += "channels without a logger; ";
+        }
+        TAsyncLogger logger;
+        SetAsyncLogger(&logger);
+        ApplyLogRules(TLogRuleMap(), QByteArrayLiteral("Log.FileSystemRT.info=true"), true);
+        RefreshLogChannelsEnabled();
+        {
+            TFile file(path, TFile::Read | TFile::ReadAhead);
+            TFileCacheStatistics& statistics = file.readCache()->statistics();
+            const std::pair<TFloatValueMonitoredChannel*, const char*> channels[] = {
+                {statistics.sequentialHitsChannel.get(), "Cache Hits 1"},
+                {statistics.distributedHitsChannel.get(), "Cache Hits 2"},
+                {statistics.randomCountChannel.get(), "Rand Count"},
+                {statistics.sequentialCountChannel.get(), "Seq Count"},
+                {statistics.randomSizeChannel.get(), "Rand Size"},
+                {statistics.sequentialSizeChannel.get(), "Seq Size"},
+                {statistics.readRequestsChannel.get(), "Cache: Read Req"},
+            };
+            for (const auto& [channel, name] : channels) {
+                if (!channel || channel->name() != name || !logger.hasChannel(channel))
+                    failure += std::string("channel ") + name + "; ";
+            }
+            if (!failure.empty())
+                return failure;
+            TBufferCursor view;
+            const auto provide = [&](int32_t size) -> TBufferCursor& {
+                if (size > 0)
+                    view = PoolView(size);
+                return view;
+            };
+            const TFileReadContext sequential{TFileReadContext::Sequential, 0};
+            file.readAligned(0, provide, 32768, true, false, 0, true, sequential);
+            file.readAligned(100, provide, 1000, true, false, 0, true, sequential); // a hit
+            file.readAligned(50000, provide, 1000, true, false, 0, true, TFileReadContext{TFileReadContext::Passive, 500});
+            file.readAligned(50100, provide, 100, true, false, 0, true, TFileReadContext{TFileReadContext::Passive, 500});
+            const std::pair<TFloatValueMonitoredChannel*, double> expected[] = {
+                {statistics.readRequestsChannel.get(), 4},   {statistics.sequentialHitsChannel.get(), 1},
+                {statistics.distributedHitsChannel.get(), 1}, {statistics.sequentialCountChannel.get(), 1},
+                {statistics.sequentialSizeChannel.get(), 32768}, {statistics.randomCountChannel.get(), 1},
+                {statistics.randomSizeChannel.get(), 32768},
+            };
+            for (const auto& [channel, value] : expected) {
+                const double last = LastValue(channel);
+                if (last != value)
+                    failure += channel->name().toStdString() + " " + std::to_string(last) + "; ";
+            }
+        }
+        ApplyLogRules(TLogRuleMap(), QByteArray(), true);
+        SetAsyncLogger(nullptr);
+        return failure;
+    });
 }
 
 TEST(FileReadCacheText, RangesAndIdsForTheTraceLines)
