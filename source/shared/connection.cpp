@@ -36,6 +36,11 @@ void TConnectionHandle::adopt(TConnectionBase* connection, TConnectionControlBlo
     m_block = block;
 }
 
+void TConnectionHandle::reset(TConnectionBase* connection)
+{
+    adopt(connection, new TConnectionControlBlock);
+}
+
 TConnectionHandle TConnectionHandle::strongCopy() const noexcept
 {
     TConnectionHandle copy;

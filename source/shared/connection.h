@@ -59,6 +59,9 @@ public:
     // Releases the strong reference held, then holds connection with block,
     // a new block {strong 1, handles 0, owns}.
     void adopt(TConnectionBase* connection, TConnectionControlBlock* block) noexcept;
+    // The same with a block of its own. The block is allocated first, so
+    // that a failed allocation leaves the handle as it was.
+    void reset(TConnectionBase* connection);
     TConnectionHandle strongCopy() const noexcept;
     TConnectionHandle latentCopy() const noexcept;
     // Drops a strong reference. At strong count 0 the block pointer is

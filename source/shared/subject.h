@@ -46,6 +46,7 @@ public:
 
     // Entries, ended ones included until the next compaction.
     int64_t entryCount() const { return m_entries.size(); }
+    int64_t entryCapacity() const { return m_entries.capacity(); }
     int64_t observerCount() const;
     bool isNotifying() const { return m_notifying; }
     bool needsCompaction() const { return m_needsCompaction; }
@@ -165,8 +166,7 @@ public:
         if constexpr (fitsInWord<Functor>()) {
             void* context = nullptr;
             ::new (static_cast<void*>(&context)) Functor(std::forward<Callable>(callable));
-            return addEntry(context, reinterpret_cast<TObserverInvoker>(&invokeInWord<Functor>),
-                            [](TSubjectBase* subject, int32_t index) { return new TConnectionBase(subject, index); });
+            return addEntry(context, reinterpret_cast<TObserverInvoker>(&invokeInWord<Functor>), &makePlainConnection);
         } else {
             std::unique_ptr<Functor> copy(new Functor(std::forward<Callable>(callable)));
             void* context = copy.get();
@@ -177,6 +177,20 @@ public:
                                 return connection;
                             });
         }
+    }
+
+    // Adds a member function of object as an observer: the object is the
+    // entry's word, so nothing is copied to the heap. The object must stay
+    // alive while the connection lasts:
+    //     m_tick = subject.observe<&TView::onTick>(this);
+    template <auto Member, typename Object>
+    TLatentSubjectConnection observe(Object* object)
+    {
+        static_assert(std::is_invocable_v<decltype(Member), Object*, Args...>,
+                      "the member must take the subject's arguments");
+        void* context = const_cast<void*>(static_cast<const void*>(object));
+        return addEntry(context, reinterpret_cast<TObserverInvoker>(&invokeMember<Object, Member>),
+                        &makePlainConnection);
     }
 
     void notify(Args... args)
@@ -194,6 +208,17 @@ private:
     {
         return sizeof(Functor) <= sizeof(void*) && alignof(Functor) <= alignof(void*)
                && std::is_trivially_copyable_v<Functor> && std::is_trivially_destructible_v<Functor>;
+    }
+
+    static TConnectionBase* makePlainConnection(TSubjectBase* subject, int32_t index)
+    {
+        return new TConnectionBase(subject, index);
+    }
+
+    template <typename Object, auto Member>
+    static void invokeMember(TObserverEntry* entry, Args... args)
+    {
+        (static_cast<Object*>(entry->context)->*Member)(args...);
     }
 
     // The entry may move while the observer runs: read it before the call
