@@ -3,8 +3,6 @@
 #include "foundation/core/elapsed_time.h"
 #include "foundation/threads_files/master_timer.h"
 
-#include <limits>
-
 TDeferredTransaction::~TDeferredTransaction()
 {
     flush();
@@ -24,13 +22,13 @@ void TDeferredTransaction::schedule(TMasterTimer& timer, std::unique_ptr<ATransa
     if (isPending(transaction->info(), transaction->key())) {
         transaction->disable();
         transaction.reset();
-        m_due = ElapsedNanoseconds() + delay;
+        m_due = DueTime(ElapsedNanoseconds(), delay);
         return;
     }
     if (m_pending)
         fire();
     m_pending = std::move(transaction);
-    m_due = ElapsedNanoseconds() + delay;
+    m_due = DueTime(ElapsedNanoseconds(), delay);
     m_completion = std::move(completion);
     if (!m_subscription.isConnected())
         m_subscription = timer.rateGroup(5).observeWith([this] { checkDue(ElapsedNanoseconds()); });
@@ -38,16 +36,24 @@ void TDeferredTransaction::schedule(TMasterTimer& timer, std::unique_ptr<ATransa
 
 void TDeferredTransaction::flush()
 {
+    // Whatever the due time: a saturated one is never passed.
     if (m_pending)
-        checkDue(std::numeric_limits<int64_t>::max());
+        fireAndUnsubscribe();
 }
 
 void TDeferredTransaction::checkDue(int64_t now)
 {
-    if (m_pending && now > m_due) {
-        fire();
+    if (m_pending && now > m_due)
+        fireAndUnsubscribe();
+}
+
+void TDeferredTransaction::fireAndUnsubscribe()
+{
+    fire();
+    // The completion or the commit may have scheduled the next one, which
+    // still needs the timer.
+    if (!m_pending)
         m_subscription.disconnect();
-    }
 }
 
 void TDeferredTransaction::fire()

@@ -44,6 +44,7 @@ public:
 private:
     // Completion first, then the transaction's destructor commits it.
     void fire();
+    void fireAndUnsubscribe();
 
     std::unique_ptr<ATransaction> m_pending;
     int64_t m_due = 0;

@@ -20,6 +20,16 @@ constexpr int64_t kPostedTickGapMs = 50;
 
 } // namespace
 
+int64_t DueTime(int64_t now, int64_t delay)
+{
+    // A huge delay means "not before the stop"; it must not wrap round into
+    // the past and run at once.
+    int64_t due = 0;
+    if (__builtin_add_overflow(now, delay, &due))
+        return delay > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return due;
+}
+
 TMasterTimer::TMasterTimer()
     : m_clockStart(ElapsedNanoseconds())
 {
@@ -79,7 +89,7 @@ void TMasterTimer::callLater(std::function<void()> function, int64_t delay, uint
 {
     if (!isRunning())
         return;
-    auto call = std::make_unique<TDelayedCall>(TDelayedCall{std::move(function), clockMilliseconds() + delay, key});
+    auto call = std::make_unique<TDelayedCall>(TDelayedCall{std::move(function), DueTime(clockMilliseconds(), delay), key});
     QMutexLocker lock(&m_mutex);
     const auto at = std::lower_bound(m_delayedCalls.begin(), m_delayedCalls.end(), key,
                                      [](const std::unique_ptr<TDelayedCall>& entry, uint64_t k) { return entry->key < k; });

@@ -28,6 +28,9 @@
 
 class QTimerEvent;
 
+// now + delay, held at the 64-bit limits instead of wrapping round.
+int64_t DueTime(int64_t now, int64_t delay);
+
 class TMasterTimer : public QObject
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <QtCore/QTimerEvent>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,47 @@ TEST_F(DeferredTransactionTest, TheFivePerSecondGroupCommitsWhenDue)
     EXPECT_EQ(timer.rateGroup(5).observerCount(), 1);
     timer.rateGroup(5).notify(); // not due yet
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A delay too large for the clock never wraps round into a commit now, and
+// a flush still commits at once.
+TEST_F(DeferredTransactionTest, AnEndlessDelayWaitsForTheFlush)
+{
+    TDeferredTransaction deferred;
+    deferred.schedule(timer, make(kMove, "track", "endless"), std::numeric_limits<int64_t>::max(),
+                      completion("endless"));
+    EXPECT_EQ(deferred.due(), std::numeric_limits<int64_t>::max());
+    deferred.checkDue(ElapsedNanoseconds());
+    deferred.checkDue(std::numeric_limits<int64_t>::max());
+    EXPECT_TRUE(log.empty());
+    deferred.flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"completion endless", "commit endless"}));
+    EXPECT_EQ(timer.rateGroup(5).observerCount(), 0);
+}
+
+// A completion that schedules the next transaction: the timer still
+// commits that one when it is due.
+TEST_F(DeferredTransactionTest, ATransactionScheduledByTheCompletionStillCommits)
+{
+    TDeferredTransaction deferred;
+    deferred.schedule(timer, make(kMove, "track", "first"), 0, [&] {
+        log.push_back("completion first");
+        deferred.schedule(timer, make(kRename, "clip", "next"), 0, completion("next"));
+    });
+    const int64_t due = deferred.due();
+    while (ElapsedNanoseconds() <= due) {
+    }
+    timer.rateGroup(5).notify();
+    EXPECT_EQ(log, (std::vector<std::string>{"completion first", "commit first"}));
+    ASSERT_TRUE(deferred.isPending(kRename, "clip"));
+    EXPECT_EQ(timer.rateGroup(5).observerCount(), 1);
+    const int64_t nextDue = deferred.due();
+    while (ElapsedNanoseconds() <= nextDue) {
+    }
+    timer.rateGroup(5).notify();
+    EXPECT_EQ(log.back(), "commit next");
+    EXPECT_FALSE(deferred.hasPending());
+    EXPECT_EQ(timer.rateGroup(5).observerCount(), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -254,6 +255,35 @@ TEST_F(MasterTimerCallsTest, ACallMayRequestItselfAgain)
     timer.callLater(again, 0, 4);
     tickUntil(1300);
     EXPECT_EQ(ran, (std::vector<std::string>{"1050", "1100", "1150"}));
+}
+
+// A delay too large for the clock waits for the stop instead of wrapping
+// round into the past; a very negative one runs at the next step.
+TEST_F(MasterTimerCallsTest, ExtremeDelaysNeitherWrapNorRunAtOnce)
+{
+    timer.callLater(note("max"), std::numeric_limits<int64_t>::max(), 1);
+    timer.callLater(note("min"), std::numeric_limits<int64_t>::min(), 2);
+    EXPECT_TRUE(ran.empty());
+    tickUntil(2000);
+    EXPECT_EQ(ran, (std::vector<std::string>{"min@1050"}));
+    timer.stop();
+    EXPECT_EQ(ran, (std::vector<std::string>{"min@1050", "max@2000"}));
+}
+
+TEST(MasterTimer, DueTimesHoldAtTheLimits)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct TCase
+    {
+        int64_t now;
+        int64_t delay;
+        int64_t due;
+    };
+    const TCase cases[] = {{1000, 50, 1050}, {1000, -50, 950}, {1000, kMax, kMax}, {kMax, 1, kMax},
+                           {-1000, kMin, kMin}, {kMax, kMin, -1}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(DueTime(c.now, c.delay), c.due) << c.now << " + " << c.delay;
 }
 
 TEST_F(MasterTimerCallsTest, AThrowingCallIsLoggedAndTheOthersStillRun)
