@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -134,8 +135,12 @@ void TParallelTaskSet::run(TExecutorRef executor, int count, bool runFirstHere, 
     const int n = count < 0 ? m_tasks.size() : std::min(count, m_tasks.size());
     if (n == 0)
         return;
-    m_join.setRemaining(n);
     const int first = runFirstHere ? 1 : 0;
+    // Before anything runs: a missing pool (before start-up, after shutdown)
+    // is the caller's error, not a crash.
+    if (n - first > 0 && !executor.executor)
+        throw std::invalid_argument("TParallelTaskSet::run: no executor");
+    m_join.setRemaining(n);
     if (n - first > 0) {
         TInlineArray<ATask*, 16> handed; // no heap for the usual sizes
         handed.reserve(n - first);

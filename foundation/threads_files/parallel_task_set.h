@@ -110,7 +110,8 @@ public:
     // in parallel and returns when all have finished; with runFirstHere the
     // calling thread runs the first one. Nothing to run: returns at once and
     // does not clear. Rethrows the first exception of a task or the callback
-    // after all tasks have finished. Owning thread only.
+    // after all tasks have finished. Tasks to hand over without an executor
+    // raise std::invalid_argument before any runs. Owning thread only.
     void run(TExecutorRef executor, int count = -1, bool runFirstHere = false,
              const TJoinWaitOptions* options = nullptr);
     // Every task on the calling thread, in order; done() is not called.

@@ -5,6 +5,8 @@
 #include "foundation/threads_files/executor.h"
 #include "foundation/threads_files/task_callback.h"
 
+#include <stdexcept>
+
 // ---------------------------------------------------------------- TTaskWaitState
 
 TTaskWaitState::TTaskWaitState()
@@ -244,6 +246,9 @@ void TAWaitableFunction::run()
 
 AlignedRecordHandle RunWaitable(AExecutor* executor, std::function<void()> function, uint8_t priorityClass)
 {
+    // The default executor is null before start-up and after shutdown.
+    if (!executor)
+        throw std::invalid_argument("RunWaitable: no executor");
     auto* task = new TAWaitableFunction(std::move(function));
     AlignedRecordHandle handle = task->handle();
     handle.markStarted();

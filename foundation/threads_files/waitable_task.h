@@ -150,5 +150,6 @@ private:
     std::function<void()> m_function;
 };
 
-// Starts function on the executor and returns the caller's handle.
+// Starts function on the executor and returns the caller's handle. A null
+// executor raises std::invalid_argument and starts nothing.
 AlignedRecordHandle RunWaitable(AExecutor* executor, std::function<void()> function, uint8_t priorityClass);

@@ -7,6 +7,7 @@
 
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,41 @@ TEST(ParallelTaskSet, SeventeenTasksMoveToTheHeapInOrder)
         expected.push_back(i);
     expected.push_back(0); // the seventeenth task was added with index 0
     EXPECT_EQ(log.takenOrder(), expected);
+}
+
+// The named pools and the default executor are null outside the running
+// program: a clear error before anything runs, and the set stays usable.
+TEST(ParallelTaskSet, RunWithoutAnExecutorRaisesBeforeAnyTaskRuns)
+{
+    struct TCase
+    {
+        const char* name;
+        int tasks;
+        bool runFirstHere;
+        bool raises;
+    };
+    const TCase cases[] = {
+        {"tasks to hand over", 3, false, true},
+        {"the first here, the rest to hand over", 3, true, true},
+        {"the only task here", 1, true, false},
+        {"empty set", 0, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRunRecord log;
+        TParallelTaskSet set(true, true);
+        AddLoggingTasks(set, log, c.tasks);
+        if (c.raises) {
+            EXPECT_THROW(set.run({nullptr, kNormalTaskPriority}, -1, c.runFirstHere), std::invalid_argument);
+            EXPECT_TRUE(log.takenOrder().empty());
+            EXPECT_EQ(set.count(), c.tasks);
+            TInlineExecutor executor;
+            set.run({&executor, kNormalTaskPriority}, -1, c.runFirstHere);
+        } else {
+            set.run({nullptr, kNormalTaskPriority}, -1, c.runFirstHere);
+        }
+        EXPECT_EQ(int(log.takenOrder().size()), c.tasks);
+    }
 }
 
 TEST(ParallelTaskSet, TaskAtOutsideTheListIsNull)

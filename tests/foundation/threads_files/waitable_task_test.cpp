@@ -123,6 +123,14 @@ TEST_F(WaitableTaskTest, RunWaitableRunsTheFunctionAndCompletes)
     EXPECT_EQ(handle.failure(), nullptr);
 }
 
+// The default executor is null before start-up and after shutdown.
+TEST(WaitableTask, RunWaitableWithoutAnExecutorRaises)
+{
+    bool ran = false;
+    EXPECT_THROW(RunWaitable(nullptr, [&ran] { ran = true; }, kNormalTaskPriority), std::invalid_argument);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(WaitableTaskTest, AFailingFunctionEndsCancelledAndWaitPassesItOn)
 {
     struct TCase
