@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 using namespace Halvorn;
@@ -104,6 +105,28 @@ TEST_F(LocalMessageChannelTest, NonBlockingReceiveWithNothingWaitingIsSilent)
     EXPECT_EQ(program.receive(false), "");
     EXPECT_EQ(program.send("nobody listens", false), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(LocalMessageChannelTest, PeerThatDisappearsLeavesQuietFailures)
+{
+    auto companion = std::make_unique<LocalMessageChannel>(address());
+    ASSERT_TRUE(companion->open(false));
+    LocalMessageChannel program(address());
+    ASSERT_TRUE(program.open(true));
+    ASSERT_EQ(program.send("hello", true), 5);
+    ASSERT_EQ(companion->receive(true), "hello");
+
+    companion.reset();
+    testing::internal::CaptureStdout();
+    QElapsedTimer timer;
+    timer.start();
+    int sent = 0;
+    while (timer.elapsed() < 2000 && (sent = program.send("anyone?", false)) != -1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(sent, -1) << "nobody takes messages any more";
+    EXPECT_EQ(program.receive(false), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(program.close());
 }
 
 TEST_F(LocalMessageChannelTest, RequestWithoutAnswerTimesOut)

@@ -1,5 +1,7 @@
 #include "platform/ipc/process_watcher.h"
 
+#include "tests/platform/ipc/ipc_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -19,54 +21,6 @@ using namespace Halvorn;
 
 namespace {
 
-// A child process that lives until it is told to end (or killed).
-class Child
-{
-public:
-    explicit Child(uid_t runAs = 0)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            ::close(fds[1]);
-            if (runAs != 0 && setuid(runAs) != 0)
-                _exit(2);
-            char byte;
-            (void)!read(fds[0], &byte, 1); // returns when the parent closes its end
-            _exit(0);
-        }
-        ::close(fds[0]);
-        release = fds[1];
-    }
-    ~Child()
-    {
-        end();
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
-    }
-    void end()
-    {
-        if (release >= 0)
-            ::close(release);
-        release = -1;
-    }
-    void endAndReap()
-    {
-        end();
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
-        pid = -pid;
-    }
-    pid_t id() const { return pid < 0 ? -pid : pid; }
-
-    pid_t pid = -1;
-
-private:
-    int release = -1;
-};
-
 struct Calls
 {
     std::vector<int64> ids;
@@ -80,17 +34,6 @@ struct Calls
         };
     }
 };
-
-// Runs the owner's event loop (and so its queue pump) for a while.
-void PumpFor(std::chrono::milliseconds duration, const std::function<bool()>& done = {})
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < duration.count() && !(done && done())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 TEST(ProcessNames, NameTheExecutableOfThisUsersProcesses)
 {
@@ -115,34 +58,34 @@ TEST(ProcessNames, ProcessOfAnotherUserHasNoNameAndCannotBeWatched)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "starting a process as another user needs root";
-    Child other(65534);
-    ASSERT_GT(other.pid, 0);
+    WaitingChild other(65534);
+    ASSERT_GT(other.pid(), 0);
     // Until the child has changed its user, it still counts as ours.
     QElapsedTimer timer;
     timer.start();
-    while (!processNameOf(uint32(other.pid)).empty() && timer.elapsed() < 5000)
+    while (!processNameOf(uint32(other.pid())).empty() && timer.elapsed() < 5000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(processNameOf(uint32(other.pid)), "");
+    EXPECT_EQ(processNameOf(uint32(other.pid())), "");
     auto watcher = ProcessWatcher::create();
-    EXPECT_FALSE(watcher->watch(other.pid, {}));
+    EXPECT_FALSE(watcher->watch(other.pid(), {}));
     EXPECT_EQ(watcher->pid(), -1);
 }
 
 TEST(ProcessWatcher, EndOfTheWatchedProcessIsReportedOnceOnTheOwnerThread)
 {
-    Child child;
-    ASSERT_GT(child.pid, 0);
+    WaitingChild child;
+    ASSERT_GT(child.pid(), 0);
     Calls calls;
     auto watcher = ProcessWatcher::create();
-    ASSERT_TRUE(watcher->watch(child.pid, calls.callback()));
-    EXPECT_EQ(watcher->pid(), child.pid);
+    ASSERT_TRUE(watcher->watch(child.pid(), calls.callback()));
+    EXPECT_EQ(watcher->pid(), child.pid());
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(calls.ids.empty()) << "still running";
 
     child.end();
-    PumpFor(std::chrono::milliseconds(5000), [&] { return !calls.ids.empty(); });
+    PumpUntil([&] { return !calls.ids.empty(); });
     PumpFor(std::chrono::milliseconds(300));
-    ASSERT_EQ(calls.ids, std::vector<int64>({child.pid}));
+    ASSERT_EQ(calls.ids, std::vector<int64>({child.pid()}));
     EXPECT_TRUE(calls.onThisThread.front());
 }
 
@@ -150,11 +93,11 @@ TEST(ProcessWatcher, NoCallbackAfterStop)
 {
     // Stopped while the process runs, and stopped after its end was posted.
     for (bool endBeforeStop : {false, true}) {
-        Child child;
-        ASSERT_GT(child.pid, 0);
+        WaitingChild child;
+        ASSERT_GT(child.pid(), 0);
         Calls calls;
         auto watcher = ProcessWatcher::create();
-        ASSERT_TRUE(watcher->watch(child.pid, calls.callback()));
+        ASSERT_TRUE(watcher->watch(child.pid(), calls.callback()));
         if (endBeforeStop) {
             child.endAndReap();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -169,11 +112,11 @@ TEST(ProcessWatcher, NoCallbackAfterStop)
 
 TEST(ProcessWatcher, WatcherGoneBeforeItsEventRunsIsHarmless)
 {
-    Child child;
-    ASSERT_GT(child.pid, 0);
+    WaitingChild child;
+    ASSERT_GT(child.pid(), 0);
     Calls calls;
     auto watcher = ProcessWatcher::create();
-    ASSERT_TRUE(watcher->watch(child.pid, calls.callback()));
+    ASSERT_TRUE(watcher->watch(child.pid(), calls.callback()));
     child.endAndReap();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     watcher.reset();
@@ -184,20 +127,20 @@ TEST(ProcessWatcher, WatcherGoneBeforeItsEventRunsIsHarmless)
 
 TEST(ProcessWatcher, SecondWatchReplacesTheFirst)
 {
-    Child first;
-    Child second;
-    ASSERT_GT(first.pid, 0);
-    ASSERT_GT(second.pid, 0);
+    WaitingChild first;
+    WaitingChild second;
+    ASSERT_GT(first.pid(), 0);
+    ASSERT_GT(second.pid(), 0);
     Calls calls;
     auto watcher = ProcessWatcher::create();
-    ASSERT_TRUE(watcher->watch(first.pid, calls.callback()));
-    ASSERT_TRUE(watcher->watch(second.pid, calls.callback()));
+    ASSERT_TRUE(watcher->watch(first.pid(), calls.callback()));
+    ASSERT_TRUE(watcher->watch(second.pid(), calls.callback()));
     first.end();
     PumpFor(std::chrono::milliseconds(400));
     EXPECT_TRUE(calls.ids.empty()) << "the first watch ended with the second";
     second.end();
-    PumpFor(std::chrono::milliseconds(5000), [&] { return !calls.ids.empty(); });
-    EXPECT_EQ(calls.ids, std::vector<int64>({second.pid}));
+    PumpUntil([&] { return !calls.ids.empty(); });
+    EXPECT_EQ(calls.ids, std::vector<int64>({second.pid()}));
 }
 
 TEST(ProcessWatcher, ProcessThatCannotBeOpenedIsNotWatched)

@@ -3,6 +3,7 @@
 #include "platform/ipc/ipc_semaphore.h"
 #include "platform/ipc/named_event_linux.h"
 #include "platform/ipc/process_watcher.h"
+#include "tests/platform/ipc/ipc_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,40 +28,6 @@ namespace {
 
 constexpr const char* kType = ServiceDiscovery::kChannelServiceType;
 
-// A forked copy of this program that lives until told to end.
-class Companion
-{
-public:
-    Companion()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            ::close(fds[1]);
-            char byte;
-            (void)!read(fds[0], &byte, 1);
-            _exit(0);
-        }
-        ::close(fds[0]);
-        release = fds[1];
-    }
-    ~Companion() { end(); }
-    void end()
-    {
-        if (release >= 0) {
-            ::close(release);
-            release = -1;
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-
-private:
-    int release = -1;
-};
-
 struct Calls
 {
     std::vector<std::string> events; // "+name pid" and "-name pid"
@@ -74,21 +41,6 @@ struct Calls
         return [this](const Service& s) { events.push_back("-" + s.serviceName + " " + std::to_string(s.processId)); };
     }
 };
-
-void PumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds && !done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void PumpFor(int milliseconds)
-{
-    PumpUntil([] { return false; }, milliseconds);
-}
 
 class ServiceDiscoveryTest : public ::testing::Test
 {
@@ -175,22 +127,27 @@ TEST_F(ServiceDiscoveryTest, ScanOffersOnlyLiveServiceFilesWithTheNamePrefix)
 {
     ServiceDiscovery discovery;
     discovery.initialize(own);
-    Companion live;
-    Companion ended;
-    ended.end();
-    writeServiceFile(companionKey.name, companionText(live.pid));
-    writeServiceFile("com.halvorn.ended", companionText(ended.pid));
-    writeServiceFile("org.other.live", companionText(live.pid));
-    writeServiceFile("com.halvorn.renamed", "other_program\n" + std::to_string(live.pid) + "\n" + kType + "\n");
+    WaitingChild live;
+    WaitingChild ended;
+    ended.endAndReap();
+    writeServiceFile(companionKey.name, companionText(live.pid()));
+    writeServiceFile("com.halvorn.ended", companionText(ended.pid()));
+    writeServiceFile("org.other.live", companionText(live.pid()));
+    writeServiceFile("com.halvorn.renamed", "other_program\n" + std::to_string(live.pid()) + "\n" + kType + "\n");
 
     Calls calls;
     discovery.watchService(companionKey, calls.available(), calls.unavailable());
     discovery.scanForAvailableServiceFiles();
-    EXPECT_EQ(calls.events, std::vector<std::string>({"+" + companionKey.name + " " + std::to_string(live.pid)}));
+    EXPECT_EQ(calls.events, std::vector<std::string>({"+" + companionKey.name + " " + std::to_string(live.pid())}));
     ASSERT_EQ(discovery.services().size(), 1u);
     EXPECT_EQ(discovery.services().front().path.str(), folder() + "/" + companionKey.name);
     EXPECT_TRUE(discovery.isServiceAlive(folder() + "/" + companionKey.name));
     EXPECT_FALSE(discovery.isServiceAlive(folder() + "/com.halvorn.ended"));
+
+    // A signalled name is read whatever its prefix.
+    discovery.rescanService("org.other.live");
+    ASSERT_EQ(discovery.services().size(), 2u);
+    EXPECT_EQ(discovery.services().back().serviceName, "org.other.live");
     discovery.unwatchService(companionKey);
 }
 
@@ -198,18 +155,18 @@ TEST_F(ServiceDiscoveryTest, EndOfTheOfferingProcessMakesItsServicesUnavailableO
 {
     ServiceDiscovery discovery;
     discovery.initialize(own);
-    Companion companion;
-    writeServiceFile(companionKey.name, companionText(companion.pid));
+    WaitingChild companion;
+    writeServiceFile(companionKey.name, companionText(companion.pid()));
     Calls calls;
     discovery.watchService(companionKey, calls.available(), calls.unavailable());
     discovery.scanForAvailableServiceFiles();
     ASSERT_EQ(calls.events.size(), 1u);
 
-    companion.end();
-    const std::string gone = "-" + companionKey.name + " " + std::to_string(companion.pid);
+    companion.endAndReap();
+    const std::string entry = companionKey.name + " " + std::to_string(companion.pid());
     PumpUntil([&] { return calls.events.size() > 1; });
-    PumpFor(300);
-    EXPECT_EQ(calls.events, std::vector<std::string>({"+" + gone.substr(1), gone}));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(calls.events, std::vector<std::string>({"+" + entry, "-" + entry}));
     EXPECT_TRUE(discovery.services().empty());
     discovery.unwatchService(companionKey);
 }
@@ -222,9 +179,9 @@ TEST_F(ServiceDiscoveryTest, SignalsAnnounceAndWithdrawTheWatchedService)
     discovery.watchService(companionKey, calls.available(), calls.unavailable());
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the listener reaches its wait
 
-    Companion companion;
-    const std::string entry = companionKey.name + " " + std::to_string(companion.pid);
-    writeServiceFile(companionKey.name, companionText(companion.pid));
+    WaitingChild companion;
+    const std::string entry = companionKey.name + " " + std::to_string(companion.pid());
+    writeServiceFile(companionKey.name, companionText(companion.pid()));
     Signal(companionKey.name);
     PumpUntil([&] { return calls.events.size() >= 1; });
     ASSERT_EQ(calls.events, std::vector<std::string>({"+" + entry}));
@@ -249,7 +206,7 @@ TEST_F(ServiceDiscoveryTest, RescanQueuedForAGoneDiscoveryDoesNothing)
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // queued, not yet run
     }
     auto pumpOwner = ProcessWatcher::create();
-    PumpFor(300);
+    PumpFor(std::chrono::milliseconds(300));
 }
 
 TEST_F(ServiceDiscoveryTest, FolderOthersControlIsNotUsed)
@@ -318,8 +275,8 @@ TEST_F(ServiceDiscoveryTest, ServiceFilesAreReadStrictly)
 TEST_F(ServiceDiscoveryTest, UntrustedServiceFilesYieldNoService)
 {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder())));
-    Companion live;
-    const std::string real = writeServiceFile("com.halvorn.real", companionText(live.pid));
+    WaitingChild live;
+    const std::string real = writeServiceFile("com.halvorn.real", companionText(live.pid()));
     const std::string link = folder() + "/com.halvorn.link";
     ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
     EXPECT_TRUE(ServiceDiscovery::readServiceFile(real));
