@@ -51,7 +51,8 @@ Path baseFolder()
         if (stat(runtime, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid())
             return Path(runtime);
     }
-    return FS::localFilesystem()->tempDirectory();
+    const FS::IFilesystem* local = FS::localFilesystem();
+    return local ? local->tempDirectory() : Path();
 }
 
 std::optional<int64> parseProcessId(std::string_view line)

@@ -122,6 +122,11 @@ XmlParseResult readXml(IBStream* stream, IXmlHandler* handler, int32 encoding, u
     XML_SetCharacterDataHandler(parser.get(), OnCharacters);
     XML_SetCommentHandler(parser.get(), OnComment);
 
+    // The parser counts bytes from where the stream stood at the start.
+    int64 start = 0;
+    if (!stream || stream->tell(&start) != S_OK || start < 0)
+        start = 0;
+
     for (;;) {
         void* buffer = XML_GetBuffer(parser.get(), kBlockSize);
         if (!buffer)
@@ -143,7 +148,7 @@ XmlParseResult readXml(IBStream* stream, IXmlHandler* handler, int32 encoding, u
         if (code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT && (options & kXmlAcceptTrailingData)) {
             const XML_Index end = XML_GetCurrentByteIndex(parser.get());
             if (end > 0 && stream)
-                stream->seek(end, kIBSeekSet, nullptr);
+                stream->seek(start + end, kIBSeekSet, nullptr);
             return {true, {}, 0, 0};
         }
         const char* text = XML_ErrorString(code);

@@ -32,7 +32,7 @@ enum XmlEncoding : int32 {
 
 enum XmlReadOption : uint32 {
     // A complete document may be followed by other data; the stream is left
-    // at the first byte after the document.
+    // at the first byte after the document (counted from where it stood).
     kXmlAcceptTrailingData = 1u << 0,
 };
 

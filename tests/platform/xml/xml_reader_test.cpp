@@ -178,6 +178,17 @@ TEST(XmlReader, TrailingDataIsLeftInTheStreamWhenAccepted)
     EXPECT_EQ(parsed.position, 5) << "the stream stands where <b/> begins";
 }
 
+TEST(XmlReader, TrailingDataPositionCountsFromWhereTheStreamStood)
+{
+    RecordingHandler handler;
+    auto* stream = new MemoryStream("head<a/><b/>");
+    stream->position = 4;
+    const XmlParseResult result = readXml(stream, &handler, 0, kXmlAcceptTrailingData);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(stream->position, 8) << "at <b/>, not 4 bytes from the start";
+    stream->release();
+}
+
 TEST(XmlReader, HandlerStopEndsTheParseWithoutLaterEvents)
 {
     RecordingHandler handler;
