@@ -16,9 +16,16 @@ struct TDefaultFadeShapes
     TEnvelope alternativeFadeOut;
 };
 
+class TClip;
+
 class TMontage
 {
 public:
+    // The clip that has the focus in the montage window; null when none.
+    // The window clears it before the clip leaves the montage.
+    TClip* focusedClip() const { return m_focusedClip; }
+    void setFocusedClip(TClip* clip) { m_focusedClip = clip; }
+
     TEnvelopeRenderCache& envelopeRenderCache() { return m_envelopeRenderCache; }
     const TDefaultFadeShapes& defaultFadeShapes() const { return m_defaultFadeShapes; }
     TDefaultFadeShapes& defaultFadeShapes() { return m_defaultFadeShapes; }
@@ -26,4 +33,5 @@ public:
 private:
     TEnvelopeRenderCache m_envelopeRenderCache;
     TDefaultFadeShapes m_defaultFadeShapes;
+    TClip* m_focusedClip = nullptr;
 };
