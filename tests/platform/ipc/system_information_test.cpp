@@ -6,6 +6,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace Halvorn;
 
 namespace {
@@ -16,7 +19,8 @@ TEST(SystemInformation, IdentifiersStayAndNamesAreFilled)
     EXPECT_EQ(&info, &systemInformation()) << "one record per process";
     EXPECT_EQ(info.platform, "Win64");
     EXPECT_EQ(info.platformCode, 2);
-    EXPECT_FALSE(info.userName.empty());
+    if (const passwd* entry = getpwuid(geteuid()))
+        EXPECT_EQ(info.userName, entry->pw_name);
     EXPECT_EQ(info.accountName, info.userName);
     EXPECT_EQ(info.userName, queryUserName());
     EXPECT_EQ(info.computerName, queryComputerName());
