@@ -19,8 +19,9 @@ TEST(SystemInformation, IdentifiersStayAndNamesAreFilled)
     EXPECT_EQ(&info, &systemInformation()) << "one record per process";
     EXPECT_EQ(info.platform, "Win64");
     EXPECT_EQ(info.platformCode, 2);
-    if (const passwd* entry = getpwuid(geteuid()))
+    if (const passwd* entry = getpwuid(geteuid())) {
         EXPECT_EQ(info.userName, entry->pw_name);
+    }
     EXPECT_EQ(info.accountName, info.userName);
     EXPECT_EQ(info.userName, queryUserName());
     EXPECT_EQ(info.computerName, queryComputerName());
