@@ -1,0 +1,225 @@
+#include "app_test_support.h"
+
+#include "foundation/settings/auto_setting.h"
+#include "foundation/threads_files/exception.h"
+#include "foundation/threads_files/path.h"
+#include "foundation/threads_files/path_rules.h"
+#include "foundation/threads_files/run_mode.h"
+#include "foundation/threads_files/special_location.h"
+#include "lib.qtx/source/application/app_settings.h"
+#include "tests/common/fresh_process.h"
+#include "tests/common/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QLocale>
+#include <QtCore/QTemporaryDir>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Runs check in a fresh test process whose application starts on the given
+// "Startup.ini" (and run marker) in a folder of its own.
+class FreshApplication
+{
+public:
+    FreshApplication() { QDir().mkpath(UserSettingsFolder(config())); }
+
+    QString config() const { return home.path() + "/config"; }
+    QString userFolder() const { return UserSettingsFolder(config()); }
+
+    void writeStartup(const QList<std::pair<QString, QVariant>>& values) const
+    {
+        QSettings ini(userFolder() + "/Startup.ini", QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            ini.setValue(key, value);
+        ini.sync();
+    }
+
+    void run(const std::function<std::string()>& check, const char* mode = "") const
+    {
+        const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_CACHE_HOME"), qgetenv("XDG_STATE_HOME")};
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + "/state"));
+        qputenv("KZ_APP_TEST_KEEP_XDG", "1");
+        qputenv("KZ_APP_TEST_MODE", mode);
+        ExpectInFreshProcess(check);
+        qputenv("XDG_CONFIG_HOME", saved[0]);
+        qputenv("XDG_CACHE_HOME", saved[1]);
+        qputenv("XDG_STATE_HOME", saved[2]);
+        qunsetenv("KZ_APP_TEST_KEEP_XDG");
+        qunsetenv("KZ_APP_TEST_MODE");
+    }
+
+    QTemporaryDir home;
+};
+
+std::string Mismatch(const char* what, const QString& got)
+{
+    return std::string(what) + ": " + got.toStdString();
+}
+
+struct TStartCase
+{
+    const char* name;
+    QList<std::pair<QString, QVariant>> startup;
+    bool markerPresent;
+    int language;
+    QChar replacement;
+    QString pollProgram;
+    bool pollTimer;
+};
+
+TEST(ApplicationStart, StartupSwitchesOfTheStartupFile)
+{
+    const TStartCase cases[] = {
+        // No period: no timer, even with a program; a code outside the list is English.
+        {"no period", {{"poll_app", "/bin/true"}, {"Language", 31}, {"repChar", "ab"}}, true, QLocale::English,
+         QChar(u'_'), "/bin/true", false},
+        // A missing program is forgotten; "Chinese" wins over "Language".
+        {"missing program",
+         {{"poll_period", 5}, {"poll_app", "/no/such/poller"}, {"Chinese", true}, {"Language", 94}, {"repChar", "#"}},
+         false, QLocale::Chinese, QChar(u'#'), "", true},
+        // A character file names forbid is no replacement.
+        {"forbidden character", {{"Language", 94}, {"repChar", "*"}}, false, QLocale::German, QChar(u'_'), "", false},
+    };
+    for (const TStartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshApplication fresh;
+        fresh.writeStartup(c.startup);
+        if (c.markerPresent)
+            Put(fresh.userFolder() + "/RunningOk", "");
+        fresh.run([&]() -> std::string {
+            // The child process made folders of its own: ask the application.
+            TApplication* application = TheApplication();
+            const QString userFolder = TPath(application->appSettings()->path(0)).toSystemPath();
+            if (application->lastRunWasUnclean() != c.markerPresent)
+                return "run marker";
+            if (!QFile::exists(userFolder + "/RunningOk"))
+                return "no run marker made";
+            if (application->language() != c.language)
+                return Mismatch("language", QString::number(application->language()));
+            if (FileNameReplacementChar() != c.replacement)
+                return Mismatch("replacement", FileNameReplacementChar());
+            if (application->pollProgram() != c.pollProgram)
+                return Mismatch("poll program", application->pollProgram());
+            if (application->isPollTimerActive() != c.pollTimer)
+                return "poll timer";
+            const QSettings written(userFolder + "/Startup.ini", QSettings::IniFormat);
+            if (c.pollProgram.isEmpty() && !written.value("poll_app").toString().isEmpty())
+                return "missing poll program kept in the file";
+            // An empty installation id is made and written at once.
+            const QString id = written.value("Install-ID").toString();
+            if (id.isEmpty() || id != InstallationId() || !id.startsWith(u'{'))
+                return Mismatch("install id", id);
+            return {};
+        });
+    }
+}
+
+TEST(ApplicationStart, QuotationMarksFollowTheLanguage)
+{
+    const std::pair<int, QString> cases[] = {
+        {QLocale::Japanese, QString(QChar(0x300E))},
+        {QLocale::French, QString(QChar(0x00AB)) + QChar(0x00A0)},
+        {QLocale::English, QString(QChar(0x2018))},
+    };
+    for (const auto& [language, opening] : cases) {
+        FreshApplication fresh;
+        fresh.writeStartup({{"Language", language}});
+        fresh.run([&]() -> std::string {
+            const QString got = TheApplication()->commonText(TApplication::kOpeningQuoteText);
+            return got == opening ? "" : Mismatch("opening mark", got);
+        });
+    }
+}
+
+TEST(ApplicationStart, KeptInstallationIdAndFirstStart)
+{
+    FreshApplication fresh;
+    fresh.writeStartup({{"Install-ID", "{kept}"}, {"RunOnceOk", true}});
+    fresh.run([]() -> std::string {
+        TApplication* application = TheApplication();
+        if (InstallationId() != "{kept}")
+            return Mismatch("id", InstallationId());
+        if (application->isFirstStart() || !application->wasRunOnceOk())
+            return "start flags";
+        return {};
+    });
+    FreshApplication first;
+    first.run([]() -> std::string { return TheApplication()->isFirstStart() ? "" : "not a first start"; });
+}
+
+TEST(ApplicationStart, HeadlessRunHasNoMainLog)
+{
+    FreshApplication fresh;
+    fresh.run([]() -> std::string { return TheApplication()->mainLog() == 0 ? "" : "main log"; }, "--unit_test");
+}
+
+TEST(ApplicationSettingsGroup, UnwritableStoredTemporaryFolderReadsBackAsTheDefault)
+{
+    QTemporaryDir folder;
+    TAppFolderValues& values = AppFolderValues();
+    const TAppFolderValues saved = values;
+    values.tempFolders = QStringList{QStringLiteral("/proc/kz-no-temp")};
+    SaveAutoSettings(folder.path(), QStringLiteral("Preferences/General.dat"));
+    values.tempFolders = QStringList{QString()};
+    values.cacheDays = 99;
+    LoadAutoSettings(folder.path(), QStringLiteral("Preferences/General.dat"));
+    EXPECT_NE(values.tempFolders.first(), TPath(QStringLiteral("/proc/kz-no-temp")).text());
+    EXPECT_FALSE(values.tempFolders.first().isEmpty());
+    EXPECT_EQ(values.cacheDays, saved.cacheDays);
+    EXPECT_FALSE(values.cachePath.isEmpty());
+    // The application's temporary location now resolves through the settings.
+    EXPECT_EQ(TPath(ESpecialLocation::ApplicationTempFolder).text(), TAppSettings::tempFolder());
+    values = saved;
+}
+
+TEST(ApplicationLogs, MainLogFormatsAndCounts)
+{
+    static std::vector<std::pair<int, QString>> entries;
+    entries.clear();
+    SetLogModelSink([](int type, const QString& text) { entries.emplace_back(type, text); });
+    TApplication* application = TheApplication();
+    const int id = application->mainLog();
+    ASSERT_GT(id, 0);
+    const int errorsBefore = application->findLog(id)->errorCount();
+    application->writeLog(id, kLogError, "a\r\n\r\nb\nc", QString());
+    application->WriteLogRaw(id, "raw text", true);
+    application->writeLog(12345, kLogError, "nowhere", QString());
+    SetLogModelSink(nullptr);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, kLogError);
+    EXPECT_TRUE(entries[0].second.endsWith(";Error;a b c;"));
+    EXPECT_EQ(entries[1], (std::pair<int, QString>{kLogInfo, "raw text"}));
+    EXPECT_EQ(application->findLog(id)->errorCount(), errorsBefore + 1);
+    EXPECT_FALSE(application->IsHtmlLog(0));
+    EXPECT_EQ(application->LogConfig(0), nullptr);
+    EXPECT_NE(application->LogConfig(id), nullptr);
+}
+
+TEST(ApplicationErrors, ErrorRecordsGoToTheLogOrTheUser)
+{
+    TApplication* application = TheApplication();
+    int warnings = 0;
+    QString warned;
+    const auto connection = QObject::connect(application, &TApplication::signalWarnUser, [&](const QString& text) {
+        ++warnings;
+        warned = text;
+    });
+    SetRunModeFromFirstArgument(u"--unit_test"); // the queued warning box answers itself
+    application->logErrorRecord(TException(QString(), 0), true);
+    EXPECT_EQ(warnings, 0);
+    application->logErrorRecord(TException(QStringLiteral("disk gone"), 5), true);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warned, "disk gone\n");
+    QCoreApplication::processEvents();
+    SetRunModeFromFirstArgument(u"");
+    QObject::disconnect(connection);
+}
+
+} // namespace
