@@ -1,0 +1,92 @@
+#include "lib.qtx/source/application/temp_messages.h"
+
+#include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/application/rich_text.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace {
+
+QString Ui(const char* text)
+{
+    return QCoreApplication::translate("UI", text);
+}
+
+TToolTipSpec CommonSpec()
+{
+    TToolTipSpec spec;
+    spec.style = 1;
+    spec.showDelay = 0;
+    spec.secondTime = 300;
+    spec.flag1 = true;
+    return spec;
+}
+
+} // namespace
+
+TToolTipSpec TempMessageSpec(ETempMessage kind, const QString& text, int durationMs)
+{
+    TToolTipSpec spec = CommonSpec();
+    spec.placement = 1;
+    spec.displayTime = 600;
+    switch (kind) {
+    case ETempMessage::Activated:
+        spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + Ui("Option is <b>activated</b>");
+        break;
+    case ETempMessage::Deactivated:
+        spec.text = HtmlIconTag("cancel 16", 0, 0) + u' ' + Ui("Option is <b>deactivated</b>");
+        break;
+    case ETempMessage::Success:
+        spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + HtmlBold(Ui("Done"));
+        break;
+    case ETempMessage::Information:
+        spec.text = HtmlIconTag("info 16", 0, 0) + u' ' + HtmlBold(text);
+        spec.displayTime = durationMs;
+        break;
+    case ETempMessage::Warning:
+        spec.text = HtmlIconTag("warning 16", 0, 0) + u' ' + HtmlBold(text);
+        spec.displayTime = durationMs;
+        break;
+    }
+    return spec;
+}
+
+TToolTipSpec TempActionMessageSpec(const QString& text, const QPoint& globalBottomRight)
+{
+    TToolTipSpec spec = CommonSpec();
+    spec.text = text;
+    spec.position = globalBottomRight;
+    spec.positionSet = true;
+    spec.placement = 2;
+    spec.displayTime = 1500;
+    return spec;
+}
+
+void ShowTempInfoMessage(const QString& text, int durationMs)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "_TempInfoMessage", Qt::QueuedConnection,
+                              Q_ARG(QString, text), Q_ARG(int, durationMs));
+}
+
+void ShowTempWarningMessage(const QString& text)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "_TempWarningMessage", Qt::QueuedConnection,
+                              Q_ARG(QString, text), Q_ARG(int, 2000));
+}
+
+void ShowTempSuccessMessage()
+{
+    DelayedCall(QCoreApplication::instance(), "_TempSuccessMessage", 0);
+}
+
+void ShowTempOptionMessage(bool activated)
+{
+    DelayedCall(QCoreApplication::instance(), activated ? "_TempActivatedMessage" : "_TempDeactivatedMessage", 0);
+}
+
+void ShowTempActionMessage(const QString& text, QWidget* centralWidget)
+{
+    if (centralWidget == nullptr)
+        return;
+    TempActionMessageSpec(text, centralWidget->mapToGlobal(centralWidget->rect().bottomRight())).show();
+}
