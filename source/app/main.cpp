@@ -1,13 +1,8 @@
-#include "source/app/placeholder_window.h"
+#include "source/app/korvane_main.h"
 
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
-
+// The arguments stay a list from here to the parser and to another
+// instance: nothing is joined into one text and split again.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvane Zentho"));
-    auto window = CreatePlaceholderMainWindow();
-    window->show();
-    return app.exec();
+    return main_private(argc, argv);
 }

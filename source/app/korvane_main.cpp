@@ -1,0 +1,369 @@
+#include "source/app/korvane_main.h"
+
+#include "foundation/core/unit_test_runner.h"
+#include "foundation/settings/auto_setting.h"
+#include "foundation/settings/log_categories.h"
+#include "foundation/settings/log_rules.h"
+#include "foundation/settings/scoped_log.h"
+#include "foundation/threads_files/file_cache_pool_set.h"
+#include "foundation/threads_files/named_thread_pools.h"
+#include "foundation/threads_files/parallel_writer_thread.h"
+#include "foundation/threads_files/path.h"
+#include "foundation/threads_files/run_mode.h"
+#include "foundation/threads_files/single_shot_thread_executor.h"
+#include "lib.qtx/source/application/app_settings.h"
+#include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/application/integration_test_runner.h"
+#include "lib.qtx/source/application/test_mode.h"
+#include "source/app/korvane_application.h"
+#include "source/app/placeholder_window.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QMainWindow>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<bool> gProcessEnding{false};
+
+constexpr char kEditionSuffix[] = "-zt";
+const QString kApplicationName = QStringLiteral("Korvane Zentho 12");
+// The plug-in registry survives the clean-up of an acceptance-test run.
+const QString kPluginRegistryFile = QStringLiteral("plugin-registry.txt");
+
+// Opens the settings scope for the whole run and closes it on every way
+// out, which writes back the groups that save on exit.
+class TSettingsScope
+{
+public:
+    TSettingsScope() { BeginSettingsScope(); }
+    ~TSettingsScope() { EndSettingsScope(); }
+    TSettingsScope(const TSettingsScope&) = delete;
+    TSettingsScope& operator=(const TSettingsScope&) = delete;
+};
+
+// The folder of the executable, from the kernel: Qt cannot tell it before
+// the application object exists.
+QString ExecutableFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+// An acceptance-test run starts from empty settings, keeping only the
+// plug-in registry.
+void CleanSettingsForAcceptanceTesting(TApplication& application)
+{
+    if (application.acceptanceTestingId().isEmpty() || !application.appSettings())
+        return;
+    const QString folder = TPath(application.appSettings()->path(TAppSettings::Current)).toSystemPath();
+    QDirIterator it(folder, {QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().compare(kPluginRegistryFile, Qt::CaseInsensitive) != 0)
+            QFile::remove(path);
+    }
+    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isWritable())
+        qCWarning(LogStartup).noquote() << "The settings folder is not writable:" << folder;
+}
+
+} // namespace
+
+bool IsProcessEnding()
+{
+    return gProcessEnding.load(std::memory_order_acquire);
+}
+
+TKorvaneMain::TProcessEndingGuard::~TProcessEndingGuard()
+{
+    gProcessEnding.store(true, std::memory_order_release);
+}
+
+TKorvaneMain::TKorvaneMain(int argc, char** argv)
+    : m_argc(argc)
+    , m_argv(argv)
+    , m_remainingArgumentCount(argc - 1)
+{
+}
+
+TKorvaneMain::~TKorvaneMain()
+{
+    // Whatever run left behind goes in the order deinit uses.
+    m_mainWindow.reset();
+    m_settingsHolder.reset();
+    m_application.reset();
+}
+
+int TKorvaneMain::run()
+{
+    const TSettingsScope settingsScope;
+    setupProcess();
+    parseTestSwitches();
+    setupApplicationArguments();
+    createApplication();
+
+    if (TestMode == kNoTestMode) {
+        const ECommandLineResults result = m_application->preProcessCommandLine({});
+        if (result & kCommandLineStop) {
+            m_application->initiateIrreversibleQuitting();
+            const int exitCode = m_application->startupExitCode();
+            deinit();
+            qCInfo(LogQuitting) << "Before quitting main";
+            return exitCode;
+        }
+    }
+
+    init();
+    if (HeadlessRun) {
+        m_application->startRunning();
+        DelayedCall(m_application.get(), "_processPendingCommandLine", 0);
+    }
+
+    if (TestMode == kIntegrationTestMode || TestMode == kBenchmarkTestMode || TestMode == kUnitTestMode) {
+        m_exitCode = runTestRunner();
+        m_application->initiateIrreversibleQuitting();
+    } else {
+        qCInfo(LogStartup) << "Start of event loop";
+        m_exitCode = QApplication::exec();
+        qCInfo(LogQuitting) << "End of event loop" << m_exitCode;
+    }
+
+    deinit();
+    qCInfo(LogQuitting) << "Before quitting main";
+    return m_exitCode;
+}
+
+int TKorvaneMain::runTestRunner()
+{
+    const bool patternGiven = m_remainingArgumentCount != 0 && !m_testRunnerArguments.empty();
+    const QByteArray pattern = patternGiven ? QByteArray(m_testRunnerArguments.front()) : QByteArray();
+    switch (TestMode) {
+    case kIntegrationTestMode:
+        return RunNoUiTests(patternGiven, pattern, false);
+    case kBenchmarkTestMode:
+        return RunBenchmarks(patternGiven, pattern, false);
+    default:
+        return RunUnitTests(m_argc, m_argv);
+    }
+}
+
+void TKorvaneMain::setupProcess()
+{
+    // No system error boxes: there is nothing to switch off on this platform.
+    qputenv("UNICODEMAP_JP", "cp932");
+    ResetLogRules(false);
+}
+
+void TKorvaneMain::parseTestSwitches()
+{
+    if (m_argc > 1 && m_argv[1]) {
+        const char* first = m_argv[1];
+        const bool integration = std::strcmp(first, "--testIntegration") == 0;
+        const bool integrationUi = std::strcmp(first, "--testIntegrationUi") == 0;
+        const bool benchmark = std::strcmp(first, "--testBenchmark") == 0;
+        if (integration || integrationUi || benchmark) {
+            for (int i = 2; i < m_argc; ++i)
+                m_testRunnerArguments.push_back(m_argv[i]);
+            --m_remainingArgumentCount;
+            if (integration) {
+                TestMode = kIntegrationTestMode;
+                HeadlessRun = true;
+            } else if (benchmark) {
+                TestMode = kBenchmarkTestMode;
+                HeadlessRun = true;
+            } else if (m_argc > 2 && m_argv[2] && m_argv[2][0] != '\0') {
+                IntegrationTestName = QByteArray(m_argv[2]);
+                TestMode = kIntegrationUiTestMode;
+            } else {
+                m_testRunnerArguments.clear();
+            }
+        } else if (std::strncmp(first, "--tester=", 9) == 0) {
+            TesterName = QString::fromLatin1(first + 9);
+        } else if (std::strncmp(first, "--unit_test", 11) == 0) {
+            TestMode = kUnitTestMode;
+            HeadlessRun = true;
+        }
+    }
+
+    ProfilerContext = false;
+    for (int i = 0; i < m_argc; ++i) {
+        if (m_argv[i] && std::strstr(m_argv[i], "--profilerContext"))
+            ProfilerContext = true;
+    }
+
+    // The lower layers ask the same question through the run mode.
+    switch (TestMode) {
+    case kIntegrationTestMode:
+        SetRunModeFromFirstArgument(u"--testIntegration");
+        break;
+    case kBenchmarkTestMode:
+        SetRunModeFromFirstArgument(u"--testBenchmark");
+        break;
+    case kUnitTestMode:
+        SetRunModeFromFirstArgument(u"--unit_test");
+        break;
+    default:
+        SetRunModeFromFirstArgument(u"");
+        break;
+    }
+}
+
+void TKorvaneMain::setupApplicationArguments()
+{
+    m_processEndingGuard = std::make_unique<TProcessEndingGuard>();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QGuiApplication::setDesktopSettingsAware(false);
+
+    TStartupOptions& options = m_startupOptions;
+    options.productName = QStringLiteral("Korvane");
+    options.productAndEdition = QStringLiteral("Korvane Zentho");
+    options.productEditionWord = QStringLiteral("KorvaneZentho");
+    options.compactApplicationKey = QStringLiteral("KorvaneZentho12");
+    options.singleInstanceKey = QStringLiteral("KorvaneZentho-12");
+    if (HeadlessRun)
+        options.singleInstanceKey += QLatin1String("-oneShot");
+    options.organisationName = QStringLiteral("Halvorn");
+    options.organisationDomain = QStringLiteral("halvorn.example");
+    options.applicationName = kApplicationName;
+    options.fullVersionText = QStringLiteral("Korvane Zentho 12.0.10 (build 556)");
+    options.settingsFolderName = kApplicationName;
+    options.splashImage = QStringLiteral("splash") + QLatin1String(kEditionSuffix);
+    options.aboutImage = QStringLiteral("about") + QLatin1String(kEditionSuffix);
+    options.startupImage = QStringLiteral("startup") + QLatin1String(kEditionSuffix);
+    options.edition = QStringLiteral("Zentho");
+    options.shortProductName = QStringLiteral("Korvane");
+    options.testingId = TesterName;
+    options.profilerContext = ProfilerContext;
+    options.reservedFlag10 = false;
+    options.keepMessageBoxesOnTop = false;
+
+    options.loggingSetupHook = &UpdateLogRules;
+    options.startupCallback = &CleanSettingsForAcceptanceTesting;
+
+    QCoreApplication::setOrganizationName(options.organisationName);
+    QCoreApplication::setOrganizationDomain(options.organisationDomain);
+    QCoreApplication::setApplicationName(kApplicationName);
+    QCoreApplication::setApplicationVersion(kApplicationName);
+
+    const QString folder = TPath(TAppSettings::scopeFolderFor(TAppSettings::UserSpecific, kApplicationName)).toSystemPath();
+    const QSettings startup(QDir(folder).filePath(QStringLiteral("Startup.ini")), QSettings::IniFormat);
+    options.hdpi = startup.value(QStringLiteral("hdpi"), true).toBool();
+    options.vhdpi = startup.value(QStringLiteral("vhdpi"), true).toBool();
+    if (options.vhdpi)
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    if (!options.hdpi)
+        qputenv("QT_PGO_DPI_AWARENESS_LEVEL", "0");
+}
+
+void TKorvaneMain::createApplication()
+{
+    QCoreApplication::addLibraryPath(QDir(ExecutableFolder()).filePath(QStringLiteral("System")));
+    // A run without user interface needs no display.
+    if (HeadlessRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_application = std::make_unique<TKorvaneApplication>(m_startupOptions, m_argc, m_argv);
+    m_application->setEditionSuffix(kEditionSuffix);
+}
+
+bool TKorvaneMain::init()
+{
+    return IsRegularRun() ? initWithGui() : initWithoutGui();
+}
+
+bool TKorvaneMain::initWithGui()
+{
+    const TScopedLogMarker marker(LogStartup(), "TKorvaneMain::initWithGui");
+    initGlobalObjects();
+    InitGlobalServices();
+    m_application->PostCtorInit();
+    createMainWindow();
+    return true;
+}
+
+bool TKorvaneMain::initWithoutGui()
+{
+    const TScopedLogMarker marker(LogStartup(), "TKorvaneMain::initWithoutGui()");
+    initGlobalObjects();
+    InitGlobalServices();
+    m_application->PostCtorInit();
+    m_application->startRunning();
+    return true;
+}
+
+void TKorvaneMain::initGlobalObjects()
+{
+    const TScopedLogMarker marker(LogStartup(), "TKorvaneMain::initGlobalObjects");
+    const QString folder = m_application->appSettings()->path(TAppSettings::Current);
+    m_settingsHolder = std::make_unique<TAutoSettingsHolder>(folder, QStringLiteral("Preferences/General.dat"));
+}
+
+void TKorvaneMain::createMainWindow()
+{
+    // The placeholder stands in until the main workspace exists.
+    m_mainWindow = CreatePlaceholderMainWindow();
+    QObject::connect(m_application.get(), &QGuiApplication::lastWindowClosed, m_application.get(),
+                     &TKorvaneApplication::_LastWindowClosed);
+    m_mainWindow->show();
+    // The late pass over the command line, once the event loop runs.
+    DelayedCall(m_application.get(), "_processPendingCommandLine", 0);
+}
+
+void TKorvaneMain::deinit()
+{
+    if (!m_application)
+        return;
+    m_application->PreDtorDeinit();
+    EndGlobalServices();
+    m_settingsHolder.reset(); // writes the settings in a regular run
+    m_mainWindow.reset();
+    m_application.reset();
+}
+
+void InitGlobalServices()
+{
+    const TScopedLogMarker marker(LogStartup(), "InitGlobalServices");
+    StartFileCachePool();
+    qCInfo(LogStartup) << "Started fileCacheThreadPool";
+    StartDefaultNewThreadExecutor();
+    qCInfo(LogStartup) << "Started DefaultNewThreadExecutor";
+    CreateNamedThreadPools();
+    qCInfo(LogStartup) << "Started ConcurrentTasksThreadPool, BackgroundTasksThreadPool, LongTasksThreadPool";
+    CreateRealTimeThreadPool();
+    qCInfo(LogStartup) << "Started RealTime";
+    StartParallelWriter();
+    qCInfo(LogStartup) << "Started Parallel Writer";
+}
+
+void EndGlobalServices()
+{
+    const TScopedLogMarker marker(LogQuitting(), "EndGlobalServices");
+    DestroyRealTimeThreadPool();
+    qCInfo(LogQuitting) << "Stopped RealTime";
+    DestroyNamedThreadPools();
+    qCInfo(LogQuitting) << "Stopped LongTasksThreadPool, BackgroundTasksThreadPool, ConcurrentTasksThreadPool";
+    StopDefaultNewThreadExecutor();
+    qCInfo(LogQuitting) << "Stopped DefaultNewThreadExecutor";
+    StopFileCachePool();
+    qCInfo(LogQuitting) << "Stopped fileCacheThreadPool";
+    StopParallelWriter();
+    qCInfo(LogQuitting) << "Stopped Parallel Writer";
+}
+
+int RunApplicationMain(int argc, char** argv)
+{
+    const auto startup = std::make_unique<TKorvaneMain>(argc, argv);
+    return startup->run();
+}
+
+extern "C" int main_private(int argc, char** argv)
+{
+    return RunApplicationMain(argc, argv);
+}

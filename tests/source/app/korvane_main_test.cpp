@@ -1,0 +1,207 @@
+// Runs the built program in its start modes and checks exit codes, reports,
+// log lines and the settings it leaves behind.
+
+#include "tests/common/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <utility>
+#include <string>
+
+namespace {
+
+QString Program()
+{
+    return TestBinaryDir() + QStringLiteral("/source/app/korvane-zentho");
+}
+
+// The same program with one passing and one failing sample of each runner.
+QString SamplesProgram()
+{
+    return TestBinaryDir() + QStringLiteral("/tests/korvane-zentho-samples");
+}
+
+struct TRun
+{
+    int exitCode = -100;
+    QString output; // standard output and standard error
+};
+
+// Every run gets its own configuration, cache, state and runtime folders,
+// with a start-up file that sends the log to standard error.
+class ProgramRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        for (const char* name : {"config", "cache", "state", "runtime"})
+            ASSERT_TRUE(QDir(m_home.path()).mkpath(QString::fromLatin1(name)));
+        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner);
+        ASSERT_TRUE(QDir().mkpath(settingsFolder()));
+        QFile startup(settingsFolder() + QStringLiteral("/Startup.ini"));
+        ASSERT_TRUE(startup.open(QIODevice::WriteOnly));
+        startup.write("[General]\nlogExternal=true\n");
+    }
+
+    QString path(const char* name) const { return m_home.path() + u'/' + QString::fromLatin1(name); }
+    QString settingsFolder() const { return path("config") + QStringLiteral("/Halvorn/Korvane Zentho 12"); }
+
+    TRun run(const QString& program, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), path("state"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("Log.Startup.info=true;Log.Quitting.info=true"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(m_home.path());
+        process.start(program, arguments);
+        TRun result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            result.output = QStringLiteral("(timed out)");
+            return result;
+        }
+        result.output = QString::fromLocal8Bit(process.readAll());
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -200;
+        return result;
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+struct TModeCase
+{
+    const char* name;
+    bool samples;
+    QStringList arguments;
+    int exitCode;
+    const char* expectedOutput; // a text the output contains; may be empty
+};
+
+void PrintTo(const TModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramModes : public ProgramRun, public ::testing::WithParamInterface<TModeCase>
+{
+};
+
+TEST_P(ProgramModes, ExitCodeAndOutput)
+{
+    const TModeCase& c = GetParam();
+    const TRun result = run(c.samples ? SamplesProgram() : Program(), c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QString::fromUtf8(c.expectedOutput))) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Before quitting main"))) << result.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramModes,
+    ::testing::Values(
+        TModeCase{"UnitTestsWithAFailure", true, {"--unit_test"}, 1, "FAILED"},
+        TModeCase{"UnitTestsFiltered", true, {"--unit_test", "--filter", "SamplePass"}, 0, "1 tests PASSED"},
+        TModeCase{"UnitTestSwitchIsAPrefix", true, {"--unit_tests", "--filter", "SamplePass"}, 0, "1 tests PASSED"},
+        TModeCase{"UnitTestsOfTheProgram", false, {"--unit_test"}, 0, ""},
+        TModeCase{"IntegrationTestsWithAFailure", true, {"--testIntegration"}, 1, ""},
+        TModeCase{"IntegrationTestsByPattern", true, {"--testIntegration", "samplepass"}, 0, ""},
+        TModeCase{"Benchmarks", true, {"--testBenchmark"}, 0, ""},
+        TModeCase{"UnknownOption", false, {"--bogus"}, 1, "Command line error: Unknown option: \"--bogus\""},
+        TModeCase{"UnknownShortOption", false, {"-Z"}, 1, "Command line error: Unknown option: \"-Z\""},
+        TModeCase{"MissingValue", false, {"--layout"}, 1, "Command line error: Parameter \"--layout\" needs a value"},
+        TModeCase{"RefusedValue", false, {"--serviceLaunch=master"}, 1, "Command line error: Parse error with master"},
+        TModeCase{"Help", false, {"--help"}, 0, "Usage:"},
+        TModeCase{"QuitFromTheCommandLine", false, {"--quit", "--serviceLaunch=ALONE"}, 0, "End of event loop"}),
+    [](const ::testing::TestParamInfo<TModeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramRun, UnitTestsWriteAGtestStyleReport)
+{
+    const QString report = path("state") + QStringLiteral("/report.xml");
+    const TRun result = run(SamplesProgram(), {"--unit_test", "--gtest_output=xml:" + report});
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << result.output.toStdString();
+    const QByteArray xml = file.readAll();
+    EXPECT_TRUE(xml.contains("<testsuites tests=\"2\" failures=\"1\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("name=\"SampleFail\"")) << xml.toStdString();
+}
+
+// Test runs never write the settings file: the one a normal run left
+// stays as it was, byte for byte and in its time stamp.
+TEST_F(ProgramRun, TestModesLeaveTheSettingsFileUntouched)
+{
+    ASSERT_EQ(run(Program(), {"--quit"}).exitCode, 0);
+    const QString settingsFile = settingsFolder() + QStringLiteral("/Preferences/General.dat");
+    const auto snapshot = [&] {
+        QFile file(settingsFile);
+        file.open(QIODevice::ReadOnly);
+        return std::make_pair(file.readAll(), QFileInfo(settingsFile).lastModified());
+    };
+    const auto before = snapshot();
+    ASSERT_FALSE(before.first.isEmpty());
+    for (const QStringList& arguments : {QStringList{"--unit_test"}, QStringList{"--testIntegration"},
+                                         QStringList{"--testBenchmark"}}) {
+        const TRun result = run(SamplesProgram(), arguments);
+        EXPECT_NE(result.exitCode, -100) << result.output.toStdString();
+        EXPECT_TRUE(snapshot() == before) << arguments.join(u' ').toStdString();
+    }
+}
+
+// A normal start writes its settings file when it ends.
+TEST_F(ProgramRun, ARegularRunSavesTheSettings)
+{
+    const TRun result = run(Program(), {"--quit"});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(settingsFolder() + QStringLiteral("/Preferences/General.dat")));
+}
+
+TEST_F(ProgramRun, ServicesStartAndStopInOrder)
+{
+    const TRun result = run(Program(), {"--quit"});
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+    const QStringList order = {
+        "Start of InitGlobalServices",
+        "Started fileCacheThreadPool",
+        "Started DefaultNewThreadExecutor",
+        "Started ConcurrentTasksThreadPool, BackgroundTasksThreadPool, LongTasksThreadPool",
+        "Started RealTime",
+        "Started Parallel Writer",
+        "Start of TKorvaneApplication::PostCtorInit",
+        "Start of event loop",
+        "End of event loop",
+        "Start of TKorvaneApplication::PreDtorDeinit",
+        "Start of EndGlobalServices",
+        "Stopped RealTime",
+        "Stopped LongTasksThreadPool, BackgroundTasksThreadPool, ConcurrentTasksThreadPool",
+        "Stopped DefaultNewThreadExecutor",
+        "Stopped fileCacheThreadPool",
+        "Stopped Parallel Writer",
+        "Before quitting main",
+    };
+    qsizetype from = 0;
+    for (const QString& line : order) {
+        const qsizetype at = result.output.indexOf(line, from);
+        ASSERT_GE(at, 0) << line.toStdString() << "\n" << result.output.toStdString();
+        from = at + line.size();
+    }
+    // Nothing of the program is logged after its last line.
+    EXPECT_FALSE(result.output.mid(from).contains(QStringLiteral(" Log."))) << result.output.mid(from).toStdString();
+}
+
+} // namespace
