@@ -11,6 +11,7 @@
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/thread_context.h"
 #include "foundation/threads_files/whole_file.h"
+#include "source/shared/hex_digit.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QtEndian>
@@ -179,17 +180,6 @@ int64_t CaughtExceptionCode()
     } catch (...) {
         return 0;
     }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -628,8 +618,8 @@ int32_t TConfig::readData(void* buffer, int32_t size, const TArchiveKey& key) co
         }
         if (i + 1 >= length)
             break; // a pair cut short by the end
-        const int high = HexDigit(value[i]);
-        const int low = HexDigit(value[i + 1]);
+        const int high = HexDigitValue(value[i]);
+        const int low = HexDigitValue(value[i + 1]);
         if (high < 0 || low < 0)
             break;
         out[produced++] = char(high * 16 + low);

@@ -1,21 +1,12 @@
 #include "platform/files/uri.h"
 
+#include "source/shared/hex_digit.h"
+
 #include <vector>
 
 namespace Halvorn::Core {
 
 namespace {
-
-int hexValue(char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string percentDecoded(std::string_view text)
 {
@@ -23,8 +14,8 @@ std::string percentDecoded(std::string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
+            const int high = HexDigitValue(text[i + 1]);
+            const int low = HexDigitValue(text[i + 2]);
             // A "%" without two hexadecimal digits is kept as it is rather than
             // turned into an arbitrary byte.
             if (high >= 0 && low >= 0) {
