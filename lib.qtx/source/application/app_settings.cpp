@@ -5,6 +5,7 @@
 #include "foundation/settings/archive_serializer.h"
 #include "foundation/settings/auto_setting.h"
 #include "foundation/settings/log_categories.h"
+#include "foundation/settings/settings_folder.h"
 #include "foundation/threads_files/directory_scanner.h"
 #include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/folder_contents.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
@@ -38,21 +40,14 @@ QString SystemTempFolder()
     return TPath(ESpecialLocation::SystemTempFolder).text();
 }
 
-// An XDG base folder: the variable when it holds an absolute path, else the
-// default below the home folder.
-QString XdgBase(const char* variable, const char* homeDefault)
+// Every version of the product keeps its settings in one folder, as programs
+// here do: a trailing version number ("12", "9.5") is not part of the name.
+QString FolderNameFor(const QString& applicationName)
 {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return value;
-    return QDir::homePath() + u'/' + QLatin1String(homeDefault);
-}
-
-// The last two components of a folder: "<organisation>\<application>".
-QString LastTwoComponents(const QString& folder)
-{
-    const TPath parent = TPath::parentPath(folder);
-    return TPath(TPath::fileName(parent), TPath::fileName(folder)).text();
+    static const QRegularExpression version(QStringLiteral(R"(\s+\d+(\.\d+)*$)"));
+    QString name = applicationName;
+    name.remove(version);
+    return name.isEmpty() ? applicationName : name;
 }
 
 QSettings* OpenStartupFile(const QString& path)
@@ -149,12 +144,8 @@ QString TAppSettings::fromProgramFolder(const QString& name) const
 
 QString TAppSettings::scopeFolderFor(int scope, const QString& applicationName)
 {
-    const QSettings probe(QSettings::IniFormat, scope == AllUsers ? QSettings::SystemScope : QSettings::UserScope,
-                          QCoreApplication::organizationName(), applicationName);
-    QString file = probe.fileName();
-    if (file.endsWith(QLatin1String(".ini")))
-        file.chop(4);
-    return TPath(file).text();
+    const QString base = XdgBaseFolder(scope == AllUsers ? EXdgBase::ConfigDirs : EXdgBase::ConfigHome);
+    return TPath(base, FolderNameFor(applicationName)).text();
 }
 
 void TAppSettings::init(const QString& applicationName, bool* firstStart, int defaultScope, QString* testingId,
@@ -268,11 +259,11 @@ QString TAppSettings::subFolder(const QString& name) const
     const QString current = path(Current);
     const bool inXdgConfig = current == userFolder || current == userFolderBeforeTesting || current == allUsersFolder;
     if (inXdgConfig && (name == QLatin1String("Cache") || name == QLatin1String("Log"))) {
-        // The user's folder stands for "$XDG_CONFIG_HOME/<organisation>/<application>".
-        const QString base = name == QLatin1String("Cache") ? XdgBase("XDG_CACHE_HOME", ".cache")
-                                                           : XdgBase("XDG_STATE_HOME", ".local/state");
-        return TPath(TPath(base, LastTwoComponents(current == allUsersFolder ? userFolder : current)).text(), name)
-            .text();
+        // Same folder name (with the testing "T") below the cache or state base;
+        // the shared folder's cache is still the user's own.
+        const QString base = XdgBaseFolder(name == QLatin1String("Cache") ? EXdgBase::CacheHome : EXdgBase::StateHome);
+        const QString folderName = TPath::fileName(current == allUsersFolder ? userFolder : current);
+        return TPath(base, folderName, name).text();
     }
     return TPath(current, name).text();
 }
@@ -348,6 +339,11 @@ int TAppSettings::possiblyImportOldSettings(TApplication* application, const QSt
     for (const QString& oldName : oldApplicationNames) {
         const QString oldFile = TPath(scopeFolderFor(UserSpecific, oldName), QStringLiteral("Startup.ini")).text();
         qCInfo(LogStartup).noquote() << "Cheching presence of old startup file:" << oldFile;
+        // Versions share one folder here: that file is this installation's own.
+        if (TPath::parentPath(oldFile) == TPath(userFolderBeforeTesting)) {
+            qCInfo(LogStartup) << "Old startup file is the current one";
+            continue;
+        }
         if (!FileExists(oldFile)) {
             qCInfo(LogStartup) << "Old user setting file does NOT exist";
             continue;

@@ -5,12 +5,13 @@
 // or the program folder), decides the active setting scope and hands out the
 // folders of that scope, the temporary folders and the cache folder.
 //
-// On this platform the user's and the shared folder are those of QSettings
-// in INI form (XDG: "$XDG_CONFIG_HOME/<organisation>/<application>" and
-// "/etc/xdg/<organisation>/<application>"). For a settings folder there,
-// the subfolders "Cache" and "Log" go below the XDG cache and state folders
-// under the same relative name; a custom or program settings folder keeps
-// them inside itself.
+// On this platform the user's folder is "$XDG_CONFIG_HOME/Korvane Zentho"
+// and the shared one "<first of $XDG_CONFIG_DIRS>/Korvane Zentho" (the
+// application name without its version: all versions share one folder).
+// For a settings folder there, the subfolders "Cache" and "Log" go below the
+// XDG cache and state folders under the same folder name; a custom or
+// program settings folder keeps them inside itself. The application hands
+// the active folder to SettingsFolder() of the foundation.
 //
 // Created by the application core and reached through it; main thread only,
 // except tempFolder, which any thread may ask once the settings are read.
@@ -133,7 +134,5 @@ public:
 
 private:
     QString fromProgramFolder(const QString& name) const;
-    // "<organisation>/<application>" below the XDG bases, with the testing "T".
-    QString userRelativeName;
     QSettings* customStartup = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "foundation/settings/log_message_handler.h"
 #include "foundation/settings/log_switches.h"
 #include "foundation/settings/scoped_log.h"
+#include "foundation/settings/settings_folder.h"
 #include "foundation/threads_files/exception.h"
 #include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/path.h"
@@ -135,6 +136,8 @@ TApplication::TApplication(const TStartupOptions& options, int& argc, char** arg
                    QStringLiteral("Startup.ini"));
     settings->hdpiOption = options.hdpi;
     settings->vhdpiOption = options.vhdpi;
+    // Presets and other settings readers below the application follow this run's folder.
+    SetSettingsFolder(TPath(settings->path(TAppSettings::Current)));
 
     if (options.startupCallback)
         QMetaObject::invokeMethod(
@@ -204,6 +207,7 @@ TApplication::~TApplication()
     SetLogErrorHook({});
     errorLogThread.reset();
     gApplication.store(nullptr);
+    SetSettingsFolder(TPath());
     for (const QString& file : std::as_const(filesToDeleteAtExit))
         DeleteFileWithMessage(TPath(file), false, 0);
 }
@@ -322,6 +326,7 @@ void TApplication::possiblyImportOldAppSettings(const QStringList& oldApplicatio
     settings->importedOldSettings = true;
     settings->init(applicationName, nullptr, TAppSettings::UserSpecific, nullptr, QStringLiteral("Startup.ini"));
     settings->setScope(settings->scope, settings->settingPathValue);
+    SetSettingsFolder(TPath(settings->path(TAppSettings::Current)));
     setStartupValue(QStringLiteral("Launch"), 0, false);
     loadInstallId(true);
 }

@@ -1,4 +1,4 @@
-// The settings folder follows the XDG base directories.
+// The XDG base folders and the settings folder the application hands down.
 #include "foundation/settings/settings_folder.h"
 #include "foundation/threads_files/path.h"
 
@@ -36,29 +36,59 @@ private:
     QByteArray m_old;
 };
 
-TEST(SettingsFolder, FollowsXdgConfigHome)
+TEST(SettingsFolder, XdgBasesIgnoreUnsetEmptyAndRelativeValues)
 {
     const QByteArray home = "/home/tester";
-    const QByteArray absolute = "/srv/config";
+    const QByteArray absolute = "/srv/base";
     const QByteArray empty = "";
-    const QByteArray relative = "relative/config";
+    const QByteArray relative = "relative/base";
+    const QByteArray list = "relative/xdg::/srv/first:/srv/second";
+    const QByteArray onlyRelative = "a:b";
     const struct
     {
         const char* label;
-        const QByteArray* configHome;
+        EXdgBase base;
+        const char* variable;
+        const QByteArray* value;
         QString expected;
     } cases[] = {
-        {"absolute", &absolute, QStringLiteral("/srv/config/Korvane Zentho")},
-        {"unset", nullptr, QStringLiteral("/home/tester/.config/Korvane Zentho")},
-        {"empty", &empty, QStringLiteral("/home/tester/.config/Korvane Zentho")},
-        {"relative is ignored", &relative, QStringLiteral("/home/tester/.config/Korvane Zentho")},
+        {"config absolute", EXdgBase::ConfigHome, "XDG_CONFIG_HOME", &absolute, "/srv/base"},
+        {"config unset", EXdgBase::ConfigHome, "XDG_CONFIG_HOME", nullptr, "/home/tester/.config"},
+        {"config empty", EXdgBase::ConfigHome, "XDG_CONFIG_HOME", &empty, "/home/tester/.config"},
+        {"config relative", EXdgBase::ConfigHome, "XDG_CONFIG_HOME", &relative, "/home/tester/.config"},
+        {"cache absolute", EXdgBase::CacheHome, "XDG_CACHE_HOME", &absolute, "/srv/base"},
+        {"cache relative", EXdgBase::CacheHome, "XDG_CACHE_HOME", &relative, "/home/tester/.cache"},
+        {"state absolute", EXdgBase::StateHome, "XDG_STATE_HOME", &absolute, "/srv/base"},
+        {"state unset", EXdgBase::StateHome, "XDG_STATE_HOME", nullptr, "/home/tester/.local/state"},
+        {"dirs first absolute entry", EXdgBase::ConfigDirs, "XDG_CONFIG_DIRS", &list, "/srv/first"},
+        {"dirs only relative", EXdgBase::ConfigDirs, "XDG_CONFIG_DIRS", &onlyRelative, "/etc/xdg"},
+        {"dirs unset", EXdgBase::ConfigDirs, "XDG_CONFIG_DIRS", nullptr, "/etc/xdg"},
     };
     TEnvironmentValue homeValue("HOME", &home);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        TEnvironmentValue configHome("XDG_CONFIG_HOME", c.configHome);
-        EXPECT_EQ(SettingsFolder().toSystemPath(), c.expected);
+        TEnvironmentValue value(c.variable, c.value);
+        EXPECT_EQ(XdgBaseFolder(c.base), c.expected);
     }
+}
+
+TEST(SettingsFolder, DefaultFollowsXdgConfigHomeUntilTheApplicationDecides)
+{
+    const QByteArray home = "/home/tester";
+    const QByteArray absolute = "/srv/config";
+    const QByteArray relative = "relative/config";
+    TEnvironmentValue homeValue("HOME", &home);
+    {
+        TEnvironmentValue configHome("XDG_CONFIG_HOME", &absolute);
+        EXPECT_EQ(SettingsFolder().toSystemPath(), "/srv/config/Korvane Zentho");
+    }
+    TEnvironmentValue configHome("XDG_CONFIG_HOME", &relative);
+    EXPECT_EQ(SettingsFolder().toSystemPath(), "/home/tester/.config/Korvane Zentho");
+
+    SetSettingsFolder(TPath(QStringLiteral("/data/custom settings")));
+    EXPECT_EQ(SettingsFolder().toSystemPath(), "/data/custom settings");
+    SetSettingsFolder(TPath());
+    EXPECT_EQ(SettingsFolder().toSystemPath(), "/home/tester/.config/Korvane Zentho");
 }
 
 } // namespace

@@ -41,5 +41,5 @@ inline void RunEventsFor(int ms)
 // The user's settings folder of the test application below an XDG config home.
 inline QString UserSettingsFolder(const QString& configHome)
 {
-    return configHome + QStringLiteral("/Halvorn/Korvane Zentho 12");
+    return configHome + QStringLiteral("/Korvane Zentho");
 }

@@ -1,18 +1,21 @@
 #include "app_test_support.h"
 
 #include "foundation/settings/auto_setting.h"
+#include "foundation/settings/settings_folder.h"
 #include "foundation/threads_files/exception.h"
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/path_rules.h"
 #include "foundation/threads_files/run_mode.h"
 #include "foundation/threads_files/special_location.h"
 #include "lib.qtx/source/application/app_settings.h"
+#include "lib.qtx/source/dialogs/envelope_config.h"
 #include "tests/common/fresh_process.h"
 #include "tests/common/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 
@@ -158,6 +161,63 @@ TEST(ApplicationStart, HeadlessRunHasNoMainLog)
 {
     FreshApplication fresh;
     fresh.run([]() -> std::string { return TheApplication()->mainLog() == 0 ? "" : "main log"; }, "--unit_test");
+}
+
+// The settings folder of the foundation, and with it the preset root, is the
+// one the application decided on.
+TEST(ApplicationStart, PresetsFollowTheActiveSettingsFolder)
+{
+    struct TCase
+    {
+        const char* name;
+        bool custom;
+    };
+    for (const TCase& c : {TCase{"user's folder", false}, TCase{"custom folder", true}}) {
+        SCOPED_TRACE(c.name);
+        FreshApplication fresh;
+        if (c.custom)
+            fresh.writeStartup({{"SettingScope", 1000}, {"SettingPath", fresh.home.path() + "/custom settings"}});
+        fresh.run([&]() -> std::string {
+            // The child process made folders of its own: ask the application.
+            const TAppSettings* settings = TheApplication()->appSettings();
+            const QString current = TPath(settings->path(TAppSettings::Current)).toSystemPath();
+            const QString ending = c.custom ? "/custom settings" : "/config/Korvane Zentho";
+            if (settings->scope != (c.custom ? TAppSettings::CustomFolder : TAppSettings::UserSpecific)
+                || !current.endsWith(ending))
+                return Mismatch("current", current);
+            if (SettingsFolder().toSystemPath() != current)
+                return Mismatch("settings folder", SettingsFolder().toSystemPath());
+            const TEnvelopeConfig preset;
+            const QString root = TPath(preset.presetRoot(0)).toSystemPath();
+            if (root != current + "/Presets/Audio Clip Envelopes")
+                return Mismatch("preset root", root);
+            return {};
+        });
+    }
+}
+
+// All versions share the one folder here, so the folder of an older version's
+// name is this installation's own and offers nothing to import.
+TEST(ApplicationStart, OlderVersionNamesOfTheSameFolderImportNothing)
+{
+    FreshApplication fresh;
+    fresh.run(
+        []() -> std::string {
+            TApplication* application = TheApplication();
+            if (!application->isFirstStart())
+                return "not a first start";
+            TAppSettings* settings = application->appSettings();
+            settings->userStartup->sync();
+            // The old names are looked up below the config home the application started with.
+            const QString userFolder = TPath(settings->path(TAppSettings::UserSpecific)).toSystemPath();
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(userFolder).path()));
+            if (!QFile::exists(userFolder + "/Startup.ini"))
+                return "no start-up file";
+            const int result = settings->possiblyImportOldSettings(
+                application, {QStringLiteral("Korvane Zentho 11"), QStringLiteral("Korvane Zentho 9.5")});
+            return result == -1 ? "" : Mismatch("import result", QString::number(result));
+        },
+        "--unit_test");
 }
 
 TEST(ApplicationSettingsGroup, UnwritableStoredTemporaryFolderReadsBackAsTheDefault)

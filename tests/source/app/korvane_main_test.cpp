@@ -52,7 +52,7 @@ protected:
     }
 
     QString path(const char* name) const { return m_home.path() + u'/' + QString::fromLatin1(name); }
-    QString settingsFolder() const { return path("config") + QStringLiteral("/Halvorn/Korvane Zentho 12"); }
+    QString settingsFolder() const { return path("config") + QStringLiteral("/Korvane Zentho"); }
 
     TRun run(const QString& program, const QStringList& arguments)
     {

@@ -13,28 +13,41 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QString kApp = QStringLiteral("Korvane Zentho 12");
 
 // A sandbox for the three start-up file locations: the user's and the shared
-// QSettings folders and a program folder, all inside one temporary folder.
+// XDG folders and a program folder, all inside one temporary folder.
 class AppSettingsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("Halvorn"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root() + "/config");
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, root() + "/system");
+        for (const auto& [variable, folder] : kXdgFolders) {
+            saved.emplace_back(variable, qEnvironmentVariableIsSet(variable), qgetenv(variable));
+            qputenv(variable, QFile::encodeName(root() + folder));
+        }
         QDir().mkpath(program());
+    }
+    void TearDown() override
+    {
+        for (const auto& [variable, wasSet, value] : saved) {
+            if (wasSet)
+                qputenv(variable, value);
+            else
+                qunsetenv(variable);
+        }
     }
 
     QString root() const { return temp.path(); }
     QString program() const { return root() + "/program"; }
-    QString user() const { return root() + "/config/Halvorn/" + kApp; }
+    QString user() const { return root() + "/config/Korvane Zentho"; }
 
     static void WriteIni(const QString& path, const QList<std::pair<QString, QVariant>>& values)
     {
@@ -54,6 +67,13 @@ protected:
 
     static QString Sys(const QString& path) { return TPath(path).toSystemPath(); }
 
+    static constexpr std::pair<const char*, const char*> kXdgFolders[] = {
+        {"XDG_CONFIG_HOME", "/config"},
+        {"XDG_CONFIG_DIRS", "/system"},
+        {"XDG_CACHE_HOME", "/cache"},
+        {"XDG_STATE_HOME", "/state"},
+    };
+    std::vector<std::tuple<const char*, bool, QByteArray>> saved;
     QTemporaryDir temp;
 };
 
@@ -148,23 +168,86 @@ TEST_F(AppSettingsTest, SetScopeWritesTheActiveAndTheUsersFile)
     EXPECT_EQ(settings.userStartup->value("SettingPath").toString(), root() + "/custom");
 }
 
-TEST_F(AppSettingsTest, CacheAndLogOfTheUsersFolderFollowTheXdgFolders)
+TEST_F(AppSettingsTest, ScopeFoldersFollowTheXdgVariables)
 {
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(root() + "/cache"));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(root() + "/state"));
+    struct TCase
+    {
+        const char* label;
+        int scope;
+        const char* name;
+        const char* configDirs; // null: unset
+        QString expected;
+    };
+    const TCase cases[] = {
+        {"user", 0, "Korvane Zentho 12", nullptr, "/config/Korvane Zentho"},
+        {"older versions share the folder", 0, "Korvane Zentho 9.5", nullptr, "/config/Korvane Zentho"},
+        {"a name without version", 0, "Other Tool", nullptr, "/config/Other Tool"},
+        {"first absolute entry", 1, "Korvane Zentho 12", "relative/xdg::/first:/second", "/first/Korvane Zentho"},
+        {"no entries", 1, "Korvane Zentho 12", "", "/etc/xdg/Korvane Zentho"},
+        {"unset", 1, "Korvane Zentho 12", nullptr, "/etc/xdg/Korvane Zentho"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.configDirs)
+            qputenv("XDG_CONFIG_DIRS", c.configDirs);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+        const QString expected = c.scope == 0 ? root() + c.expected : c.expected;
+        EXPECT_EQ(Sys(TAppSettings::scopeFolderFor(c.scope, c.name)), expected);
+    }
+    // An unusable user base falls back to the home folder.
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(Sys(TAppSettings::scopeFolderFor(0, kApp)), QDir::homePath() + "/.config/Korvane Zentho");
+}
+
+TEST_F(AppSettingsTest, AllUsersScopeReadsTheSharedStartupFile)
+{
+    WriteIni(user() + "/Startup.ini", {{"SettingScope", 1}});
+    WriteIni(root() + "/system/Korvane Zentho/Startup.ini", {{"Language", 7}});
     TAppSettings settings;
     Init(settings);
-    EXPECT_EQ(Sys(settings.subFolder("Cache")), root() + "/cache/Halvorn/" + kApp + "/Cache");
-    EXPECT_EQ(Sys(settings.subFolder("Log")), root() + "/state/Halvorn/" + kApp + "/Log");
-    EXPECT_EQ(Sys(settings.subFolder("Preferences")), user() + "/Preferences");
-    qunsetenv("XDG_CACHE_HOME");
-    qunsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(settings.scope, TAppSettings::AllUsers);
+    EXPECT_EQ(Sys(settings.path(TAppSettings::Current)), root() + "/system/Korvane Zentho");
+    EXPECT_EQ(settings.activeStartup->value("Language").toInt(), 7);
+}
 
-    // A custom folder keeps everything inside itself.
+TEST_F(AppSettingsTest, CacheAndLogOfXdgSettingsFollowTheXdgFolders)
+{
+    struct TCase
+    {
+        const char* label;
+        QList<std::pair<QString, QVariant>> startup;
+        QString testingId;
+        QString folderName; // below the cache and state bases
+        QString preferences;
+    };
+    const TCase cases[] = {
+        {"user", {}, {}, "Korvane Zentho", "/config/Korvane Zentho/Preferences"},
+        {"all users", {{"SettingScope", 1}}, {}, "Korvane Zentho", "/system/Korvane Zentho/Preferences"},
+        {"acceptance test", {}, "run", "Korvane ZenthoT", "/config/Korvane ZenthoT/Preferences"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteIni(user() + "/Startup.ini", c.startup);
+        TAppSettings settings;
+        QString testingId = c.testingId;
+        Init(settings, nullptr, &testingId);
+        EXPECT_EQ(Sys(settings.subFolder("Cache")), root() + "/cache/" + c.folderName + "/Cache");
+        EXPECT_EQ(Sys(settings.subFolder("Log")), root() + "/state/" + c.folderName + "/Log");
+        EXPECT_EQ(Sys(settings.subFolder("Preferences")), root() + c.preferences);
+        QFile::remove(user() + "/Startup.ini");
+    }
+
+    // Custom and program folders keep everything inside themselves.
     WriteIni(user() + "/Startup.ini", {{"SettingScope", 1000}, {"SettingPath", root() + "/custom"}});
     TAppSettings custom;
     Init(custom);
     EXPECT_EQ(Sys(custom.subFolder("Cache")), root() + "/custom/Cache");
+    EXPECT_EQ(Sys(custom.subFolder("Log")), root() + "/custom/Log");
+    WriteIni(user() + "/Startup.ini", {{"SettingScope", 1002}});
+    TAppSettings inProgram;
+    Init(inProgram);
+    EXPECT_EQ(Sys(inProgram.subFolder("Log")), program() + "/Settings/Log");
 }
 
 TEST_F(AppSettingsTest, PresetFilesComeFromTheUserThenTheFactory)
