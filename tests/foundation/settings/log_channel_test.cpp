@@ -278,7 +278,7 @@ TEST(LogChannel, SeveralProducersAndResetsLeaveTheRingsConsistent)
     TAny value;
     int64_t time = 0;
     uint32_t tag = 0;
-    while (running.load() > 0) {
+    const auto drain = [&] {
         while (channel->takeValue(value, time, tag)) {
             const double v = *value.get<double>();
             ASSERT_GE(v, 0);
@@ -286,6 +286,9 @@ TEST(LogChannel, SeveralProducersAndResetsLeaveTheRingsConsistent)
             ASSERT_EQ(time, 1000 + int64_t(v));
             ++taken;
         }
+    };
+    while (running.load() > 0) {
+        drain();
         if (++rounds % 16 == 0) {
             QMutexLocker lock(&channel->mutex());
             channel->reset();
@@ -293,6 +296,10 @@ TEST(LogChannel, SeveralProducersAndResetsLeaveTheRingsConsistent)
     }
     for (std::thread& producer : producers)
         producer.join();
+    // A last reset may have come after the last add: the channel must still
+    // take new entries.
+    channel->add(TLogEntry<double>(1000, 0.0));
+    drain();
     EXPECT_GT(taken, 0);
 }
 
