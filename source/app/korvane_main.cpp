@@ -5,6 +5,7 @@
 #include "foundation/settings/log_categories.h"
 #include "foundation/settings/log_rules.h"
 #include "foundation/settings/scoped_log.h"
+#include "foundation/settings/tracer_channel.h"
 #include "foundation/threads_files/file_cache_pool_set.h"
 #include "foundation/threads_files/named_thread_pools.h"
 #include "foundation/threads_files/parallel_writer_thread.h"
@@ -160,6 +161,9 @@ void TKorvaneMain::setupProcess()
     // No system error boxes: there is nothing to switch off on this platform.
     qputenv("UNICODEMAP_JP", "cp932");
     ResetLogRules(false);
+    // Joins a log viewer that already runs; later lines reopen the channel
+    // when a viewer appears.
+    TracerOpen();
 }
 
 void TKorvaneMain::parseTestSwitches()

@@ -1,6 +1,7 @@
 #include "lib.qtx/source/application/application.h"
 
 #include "foundation/core/elapsed_time.h"
+#include "foundation/core/functor_event.h"
 #include "foundation/settings/crash_reporter.h"
 #include "foundation/settings/log_categories.h"
 #include "foundation/settings/log_message_handler.h"
@@ -36,18 +37,6 @@ namespace {
 std::atomic<TApplication*> gApplication{nullptr};
 QString gInstallationId;
 bool gCrashReportSwitch = false;
-
-// Carries a callable to the application's customEvent.
-class TCallEvent final : public QEvent
-{
-public:
-    explicit TCallEvent(std::function<void()> call)
-        : QEvent(QEvent::Type(TApplication::callEventType()))
-        , call(std::move(call))
-    {
-    }
-    std::function<void()> call;
-};
 
 void ApplicationErrorHook(const TException& error, bool warnUser)
 {
@@ -97,12 +86,6 @@ QString InstallationId()
 bool CrashReportSwitch()
 {
     return gCrashReportSwitch;
-}
-
-int TApplication::callEventType()
-{
-    static const int type = QEvent::registerEventType();
-    return type;
 }
 
 TApplication::TApplication(const TStartupOptions& options, int& argc, char** argv)
@@ -415,12 +398,9 @@ bool TApplication::sendApplicationEvent(int eventType)
 
 void TApplication::customEvent(QEvent* event)
 {
-    if (event->type() == callEventType()) {
-        event->accept();
-        if (auto* call = static_cast<TCallEvent*>(event); call->call)
-            call->call();
+    // Callables posted from any thread (PostToApplication) run here.
+    if (ExecuteFunctorEvent(event))
         return;
-    }
     TSingleApplication::customEvent(event);
 }
 

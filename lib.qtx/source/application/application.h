@@ -92,8 +92,6 @@ public:
     // Sends an event of that type to the application at once; whether it
     // was accepted.
     bool sendApplicationEvent(int eventType);
-    // The event type whose events carry a callable the application runs.
-    static int callEventType();
 
     // --- logs ---
     int openLog(const TLogConfig& config);

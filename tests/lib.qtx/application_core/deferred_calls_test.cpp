@@ -1,5 +1,7 @@
 #include "app_test_support.h"
 
+#include "foundation/core/functor_event.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
@@ -161,6 +163,25 @@ TEST(PostDelivery, WorkRunsOnTheMainThreadAndIsDeleted)
     RunEventsFor(20);
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(deleted);
+}
+
+// Callables posted from any thread run on the main thread, in posting order.
+TEST(PostToApplication, FunctorEventsRunOnTheMainThreadInOrder)
+{
+    QList<int> order;
+    bool onMainThread = true;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            PostToApplication(new EvFunctor([&order, &onMainThread, i] {
+                order.append(i);
+                onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            }));
+        }
+    });
+    worker.join();
+    RunEventsFor(20);
+    EXPECT_EQ(order, (QList<int>{0, 1, 2}));
+    EXPECT_TRUE(onMainThread);
 }
 
 } // namespace
