@@ -28,8 +28,9 @@ TEST(StringHelpers, ParseTime)
         SCOPED_TRACE(c.text);
         const QTime time = ParseTime(QString::fromLatin1(c.text));
         EXPECT_EQ(time.isValid(), c.expected.isValid());
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(time, c.expected);
+        }
     }
 }
 
