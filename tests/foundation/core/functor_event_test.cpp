@@ -1,7 +1,7 @@
 #include "foundation/core/functor_event.h"
 
 #include "foundation/threads_files/thread_context.h"
-#include "tests/foundation/threads_files/pump_until.h"
+#include "tests/common/pump_until.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "foundation/threads_files/master_timer.h"
 
 #include "tests/foundation/log_capture.h"
-#include "tests/foundation/threads_files/pump_until.h"
+#include "tests/common/pump_until.h"
 
 #include <gtest/gtest.h>
 

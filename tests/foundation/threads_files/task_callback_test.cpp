@@ -1,6 +1,6 @@
 #include "foundation/threads_files/task_callback.h"
 
-#include "tests/foundation/threads_files/pump_until.h"
+#include "tests/common/pump_until.h"
 
 #include <gtest/gtest.h>
 

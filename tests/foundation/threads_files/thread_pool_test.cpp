@@ -4,7 +4,7 @@
 #include "foundation/threads_files/thread_context.h"
 #include "foundation/threads_files/thread_event.h"
 #include "tests/foundation/log_capture.h"
-#include "tests/foundation/threads_files/pump_until.h"
+#include "tests/common/pump_until.h"
 #include "tests/foundation/threads_files/test_tasks.h"
 
 #include <QtCore/QThread>

@@ -2,7 +2,7 @@
 
 #include "foundation/threads_files/any.h"
 #include "foundation/threads_files/thread_context.h"
-#include "tests/foundation/threads_files/pump_until.h"
+#include "tests/common/pump_until.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>

@@ -3,16 +3,13 @@
 // Helpers of the inter-process tests: a forked child that lives until told
 // to end, and bounded runs of the calling thread's event loop.
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
+#include "tests/common/pump_until.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
-#include <thread>
 
 // A copy of this program (same executable name) that waits until end().
 class WaitingChild
@@ -62,19 +59,3 @@ private:
     bool m_reaped = false;
 };
 
-// Runs the event loop (and with it the event queue pump) until done answers
-// true or the time is up.
-inline void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < limit.count() && !(done && done())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-inline void PumpFor(std::chrono::milliseconds duration)
-{
-    PumpUntil({}, duration);
-}
