@@ -70,10 +70,13 @@ public:
         : TOperation(info, &chief)
         , chief(chief)
         , id(id)
+        , m_journal(chief.journal)
     {
         firstDoneTime = kBase.addMSecs(firstDoneMs);
     }
-    ~TTestOp() override { chief.journal.deleted.push_back(id); }
+    // The chief's base may delete its operations after the test chief itself
+    // is gone: the journal is reached without it.
+    ~TTestOp() override { m_journal.deleted.push_back(id); }
 
     void apply(int mode) override
     {
@@ -117,6 +120,9 @@ public:
     TOperation* nested = nullptr;
     bool nestedResult = true;
     std::vector<int> absorbed;
+
+private:
+    TJournal& m_journal;
 };
 
 void TTestChief::aboutToRemove(TOperation* operation)

@@ -10,6 +10,7 @@
 
 #include <QtCore/QUuid>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -44,17 +45,19 @@ QByteArray SampleArchive(int mode = 0)
 // Reads every field the sample holds and some it does not. The values are
 // not checked: on damaged data any value may come back, but never a read
 // outside the data (the sanitizer build checks that).
-qint64 ReadEverything(TArchiveDeserializer& reader)
+quint64 ReadEverything(TArchiveDeserializer& reader)
 {
-    qint64 sink = 0;
+    // Unsigned, and floating values by their bits: any garbage adds up
+    // without overflow.
+    quint64 sink = 0;
     for (int pass = 0; pass < 2; ++pass) {
         sink += reader.readInt(0, "i");
-        sink += qint64(reader.readDouble(0, "d"));
+        sink += std::bit_cast<quint64>(reader.readDouble(0, "d"));
         sink += reader.readCString("", "c").size();
         sink += reader.readString({}, "s").size();
         sink += reader.readBytes({}, "long").size();
         sink += reader.valueSize("long");
-        sink += qint64(reader.readFloat(0, "f"));
+        sink += std::bit_cast<quint32>(reader.readFloat(0, "f"));
         sink += reader.readInt(0, "absent");
         char raw[16];
         reader.readRaw(raw, sizeof raw, "c");

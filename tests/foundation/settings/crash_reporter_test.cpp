@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <optional>
+#include <ostream>
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +47,9 @@ class CrashReporter : public testing::Test
 protected:
     void SetUp() override
     {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "the address sanitizer owns the fatal signals";
+#endif
         // The two messages of start and stop are information messages.
         QLoggingCategory::setFilterRules("Log.Startup.info=true\nLog.Quitting.info=true");
         ASSERT_TRUE(folder.isValid());
@@ -150,6 +154,11 @@ struct TCrashCase
     void (*crash)();
 };
 
+void PrintTo(const TCrashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void WriteThroughNull()
 {
     volatile int* volatile nowhere = nullptr;
@@ -176,6 +185,9 @@ class CrashReport : public testing::TestWithParam<TCrashCase>
 
 TEST_P(CrashReport, WrittenBesideTheLogWithBacktraceAndLogTail)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer owns the fatal signals";
+#endif
     constexpr const char* kFolderVariable = "KZ_CRASH_TEST_FOLDER";
     // The folder of the parent process; the re-run child finds it set.
     std::optional<QTemporaryDir> parentFolder;

@@ -93,6 +93,17 @@ private:
 
 Probe* gSingle = nullptr; // beta hands out this one object for its "Single" class
 
+// Beta has no exit entry: its one object goes when the library is unloaded.
+struct SingleRelease
+{
+    ~SingleRelease()
+    {
+        if (gSingle)
+            gSingle->release();
+        gSingle = nullptr;
+    }
+} gSingleRelease;
+
 struct ClassEntry
 {
     FUID id;
