@@ -28,6 +28,10 @@ bench: build
 	@cmake --build $(BUILD_DIR) --target run_benchmarks
 
 # A checking build with AddressSanitizer and UBSan, not part of CI.
+# Tests that ask for impossible sizes expect an exception, not an abort.
+test-asan: export ASAN_OPTIONS = allocator_may_return_null=1
+test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan.supp
+test-asan: export UBSAN_OPTIONS = print_stacktrace=1
 test-asan:
 	@$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug \
 	    CMAKE_EXTRA=-DKZ_SANITIZE=address,undefined

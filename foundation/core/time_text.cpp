@@ -315,8 +315,11 @@ Char* WriteBarsBeats(Char* out, double position, double sampleRate, uint32_t tf,
     const TMusicalTiming& timing = context.musical();
     TBarsBeats position3 = SecondsToBarsBeats(timing, magnitude / sampleRate);
     if (tf & 0x400000) {
-        ++position3.bars;
-        ++position3.beats;
+        // Counted from 1; a position held at the largest count stays there.
+        if (position3.bars < std::numeric_limits<int64_t>::max())
+            ++position3.bars;
+        if (position3.beats < std::numeric_limits<int64_t>::max())
+            ++position3.beats;
     }
     const uint32_t fieldFlags = nf & 0x504000;
     out = WriteNumber(out, double(position3.bars), 0, fieldFlags);
