@@ -478,6 +478,9 @@ TEST_F(FileOperations, FreeDiskSpace)
 
 TEST(AllocationFailure, FailedNewRaisesOutOfMemory)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's operator new calls no new-handler";
+#endif
     // Larger than any address space, so the allocation fails at once. A
     // direct call, which the compiler may not leave out.
     volatile size_t size = size_t(1) << 62;
