@@ -81,6 +81,10 @@ public:
         return m_data;
     }
 
+#pragma GCC diagnostic push
+    // GCC takes the offset of a later call, inlined after an earlier
+    // realloc, for a use of the freed block.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
     // Sets the size keeping the samples; new frames are zeroed when asked.
     T* grow(int32_t frames, bool clear)
     {
@@ -110,6 +114,7 @@ public:
             zeroSamples(m_data + oldSize, frames - oldSize);
         return m_data;
     }
+#pragma GCC diagnostic pop
 
     // Frees the block; the stamp stays.
     void free() noexcept

@@ -61,6 +61,11 @@ function(kz_add_tests name folder)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/qt_printers.h)
+    # Test code gains nothing from full optimisation and is most of what we
+    # compile; the code under test keeps the build's own level.
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_compile_options(${name} PRIVATE -O1)
+    endif()
     kz_pch(${name} <gtest/gtest.h>)
     # One CTest entry per shard of the executable, not per test: starting a
     # process per test costs far more than the tests themselves. Tests that
