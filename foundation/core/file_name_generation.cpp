@@ -5,7 +5,7 @@
 #include "foundation/threads_files/directory_scanner.h"
 #include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/path_forms.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "foundation/threads_files/suffix_filter.h"
 #include "source/shared/path_suffix.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/threads_files/file_operations.h"
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/path_rules.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "foundation/threads_files/system_path_linux.h"
 #include "foundation/threads_files/temp_folders.h"
 #include "foundation/threads_files/unique_path_search.h"

@@ -1,7 +1,7 @@
 #include "foundation/threads_files/folder_contents.h"
 
 #include "foundation/threads_files/path.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

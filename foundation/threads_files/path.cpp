@@ -6,7 +6,7 @@
 #include "foundation/threads_files/pattern_search.h"
 #include "foundation/threads_files/any_string_view.h"
 #include "foundation/threads_files/path_rules.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "foundation/threads_files/suffix_filter.h"
 #include "source/shared/path_suffix.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/path_rules.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "foundation/threads_files/suffix_filter.h"
 #include "source/shared/path_suffix.h"
 

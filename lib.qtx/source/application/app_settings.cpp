@@ -11,7 +11,7 @@
 #include "foundation/threads_files/folder_contents.h"
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/run_mode.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "foundation/threads_files/temp_folders.h"
 #include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"

@@ -1,7 +1,7 @@
 #include "foundation/core/file_name_generation.h"
 
 #include "foundation/threads_files/path_forms.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "foundation/threads_files/suffix_filter.h"
 
 #include <QtCore/QDir>

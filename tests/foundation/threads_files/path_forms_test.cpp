@@ -1,7 +1,7 @@
 #include "foundation/threads_files/path_forms.h"
 
 #include "foundation/threads_files/path.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "tests/foundation/threads_files/text_expect.h"
 
 #include <QtCore/QDir>

@@ -2,7 +2,7 @@
 
 #include "foundation/threads_files/any_string_view.h"
 #include "foundation/threads_files/path_rules.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
 #include "foundation/threads_files/temp_folders.h"
 
 #include "foundation/threads_files/file_operations.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "tests/common/fresh_process.h"
 #include "tests/foundation/log_capture.h"
 #include "tests/foundation/threads_files/file_test_support.h"

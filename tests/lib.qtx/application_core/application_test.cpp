@@ -6,7 +6,7 @@
 #include "foundation/threads_files/path.h"
 #include "foundation/threads_files/path_rules.h"
 #include "foundation/threads_files/run_mode.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/dialogs/envelope_config.h"
 #include "tests/common/fresh_process.h"

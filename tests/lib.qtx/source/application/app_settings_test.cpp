@@ -1,7 +1,7 @@
 #include "lib.qtx/source/application/app_settings.h"
 
 #include "foundation/threads_files/path.h"
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 #include "tests/common/fresh_process.h"
 #include "tests/common/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/threads_files/special_location.h"
+#include "foundation/threads_files/standard_location.h"
 
 #include "foundation/threads_files/path.h"
 #include "tests/foundation/log_capture.h"

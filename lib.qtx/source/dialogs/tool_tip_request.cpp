@@ -1,4 +1,4 @@
-#include "lib.qtx/source/dialogs/tool_tip_spec.h"
+#include "lib.qtx/source/dialogs/tool_tip_request.h"
 
 #include "lib.qtx/source/application/application.h"
 
