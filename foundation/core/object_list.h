@@ -14,6 +14,11 @@ class TAny;
 
 // An element belongs to at most one list at a time. It does not know its
 // list, and destroying it does not unlink it: unlink first.
+// One stored member of a list in the archive form of the lists below: its
+// text id under "IDS" index or else its numeric id under "ID" index (when it
+// gives one), then its state in the section "E" index.
+void WriteStoredMember(TArchiveSerializer& writer, const TObject& member, int32_t index);
+
 class TListElement : public TObject
 {
 public:

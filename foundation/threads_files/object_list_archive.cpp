@@ -17,6 +17,21 @@ constexpr const char* kElementKey = "E";
 
 } // namespace
 
+void WriteStoredMember(TArchiveSerializer& writer, const TObject& member, int32_t index)
+{
+    int32_t typeNumber = 0;
+    // A member that writes no text leaves it empty.
+    char typeName[TObject::kTypeNameSize] = {};
+    if (member.obj_getTypeId(&typeNumber, typeName)) {
+        typeName[TObject::kTypeNameSize - 1] = '\0';
+        if (typeName[0] != '\0')
+            writer.writeCString(typeName, TArchiveKey(kTypeNameKey, index));
+        else
+            writer.writeInt(typeNumber, TArchiveKey(kTypeNumberKey, index));
+    }
+    member.obj_writeState(writer, TArchiveKey(kElementKey, index));
+}
+
 void TDoubleList::writeToArchive(TArchiveSerializer& writer, TArchiveKey key) const
 {
     TArchiveWriteSection section(writer, key);
@@ -31,19 +46,7 @@ void TDoubleList::writeToArchive(TArchiveSerializer& writer, TArchiveKey key) co
     for (const TListElement* e = head; e; e = e->next) {
         if (!e->obj_isStorable())
             continue;
-        int32_t typeNumber = 0;
-        char typeName[TObject::kTypeNameSize];
-        // A member that writes no text leaves it empty.
-        typeName[0] = '\0';
-        typeName[TObject::kTypeNameSize - 1] = '\0';
-        if (e->obj_getTypeId(&typeNumber, typeName)) {
-            typeName[TObject::kTypeNameSize - 1] = '\0';
-            if (typeName[0] != '\0')
-                writer.writeCString(typeName, TArchiveKey(kTypeNameKey, n));
-            else
-                writer.writeInt(typeNumber, TArchiveKey(kTypeNumberKey, n));
-        }
-        e->obj_writeState(writer, TArchiveKey(kElementKey, n));
+        WriteStoredMember(writer, *e, n);
         ++n;
     }
 }

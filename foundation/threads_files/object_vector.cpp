@@ -157,16 +157,7 @@ void TSlotSequence::writeState(TArchiveSerializer& writer, const TArchiveKey& ke
         const TObject* member = m_slots[i];
         if (!member->obj_isStorable())
             continue;
-        int32_t typeNumber = 0;
-        char typeName[TObject::kTypeNameSize] = {};
-        if (member->obj_getTypeId(&typeNumber, typeName)) {
-            typeName[TObject::kTypeNameSize - 1] = '\0';
-            if (typeName[0] != '\0')
-                writer.writeCString(typeName, TArchiveKey(kTypeNameKey, number));
-            else
-                writer.writeInt(typeNumber, TArchiveKey(kTypeNumberKey, number));
-        }
-        member->obj_writeState(writer, TArchiveKey(kElementKey, number));
+        WriteStoredMember(writer, *member, number);
         ++number;
     }
 }

@@ -2,6 +2,7 @@
 #include "foundation/settings/archive_deserializer.h"
 #include "foundation/settings/archive_serializer.h"
 #include "tests/common/fresh_process.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/test_files.h"
 #include "tests/foundation/log_capture.h"
 
@@ -13,9 +14,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
-#include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -97,28 +96,17 @@ TEST_F(ArchiveSave, FailureReturnsFalseAndLogsThePath)
     EXPECT_EQ(ReadAll(at("blocker")), QByteArray("file"));
 }
 
-bool CanMountPrivately()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Saves a 256 kB archive onto a 64 kB file system that holds an older file.
 void ExpectFullDiskSave(bool checkDiskSpace)
 {
-    if (!CanMountPrivately())
+    if (!PrivateMountsAvailable())
         GTEST_SKIP() << "mount namespaces are not available to this user";
     ExpectInFreshProcess([checkDiskSpace]() -> std::string {
         TLogCapture log;
         QTemporaryDir work;
         const QString small = work.filePath("small");
-        QDir().mkpath(small);
-        const QByteArray mountBytes = QFile::encodeName(small);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", mountBytes.constData(), "tmpfs", 0, "size=64k") != 0)
+        if (!MountSmallDisk(small, "size=64k"))
             return "cannot mount the small file system";
         const QString path = small + "/General.dat";
         if (!Put(path, "old settings"))
@@ -145,7 +133,7 @@ void ExpectFullDiskSave(bool checkDiskSpace)
             failure += " / the old file was damaged";
         if (Entries(small) != QStringList{"General.dat"})
             failure += " / left behind: " + Entries(small).join(' ').toStdString();
-        ::umount(mountBytes.constData());
+        ::umount(QFile::encodeName(small).constData());
         return failure;
     });
 }

@@ -22,12 +22,12 @@ using disk_file_test::ReadBytes;
 
 TEST(DiskFileFull, EveryWayOfFillingTheDiskRaisesTheDiskSpaceMessage)
 {
-    if (!disk_file_test::PrivateMountsAvailable())
+    if (!PrivateMountsAvailable())
         GTEST_SKIP() << "mount namespaces are not available to this user";
     ExpectInFreshProcess([]() -> std::string {
         QTemporaryDir work;
         const QString disk = work.path() + QStringLiteral("/small");
-        if (!work.isValid() || !disk_file_test::MountSmallDisk(disk, "size=64k"))
+        if (!work.isValid() || !MountSmallDisk(disk, "size=64k"))
             return "cannot mount the small file system";
         const QString expected = QStringLiteral("There is not enough disk space on partition \"%1\".").arg(disk);
         const QByteArray big(256 * 1024, 'x');

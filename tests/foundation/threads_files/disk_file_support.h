@@ -6,6 +6,7 @@
 
 #include "foundation/threads_files/file_events.h"
 #include "foundation/threads_files/path.h"
+#include "tests/common/small_disk.h"
 #include "tests/foundation/threads_files/file_test_support.h"
 
 #include <QtCore/QByteArray>
@@ -16,9 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -116,26 +114,5 @@ public:
 private:
     QTemporaryDir m_folder;
 };
-
-// Whether this process may make a private mount namespace; asked in a
-// child, so that this process keeps its own.
-inline bool PrivateMountsAvailable()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// In a fresh test process only: mounts a tmpfs of the given size options
-// ("size=64k") at folder, visible to this process alone.
-inline bool MountSmallDisk(const QString& folder, const char* options)
-{
-    QDir().mkpath(folder);
-    const QByteArray where = QFile::encodeName(folder);
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount("tmpfs", where.constData(), "tmpfs", 0, options) == 0;
-}
 
 } // namespace disk_file_test

@@ -6,6 +6,7 @@
 #include "foundation/threads_files/exception.h"
 #include "foundation/threads_files/path.h"
 #include "tests/common/fresh_process.h"
+#include "tests/common/small_disk.h"
 #include "tests/foundation/threads_files/file_test_support.h"
 
 #include <QtCore/QDir>
@@ -13,23 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Whether this process may make a private mount namespace; asked in a child
-// so that this process keeps its own.
-bool CanMountPrivately()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string Fail(const QString& text)
 {
@@ -38,17 +27,15 @@ std::string Fail(const QString& text)
 
 TEST(DiskFull, CopyOntoAFullDiskRaisesTheDiskSpaceMessageAndKeepsTheOldTarget)
 {
-    if (!CanMountPrivately())
+    if (!PrivateMountsAvailable())
         GTEST_SKIP() << "mount namespaces are not available to this user";
     ExpectInFreshProcess([]() -> std::string {
         QTemporaryDir work;
         if (!work.isValid())
             return "no temporary folder";
         const TPath mountPoint(work.path(), QStringLiteral("small"));
-        QDir().mkpath(mountPoint.toSystemPath());
         const QByteArray mountBytes = QFile::encodeName(mountPoint.toSystemPath());
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", mountBytes.constData(), "tmpfs", 0, "size=64k") != 0)
+        if (!MountSmallDisk(mountPoint.toSystemPath(), "size=64k"))
             return "cannot mount the small file system";
 
         const TPath source(work.path(), QStringLiteral("big.wav"));

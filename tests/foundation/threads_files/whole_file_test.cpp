@@ -3,6 +3,7 @@
 #include "foundation/threads_files/exception.h"
 #include "foundation/threads_files/path.h"
 #include "tests/common/fresh_process.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/test_files.h"
 #include "tests/foundation/log_capture.h"
 
@@ -12,9 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -80,28 +79,16 @@ TEST_F(WholeFile, AFolderIsNotReplaced)
     EXPECT_TRUE(QFileInfo(at("folder/inner")).isDir());
 }
 
-// Whether this process may make a private mount namespace; asked in a child.
-bool CanMountPrivately()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST(WholeFileDiskFull, RaisesTheDiskSpaceMessageAndKeepsTheOldFile)
 {
-    if (!CanMountPrivately())
+    if (!PrivateMountsAvailable())
         GTEST_SKIP() << "mount namespaces are not available to this user";
     ExpectInFreshProcess([]() -> std::string {
         TLogCapture log;
         QTemporaryDir work;
         const QString small = work.filePath("small");
-        QDir().mkpath(small);
-        const QByteArray mountBytes = QFile::encodeName(small);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", mountBytes.constData(), "tmpfs", 0, "size=64k") != 0)
+        if (!MountSmallDisk(small, "size=64k"))
             return "cannot mount the small file system";
         const QString path = small + "/settings.dat";
         if (!Put(path, "old settings"))
@@ -118,7 +105,7 @@ TEST(WholeFileDiskFull, RaisesTheDiskSpaceMessageAndKeepsTheOldFile)
             failure += " / the old file was damaged";
         if (Entries(small) != QStringList{"settings.dat"})
             failure += " / left behind: " + Entries(small).join(' ').toStdString();
-        ::umount(mountBytes.constData());
+        ::umount(QFile::encodeName(small).constData());
         return failure;
     });
 }
