@@ -1,9 +1,9 @@
 #include "audio_types/channel_layout.h"
 
 #include "audio_types/layout_registry.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_key.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_key.h"
+#include "foundation/archives/archive_serializer.h"
 
 #include <bit>
 

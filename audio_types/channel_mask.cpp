@@ -1,9 +1,9 @@
 #include "audio_types/channel_mask.h"
 
-#include "foundation/core/object_id.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_key.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/containers/object_id.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_key.h"
+#include "foundation/archives/archive_serializer.h"
 
 #include <algorithm>
 #include <bit>

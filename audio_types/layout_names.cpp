@@ -4,7 +4,7 @@
 #include "audio_types/channel_layout.h"
 #include "audio_types/layout_registry.h"
 #include "audio_types/speaker_names.h"
-#include "foundation/settings/log_categories.h"
+#include "foundation/logging/log_categories.h"
 
 #include <QtCore/QCoreApplication>
 

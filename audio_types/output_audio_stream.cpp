@@ -1,6 +1,6 @@
 #include "audio_types/output_audio_stream.h"
 
-#include "foundation/settings/log_categories.h"
+#include "foundation/logging/log_categories.h"
 #include "source/shared/flex_vector.h"
 
 #include <algorithm>

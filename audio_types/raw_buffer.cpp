@@ -1,6 +1,6 @@
 #include "audio_types/raw_buffer.h"
 
-#include "foundation/threads_files/exception.h"
+#include "foundation/system/exception.h"
 
 #include <QtCore/QString>
 

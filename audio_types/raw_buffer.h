@@ -6,7 +6,7 @@
 // travels with the samples (copied and swapped with them).
 // Resizing within the capacity never touches the allocator.
 
-#include "foundation/threads_files/fast_bytes.h"
+#include "foundation/memory/fast_bytes.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "audio_types/byte_string_edit.h"
 #include "audio_types/sample_pattern.h"
-#include "foundation/settings/log_categories.h"
+#include "foundation/logging/log_categories.h"
 #include "source/shared/common_texts.h"
 #include "source/shared/string_edit.h"
 

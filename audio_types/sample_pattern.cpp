@@ -1,11 +1,11 @@
 #include "audio_types/sample_pattern.h"
 
 #include "audio_types/raw_file_settings.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_key.h"
-#include "foundation/settings/archive_serializer.h"
-#include "foundation/settings/log_categories.h"
-#include "foundation/threads_files/exception.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_key.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/system/exception.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "audio_types/value_pool.h"
 
-#include "foundation/settings/log_categories.h"
+#include "foundation/logging/log_categories.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>

@@ -251,15 +251,20 @@ public:
 
     // The calling thread's stack, made on its first use; the pool keeps it.
     // Threads call this once when they start, before real-time work.
-    // real-time once the stack exists: the last pool a thread asked answers
-    // from a thread-local note without the map's lock.
+    // real-time once the stack exists: the pools a thread asked last (up to
+    // kNotedPools of one value type, as the engine's several buffer pools)
+    // answer from thread-local notes without the map's lock.
     TStack& currentThreadStack()
     {
-        thread_local TLastStack last;
-        if (last.poolId == m_id)
-            return *last.stack;
+        thread_local TLastStacks notes;
+        for (int i = 0; i < kNotedPools; ++i) {
+            if (notes.poolIds[i] == m_id)
+                return *notes.stacks[i];
+        }
         TStack& stack = *currentThreadStackShared();
-        last = {m_id, &stack};
+        const int slot = int(notes.next++ % kNotedPools);
+        notes.poolIds[slot] = m_id;
+        notes.stacks[slot] = &stack;
         return stack;
     }
     std::shared_ptr<TStack> currentThreadStackShared()
@@ -386,12 +391,15 @@ public:
 private:
     friend struct TValuePoolTestAccess;
 
-    // The note a thread keeps of the stack it last used; ids are never
-    // reused, so a note of a destroyed or cleared pool matches nothing.
-    struct TLastStack
+    // The notes a thread keeps of the stacks it used last, the oldest
+    // replaced first; ids are never reused, so a note of a destroyed or
+    // cleared pool matches nothing.
+    static constexpr int kNotedPools = 8;
+    struct TLastStacks
     {
-        uint64_t poolId = 0;
-        TStack* stack = nullptr;
+        uint64_t poolIds[kNotedPools] = {};
+        TStack* stacks[kNotedPools] = {};
+        uint32_t next = 0;
     };
     struct TThreadStackEntry
     {

@@ -19,16 +19,28 @@ function(kz_target_defaults target)
     endif()
 endfunction()
 
+# One precompiled header for all libraries and one for all test programs:
+# each is compiled once and reused, instead of once per target. A target
+# whose flags differ would silently fall back to the plain headers, so the
+# libraries share the library flags and the tests the test flags.
+if(KZ_PCH)
+    add_library(kz_pch_lib OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty_component.cpp)
+    kz_target_defaults(kz_pch_lib)
+    target_link_libraries(kz_pch_lib PRIVATE Qt6::Core)
+    target_precompile_headers(kz_pch_lib PRIVATE ${KZ_PCH_HEADERS})
+endif()
+
 function(kz_pch target)
     if(KZ_PCH)
-        target_precompile_headers(${target} PRIVATE ${KZ_PCH_HEADERS} ${ARGN})
+        target_precompile_headers(${target} REUSE_FROM kz_pch_lib)
     endif()
 endfunction()
 
-# kz_add_component(<target> <folder> [DEPS <libraries>...])
-# Every .cpp below the folder belongs to the component.
+# kz_add_component(<target> <folder> [DEPS <libraries>...] [PRIVATE_DEPS <libraries>...])
+# Every .cpp below the folder belongs to the component. DEPS are what its
+# headers need (our libraries, Qt); PRIVATE_DEPS what only its sources use.
 function(kz_add_component target folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
     if(NOT sources)
@@ -36,13 +48,13 @@ function(kz_add_component target folder)
     endif()
     add_library(${target} STATIC ${sources})
     kz_target_defaults(${target})
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     kz_pch(${target})
 endfunction()
 
 # kz_add_tests(<name> <folder under tests/> [GUI] [SHARDS <n>] [DEPS <libraries>...])
 # GUI test executables get a QApplication on the offscreen platform.
-# Paths reach the tests through the environment (tests/common/test_paths.h),
+# Paths reach the tests through the environment (tests/support/test_paths.h),
 # never through compile definitions, so that object files do not depend on
 # where the tree was checked out.
 function(kz_add_tests name folder)
@@ -53,37 +65,58 @@ function(kz_add_tests name folder)
         return()
     endif()
     add_executable(${name} ${sources})
-    kz_target_defaults(${name})
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE kz_test_main_gui)
     else()
         target_link_libraries(${name} PRIVATE kz_test_main_core)
     endif()
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/qt_printers.h)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    kz_test_flags(${name})
+    kz_add_test_shards(${name} ${name} ${ARG_SHARDS})
+endfunction()
+
+# Flags of every test program (and of the test support library, whose
+# precompiled header they reuse).
+function(kz_test_flags target)
+    kz_target_defaults(${target})
+    if(NOT target STREQUAL "kz_test_support")
+        target_link_libraries(${target} PRIVATE kz_test_support)
+    endif()
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+    # The Qt printers reach every test source: through the shared precompiled
+    # header (which must come first of all includes), else included directly.
+    if(NOT KZ_PCH)
+        target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h)
+    endif()
     # Test code gains nothing from full optimisation and is most of what we
     # compile; the code under test keeps the build's own level.
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
-        target_compile_options(${name} PRIVATE -O1)
+        target_compile_options(${target} PRIVATE -O1)
     endif()
-    kz_pch(${name} <gtest/gtest.h>)
-    # One CTest entry per shard of the executable, not per test: starting a
-    # process per test costs far more than the tests themselves. Tests that
-    # need a fresh process start one themselves (tests/common/fresh_process.h).
-    if(NOT ARG_SHARDS)
-        set(ARG_SHARDS 1)
+    if(KZ_PCH AND NOT target STREQUAL "kz_test_support")
+        target_precompile_headers(${target} REUSE_FROM kz_test_support)
     endif()
-    math(EXPR last "${ARG_SHARDS} - 1")
+endfunction()
+
+# One CTest entry per shard of the executable, not per test: starting a
+# process per test costs far more than the tests themselves. Tests that need
+# a fresh process start one themselves (tests/support/fresh_process.h).
+function(kz_add_test_shards name target)
+    set(shards "${ARGN}")
+    if(NOT shards)
+        set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
         add_test(NAME ${name}.${shard}
             COMMAND ${CMAKE_COMMAND} -E env
                 QT_QPA_PLATFORM=offscreen
                 KZ_BINARY_DIR=${PROJECT_BINARY_DIR}
                 KZ_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data
-                GTEST_TOTAL_SHARDS=${ARG_SHARDS}
+                GTEST_TOTAL_SHARDS=${shards}
                 GTEST_SHARD_INDEX=${shard}
                 GTEST_BRIEF=1
-                $<TARGET_FILE:${name}>
+                $<TARGET_FILE:${target}>
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600)
     endforeach()

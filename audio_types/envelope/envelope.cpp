@@ -1,7 +1,7 @@
 #include "audio_types/envelope/envelope.h"
 
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "foundation/core/object_id.h"
+#include "foundation/containers/object_id.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -16,7 +16,7 @@
 // stay within 0.0..2.0.
 
 #include "audio_types/envelope/envelope_point.h"
-#include "source/montage/tree_node.h"
+#include "audio_types/model_tree/tree_node.h"
 #include "source/shared/inline_array.h"
 #include "source/shared/ref_counted.h"
 #include "source/shared/retain_ptr.h"
@@ -29,8 +29,8 @@
 
 class TArchiveDeserializer;
 class TArchiveSerializer;
+class IEnvelopeEditContext;
 class TEnvelopeRenderCache;
-class TMontage;
 struct TArchiveKey;
 
 using TEnvelopePoints = TInlineArray<TEnvelopePoint, 4>;
@@ -145,13 +145,15 @@ public:
     int64_t absolutePosition(int pointIndex, int64_t offset) const;
 
     // ---- Point editing; each renders into the cache unless said otherwise.
+    // A fade that gets a length from zero takes its shape from the partner,
+    // else from the context's default shapes (none without a context).
     bool movePoint(TEnvelopeRenderCache& cache, int64_t lastPosition, int pointIndex, int64_t positionChange,
-                   float levelChange, bool multiplyLevel, bool forceLevel, const TMontage* montage,
+                   float levelChange, bool multiplyLevel, bool forceLevel, const IEnvelopeEditContext* context,
                    const TEnvelope* partner, int32_t partnerMode);
-    bool setFadeInLength(TMontage& montage, int64_t fadeInEnd, int64_t lastPosition, const TEnvelope* partner,
-                         int32_t partnerMode);
-    bool setFadeOutLength(TMontage& montage, int64_t fadeOutLength, int64_t lastPosition, const TEnvelope* partner,
-                          int32_t partnerMode);
+    bool setFadeInLength(IEnvelopeEditContext& context, int64_t fadeInEnd, int64_t lastPosition,
+                         const TEnvelope* partner, int32_t partnerMode);
+    bool setFadeOutLength(IEnvelopeEditContext& context, int64_t fadeOutLength, int64_t lastPosition,
+                          const TEnvelope* partner, int32_t partnerMode);
     // Level < 0 takes the level from the rendered curve; the index or -1.
     int insertPointOnCurve(TEnvelopeRenderCache& cache, int64_t position, float level);
     // Level < 0 takes the germ level; does not render; null when refused.
@@ -183,8 +185,8 @@ public:
     void setFadeOutCurve(TEnvelopeRenderCache& cache, uint32_t curveCode, bool doRender);
     bool toggleSmoothing(TEnvelopeRenderCache& cache, int pointIndex, int* pointCount, bool doRender);
     void setSmoothing(TEnvelopeRenderCache& cache, int pointIndex, int* pointCount, bool doRender, bool on);
-    void applyLevelToRange(TMontage& montage, int64_t firstPosition, int64_t lastPosition, int64_t ownerLastPosition,
-                           int64_t rampLength, float levelFactor, bool selectNewPoints);
+    void applyLevelToRange(IEnvelopeEditContext& context, int64_t firstPosition, int64_t lastPosition,
+                           int64_t ownerLastPosition, int64_t rampLength, float levelFactor, bool selectNewPoints);
     void resize(TEnvelopeRenderCache& cache, int64_t newLength, bool atStart, bool stretchFades);
     void stretchToLength(TEnvelopeRenderCache& cache, int64_t newLength, bool force);
     void flipVertically(TEnvelopeRenderCache& cache);

@@ -3,9 +3,9 @@
 #include "audio_types/envelope/envelope.h"
 #include "audio_types/envelope/envelope_cursor.h"
 #include "audio_types/envelope/envelope_registry.h"
-#include "dsp/vector_scale.h"
-#include "source/montage/envelope_snapshot.h"
-#include "source/vst/parameter_batch.h"
+#include "audio_types/envelope/envelope_snapshot.h"
+#include "audio_types/envelope/parameter_automation_sink.h"
+#include "dsp/vector/vector_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +180,7 @@ bool IsExcluded(const TFlexVector<uint32_t>& excluded, uint32_t id)
 } // namespace
 
 bool feedParameterAutomation(const TEnvelopeSnapshot* snapshot, int64_t p, int32_t n,
-                             const QList<TRetainPtr<TEnvelope>>& envelopes, TParameterBatch& batch,
+                             const QList<TRetainPtr<TEnvelope>>& envelopes, IParameterAutomationSink& sink,
                              const TFlexVector<uint32_t>& excluded)
 {
     bool result = false;
@@ -194,14 +194,14 @@ bool feedParameterAutomation(const TEnvelopeSnapshot* snapshot, int64_t p, int32
         int32_t o = 0;
         if (!clipBlockStart(q, m, o))
             return result;
-        TParameterValueVector& values = batch.valueVector(envelope->typeKey.parameterId);
+        const uint32_t parameterId = envelope->typeKey.parameterId;
         TEnvelopeSegmentCursor cursor;
         if (!cursor.start(&rendered, q, 1.0, kPanLawNone))
             continue;
         cursor.prepare();
         // Offsets count from the block start: a block that starts before the
         // envelope gets its first point where the envelope starts.
-        values.addPoint(o, cursor.levelAt(q) * 0.5);
+        sink.addPoint(parameterId, o, cursor.levelAt(q) * 0.5);
         result = true;
         const int64_t end = q + m;
         int32_t e = o;
@@ -212,12 +212,12 @@ bool feedParameterAutomation(const TEnvelopeSnapshot* snapshot, int64_t p, int32
                 break;
             e += int32_t(u - x);
             const int32_t l = e - 1;
-            values.addPoint(l, cursor.levelAt(q + (l - o)) * 0.5);
+            sink.addPoint(parameterId, l, cursor.levelAt(q + (l - o)) * 0.5);
             if (!cursor.advance(u))
                 break;
             x = u;
         }
-        values.addPoint(o + m - 1, cursor.levelAt(q + m - 1) * 0.5);
+        sink.addPoint(parameterId, o + m - 1, cursor.levelAt(q + m - 1) * 0.5);
     }
     return result;
 }

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
+class IParameterAutomationSink;
 class TEnvelope;
 class TEnvelopeSnapshot;
-class TParameterBatch;
 struct TEnvelopePair;
 
 // Pan levels run 0.0..2.0 with 1.0 the centre; above 1.0 toward the first channel.
@@ -30,6 +30,7 @@ enum EPanLaw : int32_t {
 void applyPanLaw(double& level, int32_t panLaw, bool secondChannel);
 // Drops the part of a block before position 0; false when nothing is left.
 bool clipBlockStart(int64_t& position, int32_t& length, int32_t& bufferOffset);
+// real-time: no locks, no allocation (the copy shares the list)
 QList<TRenderedPoint> snapshotRenderedList(const TEnvelopeSnapshot* snapshot, uint64_t uid);
 
 // real-time: no locks, no allocation
@@ -39,9 +40,10 @@ void applyEnvelopes(const TEnvelopePair& pair, const TEnvelopeSnapshot* snapshot
                     double* const* buffers, int32_t channelCount, int64_t blockPosition, int32_t blockLength,
                     double gain, int32_t panLaw);
 
-// Adds automation points (value = level / 2) for every active
+// real-time: no locks, no allocation
+// Adds automation points (value = level / 2) to the sink for every active
 // effect-parameter envelope whose parameter is not excluded; offsets count
 // from the block start. Returns whether any envelope fed points.
 bool feedParameterAutomation(const TEnvelopeSnapshot* snapshot, int64_t blockPosition, int32_t blockLength,
-                             const QList<TRetainPtr<TEnvelope>>& envelopes, TParameterBatch& batch,
+                             const QList<TRetainPtr<TEnvelope>>& envelopes, IParameterAutomationSink& sink,
                              const TFlexVector<uint32_t>& excludedParameters);

@@ -2,12 +2,12 @@
 
 #include "audio_types/envelope/envelope.h"
 
+#include "audio_types/envelope/envelope_archive_context.h"
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "foundation/core/base64.h"
-#include "foundation/core/object_id.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
-#include "source/montage/montage_archive_helper.h"
+#include "foundation/text/base64.h"
+#include "foundation/containers/object_id.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 
 #include <QtCore/QtEndian>
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr qint64 kRecordPointSize = 16;
 
-// Older montages numbered the curve shapes 4, 5, 6 as today's 5, 6, 4.
+// Older documents numbered the curve shapes 4, 5, 6 as today's 5, 6, 4.
 uint32_t ConvertOldShapeNumber(uint32_t pointFlags)
 {
     const uint32_t shape = CurveShapeOf(pointFlags);
@@ -128,8 +128,8 @@ void TEnvelope::writeTo(TArchiveSerializer& writer, TArchiveKey key) const
     writer.writeInt(steps, "stp");
     writer.writeInt(flags, "fla");
     writer.writeBool(active, "act");
-    if (const TMontageArchiveHelper* helper = MontageArchiveHelperOf(writer); helper && helper->renderCache)
-        writer.writeBool(helper->renderCache->stateOf(uid).visible, "vis");
+    if (const TEnvelopeArchiveContext* context = EnvelopeArchiveContextOf(writer); context && context->renderCache)
+        writer.writeBool(context->renderCache->stateOf(uid).visible, "vis");
 }
 
 bool TEnvelope::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
@@ -153,12 +153,12 @@ bool TEnvelope::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
         }
     }
 
-    TMontageArchiveHelper* helper = MontageArchiveHelperOf(reader);
-    if (helper && helper->documentVersion < TMontageArchiveHelper::kCurrentCurveNumbering) {
+    TEnvelopeArchiveContext* context = EnvelopeArchiveContextOf(reader);
+    if (context && context->documentVersion < TEnvelopeArchiveContext::kCurrentCurveNumbering) {
         for (TEnvelopePoint& point : points)
             point.flags = ConvertOldShapeNumber(point.flags);
     }
-    TEnvelopeRenderCache* displayCache = helper && helper->restoreDisplayState ? helper->renderCache : nullptr;
+    TEnvelopeRenderCache* displayCache = context && context->restoreDisplayState ? context->renderCache : nullptr;
     if (displayCache)
         displayCache->stateOf(uid);
 
@@ -176,8 +176,8 @@ bool TEnvelope::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
         const uint32_t v = uint32_t(reader.readInt(0, "fn"));
         const uint32_t lo = v & 0xFFFF;
         const uint32_t hi = (v >> 16) & 0xFFFF;
-        if (helper && lo >= 3 && lo - 3 <= 15) {
-            helper->wetDrySlots[uid] = int32_t(lo - 3);
+        if (context && lo >= 3 && lo - 3 <= 15) {
+            context->wetDrySlots[uid] = int32_t(lo - 3);
             typeKey = {kWetDry, 0, 0};
         } else if (lo != 0) {
             typeKey = {uint8_t(lo), int8_t(hi == 0 ? 1 : 0), 0};

@@ -5,7 +5,7 @@
 // costs a comparison, and one multiply-add inside a sloped segment.
 
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "foundation/core/line_equation.h"
+#include "foundation/curves/line_equation.h"
 
 #include <QtCore/QList>
 

@@ -3,10 +3,11 @@
 
 #include "audio_types/envelope/envelope.h"
 
+#include "audio_types/envelope/default_fade_shapes.h"
 #include "audio_types/envelope/envelope_curves.h"
+#include "audio_types/envelope/envelope_edit_context.h"
 #include "audio_types/envelope/envelope_render_cache.h"
 #include "audio_types/envelope/envelope_warning.h"
-#include "source/montage/montage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,8 @@ TEnvelope MirroredPartnerFade(const TEnvelope& partner, int from, int to, uint32
 } // namespace
 
 bool TEnvelope::movePoint(TEnvelopeRenderCache& cache, int64_t a, int pointIndex, int64_t dx, float dv, bool multiply,
-                          bool force, const TMontage* montage, const TEnvelope* partner, int32_t partnerMode)
+                          bool force, const IEnvelopeEditContext* context, const TEnvelope* partner,
+                          int32_t partnerMode)
 {
     if ((dx == 0 && dv == 0.0f) || pointIndex < 0 || pointIndex >= points.size())
         return false;
@@ -114,8 +116,8 @@ bool TEnvelope::movePoint(TEnvelopeRenderCache& cache, int64_t a, int pointIndex
                                false, false);
                 } else if (k == 1) {
                     applyShape(cache, 0, PlainFadeShape(false, 0), false, false);
-                } else if (montage) {
-                    const TDefaultFadeShapes& shapes = montage->defaultFadeShapes();
+                } else if (context) {
+                    const TDefaultFadeShapes& shapes = context->defaultFadeShapes();
                     applyShape(cache, 0, k == 4 ? shapes.alternativeFadeIn : shapes.fadeIn, false, false);
                 }
             } else if (old > 0.000001) {
@@ -167,8 +169,8 @@ bool TEnvelope::movePoint(TEnvelopeRenderCache& cache, int64_t a, int pointIndex
                                false, false);
                 } else if (k == 1) {
                     applyShape(cache, lastIndex, PlainFadeShape(true, 0), false, false);
-                } else if (montage) {
-                    const TDefaultFadeShapes& shapes = montage->defaultFadeShapes();
+                } else if (context) {
+                    const TDefaultFadeShapes& shapes = context->defaultFadeShapes();
                     applyShape(cache, lastIndex, k == 4 ? shapes.alternativeFadeOut : shapes.fadeOut, false, false);
                 }
             } else if (oldLength > 0.000001 && i + 1 < lastIndex) {
@@ -245,17 +247,17 @@ void TEnvelope::levelAfterJunctionMove(int index, float oldLevel, float newLevel
     }
 }
 
-bool TEnvelope::setFadeInLength(TMontage& montage, int64_t fadeInEnd, int64_t lastPosition, const TEnvelope* partner,
-                                int32_t partnerMode)
+bool TEnvelope::setFadeInLength(IEnvelopeEditContext& context, int64_t fadeInEnd, int64_t lastPosition,
+                                const TEnvelope* partner, int32_t partnerMode)
 {
     const int j1 = junctionIndex(false);
     if (j1 < 0 || points[j1].position == double(fadeInEnd))
         return false;
-    return movePoint(montage.envelopeRenderCache(), lastPosition, j1, fadeInEnd - int64_t(points[j1].position), 0.0f,
-                     false, false, &montage, partner, partnerMode);
+    return movePoint(context.envelopeRenderCache(), lastPosition, j1, fadeInEnd - int64_t(points[j1].position), 0.0f,
+                     false, false, &context, partner, partnerMode);
 }
 
-bool TEnvelope::setFadeOutLength(TMontage& montage, int64_t fadeOutLength, int64_t lastPosition,
+bool TEnvelope::setFadeOutLength(IEnvelopeEditContext& context, int64_t fadeOutLength, int64_t lastPosition,
                                  const TEnvelope* partner, int32_t partnerMode)
 {
     const int j2 = junctionIndex(true);
@@ -264,8 +266,8 @@ bool TEnvelope::setFadeOutLength(TMontage& montage, int64_t fadeOutLength, int64
     const int64_t start = int64_t(points[j2].position);
     if (lastPosition - start == fadeOutLength)
         return false;
-    return movePoint(montage.envelopeRenderCache(), lastPosition, j2, (lastPosition - start) - fadeOutLength, 0.0f,
-                     false, false, &montage, partner, partnerMode);
+    return movePoint(context.envelopeRenderCache(), lastPosition, j2, (lastPosition - start) - fadeOutLength, 0.0f,
+                     false, false, &context, partner, partnerMode);
 }
 
 int TEnvelope::insertPointOnCurve(TEnvelopeRenderCache& cache, int64_t position, float level)

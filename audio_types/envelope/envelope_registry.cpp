@@ -1,7 +1,7 @@
 #include "audio_types/envelope/envelope_registry.h"
 
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "foundation/core/object_id.h"
+#include "foundation/containers/object_id.h"
 
 #include <algorithm>
 

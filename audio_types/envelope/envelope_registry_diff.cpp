@@ -1,7 +1,7 @@
 #include "audio_types/envelope/envelope_registry_diff.h"
 
+#include "audio_types/envelope/envelope_change_sink.h"
 #include "audio_types/envelope/envelope_registry.h"
-#include "source/montage/montage_change_list.h"
 
 #include <algorithm>
 #include <functional>
@@ -123,7 +123,7 @@ TEnvelopeChangeIds changeIds(const TEnvelopeRegistryDiff& difference)
 }
 
 void reportChanges(const TEnvelopeRegistry& oldVersion, int32_t code, const TEnvelopeRegistry& newVersion,
-                   TMontageChangeList& changes, uint64_t ownerId)
+                   IEnvelopeChangeSink& changes, uint64_t ownerId)
 {
     if (&oldVersion == &newVersion)
         return;

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <utility>
 
+class IEnvelopeChangeSink;
 class TEnvelope;
 class TEnvelopeRegistry;
-class TMontageChangeList;
 
 struct TEnvelopeRegistryDiff
 {
@@ -46,10 +46,10 @@ enum EEnvelopeChange : int32_t {
 
 TEnvelopeRegistryDiff diff(const TEnvelopeRegistry& oldVersion, const TEnvelopeRegistry& newVersion);
 TEnvelopeChangeIds changeIds(const TEnvelopeRegistryDiff& difference);
-// Compares and reports to the montage change list under (code, owner);
-// nothing when the two are one object or nothing changed.
+// Compares and reports to the change list under (code, owner); nothing
+// when the two are one object or nothing changed.
 void reportChanges(const TEnvelopeRegistry& oldVersion, int32_t code, const TEnvelopeRegistry& newVersion,
-                   TMontageChangeList& changes, uint64_t ownerId);
+                   IEnvelopeChangeSink& changes, uint64_t ownerId);
 // Private copies (same ids) of the old side of every modified pair, then of
 // every removed envelope.
 QList<TRetainPtr<TEnvelope>> oldVersions(const TEnvelopeRegistryDiff& difference);

@@ -3,8 +3,8 @@
 
 #include "audio_types/envelope/envelope.h"
 
+#include "audio_types/envelope/envelope_edit_context.h"
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "source/montage/montage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,21 +137,21 @@ void TEnvelope::setSmoothing(TEnvelopeRenderCache& cache, int pointIndex, int* p
         render(cache);
 }
 
-void TEnvelope::applyLevelToRange(TMontage& montage, int64_t s, int64_t t, int64_t ownerLastPosition, int64_t rampLength,
-                                  float levelFactor, bool selectNewPoints)
+void TEnvelope::applyLevelToRange(IEnvelopeEditContext& context, int64_t s, int64_t t, int64_t ownerLastPosition,
+                                  int64_t rampLength, float levelFactor, bool selectNewPoints)
 {
     if (t - s + 1 < 3)
         return;
-    TEnvelopeRenderCache& cache = montage.envelopeRenderCache();
+    TEnvelopeRenderCache& cache = context.envelopeRenderCache();
     int j1 = junctionIndex(false);
     if (j1 >= 0 && (points[j1].flags & kPointSmooth))
         toggleSmoothing(cache, j1, nullptr, false);
     j1 = junctionIndex(false);
     if (j1 >= 0 && points[j1].position > double(s))
-        setFadeInLength(montage, s, ownerLastPosition, nullptr, 0);
+        setFadeInLength(context, s, ownerLastPosition, nullptr, 0);
     int j2 = junctionIndex(true);
     if (j2 >= 0 && points[j2].position < double(t))
-        setFadeOutLength(montage, ownerLastPosition - t, ownerLastPosition, nullptr, 0);
+        setFadeOutLength(context, ownerLastPosition - t, ownerLastPosition, nullptr, 0);
 
     // The sustain points inside the range go; without junctions, the inner points.
     j1 = junctionIndex(false);

@@ -2,7 +2,7 @@
 
 // The once-per-process warnings of the envelope operations.
 
-#include "foundation/settings/log_categories.h"
+#include "foundation/logging/log_categories.h"
 
 #include <atomic>
 

@@ -5,8 +5,8 @@
 #include "audio_types/envelope/envelope_application.h"
 #include "audio_types/envelope/envelope_registry.h"
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "dsp/vector_scale.h"
-#include "source/montage/envelope_snapshot.h"
+#include "audio_types/envelope/envelope_snapshot.h"
+#include "dsp/vector/vector_scale.h"
 
 #include <benchmark/benchmark.h>
 

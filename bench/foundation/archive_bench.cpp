@@ -1,6 +1,6 @@
 // Writing and reading a 10 MB archive, beside a plain copy of the same bytes.
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Reading and writing a plug-in registry sized key file (a few thousand
 // sections of a dozen values), beside splitting the same text into lines.
-#include "foundation/settings/archive_key.h"
+#include "foundation/archives/archive_key.h"
 #include "foundation/settings/config.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // CRC-32 throughput beside the byte-at-a-time table form and a plain copy.
-#include "foundation/threads_files/crc32.h"
+#include "foundation/files/crc32.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // move, far below a fresh allocation of the same size. Baselines: malloc and
 // free of the same size, and an aligned allocation that is touched once (as
 // a new buffer is when it is filled).
-#include "foundation/threads_files/file_buffer_pool.h"
+#include "foundation/file_buffers/file_buffer_pool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Meters and views format many values per second: each formatter per call,
 // beside a plain Qt or printf baseline that builds a similar text.
-#include "foundation/core/frequency_text.h"
-#include "foundation/core/number_text.h"
-#include "foundation/core/time_format_context.h"
-#include "foundation/core/time_text.h"
+#include "foundation/numbers/frequency_text.h"
+#include "foundation/numbers/number_text.h"
+#include "foundation/numbers/time_format_context.h"
+#include "foundation/numbers/time_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // then races the consumer for the channel's mutex, and some entries take
 // the overflow path). Baselines: a push into a plain ring, and the same
 // push under an uncontended mutex.
-#include "foundation/settings/log_channel.h"
+#include "foundation/logging/log_channel.h"
 
 #include <QtCore/QLoggingCategory>
 

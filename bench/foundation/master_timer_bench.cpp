@@ -1,8 +1,8 @@
 // The master timer's tick runs 100 times a second on the main thread for
 // the whole session: an idle group must cost no more than its due test.
 // Baseline: the bare due tests of eight groups on a plain clock reading.
-#include "foundation/core/elapsed_time.h"
-#include "foundation/threads_files/master_timer.h"
+#include "foundation/system/elapsed_time.h"
+#include "foundation/tasks/master_timer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Every archive is written into and read back from memory streams; each case
 // runs beside the plain copy it has to stay close to.
-#include "foundation/core/memory_stream.h"
+#include "foundation/streams/memory_stream.h"
 
 #include <benchmark/benchmark.h>
 

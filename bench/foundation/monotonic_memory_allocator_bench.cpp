@@ -1,7 +1,7 @@
 // Node allocation of a map through the monotonic allocator against the
 // plain heap and the standard library's own monotonic resource.
 
-#include "foundation/core/monotonic_memory_allocator.h"
+#include "foundation/memory/monotonic_memory_allocator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Intrusive list sort, hash map look-up and event publishing, each beside
 // the standard container doing the same job.
 
-#include "foundation/core/object_list.h"
-#include "foundation/settings/event_publisher.h"
-#include "foundation/threads_files/flex_hash_map.h"
+#include "foundation/containers/object_list.h"
+#include "foundation/events/event_publisher.h"
+#include "foundation/containers/flex_hash_map.h"
 
 #include <benchmark/benchmark.h>
 

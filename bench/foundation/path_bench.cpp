@@ -1,5 +1,5 @@
 // Roots and joins run on every path the program handles.
-#include "foundation/threads_files/path.h"
+#include "foundation/paths/path.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The pattern matcher over long lines: first match, anchored and all
 // matches for typical patterns, beside a plain QString search as baseline.
 
-#include "foundation/core/simple_pattern.h"
+#include "foundation/patterns/simple_pattern.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // call of the engine, scratch buffers of meters): after a thread's first
 // call it must cost about a thread-local read. Baseline: a plain
 // thread_local pointer.
-#include "foundation/threads_files/thread_context.h"
+#include "foundation/threads/thread_context.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // posting a task to its start on an idle worker, and the cost per task of a
 // burst of tiny tasks. Baselines: a condition-variable hand-off to one plain
 // thread, a plain loop on the calling thread, and Qt's global thread pool.
-#include "foundation/threads_files/task.h"
-#include "foundation/threads_files/thread_pool.h"
+#include "foundation/tasks/task.h"
+#include "foundation/threads/thread_pool.h"
 
 #include <QtCore/QThreadPool>
 

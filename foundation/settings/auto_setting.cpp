@@ -1,11 +1,11 @@
 #include "foundation/settings/auto_setting.h"
 
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
-#include "foundation/settings/log_categories.h"
-#include "foundation/threads_files/file_operations.h"
-#include "foundation/threads_files/path.h"
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/folders/file_operations.h"
+#include "foundation/paths/path.h"
+#include "foundation/system/run_mode.h"
 
 #include <cstring>
 #include <memory>

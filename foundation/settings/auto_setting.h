@@ -15,7 +15,7 @@
 // Main thread only: registration runs during static initialisation, loading
 // and saving during start-up and stop. No lock.
 
-#include "foundation/core/object_list.h"
+#include "foundation/containers/object_list.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -6,7 +6,7 @@
 // the plug-in history, marker files and the opcode blocks of presets.
 // A tree takes no lock: one thread uses it at a time.
 
-#include "foundation/core/object_list.h"
+#include "foundation/containers/object_list.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>

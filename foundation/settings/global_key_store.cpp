@@ -1,8 +1,8 @@
 #include "foundation/settings/global_key_store.h"
 
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
-#include "foundation/threads_files/archive_text_values.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/archives/archive_text_values.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
 #include "foundation/settings/settings_folder.h"
 
-#include "foundation/threads_files/path.h"
+#include "foundation/paths/path.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
 #include "platform/files/event_stream_linux.h"
 
-#include "foundation/settings/log_categories.h"
+#include "foundation/logging/log_categories.h"
 #include "platform/files/local_filesystem.h"
 #include "platform/files/native_path.h"
 

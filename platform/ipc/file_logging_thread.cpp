@@ -1,7 +1,7 @@
 #include "platform/ipc/file_logging_thread.h"
 
-#include "foundation/threads_files/file_operations.h"
-#include "foundation/threads_files/path.h"
+#include "foundation/folders/file_operations.h"
+#include "foundation/paths/path.h"
 
 #include <QtCore/QTextStream>
 

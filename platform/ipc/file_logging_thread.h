@@ -8,8 +8,8 @@
 // line is overwritten. A log that received no line is deleted when logging
 // stops. One object logs at most once: after stopLogging it stays stopped.
 
-#include "foundation/threads_files/ring_buffer.h"
-#include "foundation/threads_files/thread.h"
+#include "foundation/containers/ring_buffer.h"
+#include "foundation/threads/thread.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 #include "source/app/korvane_application.h"
 
-#include "foundation/settings/log_categories.h"
-#include "foundation/settings/scoped_log.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/logging/scoped_log.h"
 #include "lib.qtx/source/application/command_line_parser.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/application/rich_text.h"

@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "foundation/threads_files/master_timer.h"
+#include "foundation/tasks/master_timer.h"
 #include "lib.qtx/source/application/application.h"
 
 #include <QtCore/QByteArray>

@@ -1,7 +1,7 @@
 #include "audio_types/audio_buffer_pool.h"
 
-#include "tests/audio_types/allocation_counter.h"
 #include "tests/audio_types/value_pool_test_access.h"
+#include "tests/support/real_time_check.h"
 
 #include <gtest/gtest.h>
 
@@ -123,35 +123,52 @@ TEST_F(AudioBufferPoolTest, ContainersGrowOnceForMoreChannelsThanBefore)
     const void* pointers = block->buffer.channelPointers();
     block.reset();
 
-    {
-        TAllocationCounter counter;
-        block = pool.takeBuffer(8);
-        if (TAllocationCounter::available()) {
-            EXPECT_EQ(counter.count(), 0);
-        }
-    }
+    ExpectRealTime([&] { block = pool.takeBuffer(8); });
     ASSERT_EQ(block.get(), record);
     EXPECT_EQ(block->buffer.channelArrays().data(), arrays);
     EXPECT_EQ(block->buffer.channelPointers(), pointers);
     ExpectWellFormed(block, 8, 256);
 }
 
-TEST_F(AudioBufferPoolTest, TakeAndReleaseAllocateNothingAfterWarmUp)
+TEST_F(AudioBufferPoolTest, TakeAndReleaseNeitherAllocateNorLockAfterWarmUp)
 {
-    if (!TAllocationCounter::available())
-        GTEST_SKIP() << "the sanitizer owns the allocator";
+    if (!TRealTimeCheck::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator and the locks";
     TAudioBufferPool pool("TAudioEngine::RealTimeBufferPool", 2048);
     pool.prefill(100);
     pool.prepareCurrentThread();
     std::vector<TBlock> blocks(12);
-    TAllocationCounter counter;
-    for (int round = 0; round < 200; ++round) {
-        for (std::size_t i = 0; i < blocks.size(); ++i)
-            blocks[i] = pool.takeBuffer(1 + static_cast<int32_t>(i % 6));
-        for (TBlock& block : blocks)
-            block.reset();
+    ExpectRealTime([&] {
+        for (int round = 0; round < 200; ++round) {
+            for (std::size_t i = 0; i < blocks.size(); ++i)
+                blocks[i] = pool.takeBuffer(1 + static_cast<int32_t>(i % 6));
+            for (TBlock& block : blocks)
+                block.reset();
+        }
+    });
+}
+
+// The engine's thread takes from more than one pool of the same value types.
+TEST_F(AudioBufferPoolTest, TwoPoolsOnOneThreadNeitherAllocateNorLock)
+{
+    if (!TRealTimeCheck::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator and the locks";
+    TAudioBufferPool engine("TAudioEngine::RealTimeBufferPool", 512);
+    TAudioBufferPool patchBay("TPatchBay", 256);
+    for (TAudioBufferPool* pool : {&engine, &patchBay}) {
+        pool->prefill(20);
+        pool->prepareCurrentThread();
     }
-    EXPECT_EQ(counter.count(), 0);
+    TBlock first = engine.takeBuffer(2);
+    TBlock second = patchBay.takeBuffer(2);
+    ExpectRealTime([&] {
+        for (int round = 0; round < 50; ++round) {
+            first = engine.takeBuffer(2);
+            second = patchBay.takeBuffer(2);
+        }
+    });
+    EXPECT_EQ(first->buffer.length(), 512);
+    EXPECT_EQ(second->buffer.length(), 256);
 }
 
 TEST_F(AudioBufferPoolTest, BlockReleasedAfterThePoolWentIsFreed)

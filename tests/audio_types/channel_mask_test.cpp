@@ -1,9 +1,9 @@
 #include "audio_types/channel_mask.h"
 
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_key.h"
-#include "foundation/settings/archive_serializer.h"
-#include "tests/foundation/log_capture.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_key.h"
+#include "foundation/archives/archive_serializer.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

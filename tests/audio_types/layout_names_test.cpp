@@ -1,8 +1,8 @@
 #include "audio_types/layout_names.h"
 
 #include "tests/audio_types/layout_test_support.h"
-#include "tests/common/fresh_process.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "audio_types/layout_names.h"
 #include "foundation/settings/auto_setting.h"
 #include "tests/audio_types/layout_test_support.h"
-#include "tests/common/fresh_process.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 

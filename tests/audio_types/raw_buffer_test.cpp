@@ -1,8 +1,8 @@
 #include "audio_types/raw_buffer.h"
 
-#include "tests/audio_types/allocation_counter.h"
-#include "foundation/threads_files/exception.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/allocation_counter.h"
+#include "foundation/system/exception.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "audio_types/sample_buffer.h"
 
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <QtCore/QLoggingCategory>
 

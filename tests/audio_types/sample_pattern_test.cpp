@@ -2,13 +2,13 @@
 
 #include "audio_types/raw_file_settings.h"
 #include "audio_types/sample_rate_scaler.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_key.h"
-#include "foundation/settings/archive_serializer.h"
-#include "foundation/threads_files/exception.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_key.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/system/exception.h"
 #include "tests/audio_types/layout_test_support.h"
-#include "tests/common/fresh_process.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "audio_types/spontaneous_pipeline.h"
 
 #include "audio_types/value_pool.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

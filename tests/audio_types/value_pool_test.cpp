@@ -1,8 +1,8 @@
 #include "audio_types/value_pool.h"
 
-#include "tests/audio_types/allocation_counter.h"
 #include "tests/audio_types/value_pool_test_access.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/real_time_check.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
@@ -330,22 +330,26 @@ TEST_F(ValuePoolTest, EachPoolGivesAThreadItsOwnStack)
     EXPECT_EQ(item.id, -2);
 }
 
-TEST_F(ValuePoolTest, TakeAndGiveBackAllocateNothingAfterWarmUp)
+TEST_F(ValuePoolTest, TakeAndGiveBackNeitherAllocateNorLockAfterWarmUp)
 {
-    if (!TAllocationCounter::available())
-        GTEST_SKIP() << "the sanitizer owns the allocator";
+    if (!TRealTimeCheck::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator and the locks";
     fillStock(50);
     pool->setLowStockCompensation({}, 10);
     pool->currentThreadStack();
     std::vector<TItem> held(30);
-    TAllocationCounter counter;
-    for (int round = 0; round < 100; ++round) {
-        for (TItem& item : held)
-            pool->takeOne(item);
-        for (TItem& item : held)
-            ASSERT_TRUE(pool->giveBack(item));
-    }
-    EXPECT_EQ(counter.count(), 0);
+    int declined = 0;
+    ExpectRealTime([&] {
+        for (int round = 0; round < 100; ++round) {
+            for (TItem& item : held)
+                pool->takeOne(item);
+            for (TItem& item : held) {
+                if (!pool->giveBack(item))
+                    ++declined;
+            }
+        }
+    });
+    EXPECT_EQ(declined, 0);
 }
 
 // Values handed out at the same time are never the same value, whatever

@@ -1,6 +1,6 @@
 #include "base/com_stream_adapter.h"
 
-#include "tests/base/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 #include <gtest/gtest.h>
 

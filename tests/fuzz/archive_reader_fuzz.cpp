@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the archive reader, as a binary archive and as
 // XML text, and reads through whatever it finds. Any read outside the data
 // is caught by the sanitizers.
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/threads_files/exception.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/system/exception.h"
 
 #include <QtCore/QtGlobal>
 

@@ -3,7 +3,7 @@
 
 #include "platform/xml/xml_reader.h"
 
-#include "tests/base/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 #include <benchmark/benchmark.h>
 

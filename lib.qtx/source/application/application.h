@@ -10,7 +10,7 @@
 // Exactly one instance per process (TheApplication()); it belongs to the main
 // thread. signalWarnUser and signalLogMessage may be emitted from any thread.
 
-#include "foundation/settings/event_publisher.h"
+#include "foundation/events/event_publisher.h"
 #include "lib.qtx/source/application/app_log.h"
 #include "lib.qtx/source/application/command_line_results.h"
 #include "lib.qtx/source/application/path_vector.h"

@@ -2,17 +2,17 @@
 // the one-way switch into quitting and the event filter that silences the
 // user interface meanwhile.
 
-#include "foundation/core/event_loop.h"
-#include "foundation/settings/log_categories.h"
-#include "foundation/settings/log_rules.h"
-#include "foundation/settings/log_switches.h"
-#include "foundation/settings/scoped_log.h"
+#include "foundation/events/event_loop.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/logging/log_rules.h"
+#include "foundation/logging/log_switches.h"
+#include "foundation/logging/scoped_log.h"
 #include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/exit_filter.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/application/quit_waits.h"
 #include "lib.qtx/source/application/rich_text.h"
-#include "lib.qtx/source/documents/document_closing.h"
+#include "lib.qtx/source/application/document_closing.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>

@@ -1,7 +1,7 @@
 #include "lib.qtx/source/application/command_line_parser.h"
 
-#include "foundation/settings/log_categories.h"
-#include "foundation/settings/scoped_log.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/logging/scoped_log.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>

@@ -1,8 +1,8 @@
 #include "lib.qtx/source/application/integration_test_runner.h"
 
-#include "foundation/core/test_case_registry.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/testing/test_case_registry.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/settings/auto_setting.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/application/test_mode.h"

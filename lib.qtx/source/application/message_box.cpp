@@ -1,9 +1,9 @@
 #include "lib.qtx/source/application/message_box.h"
 
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/system/run_mode.h"
 #include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/rich_text.h"
-#include "lib.qtx/source/dialogs/preferred_answers.h"
+#include "lib.qtx/source/application/preferred_answers.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/threads_files/path.h"
+#include "foundation/paths/path.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaType>

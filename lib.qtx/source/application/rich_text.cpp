@@ -1,6 +1,6 @@
 #include "lib.qtx/source/application/rich_text.h"
 
-#include "foundation/threads_files/path.h"
+#include "foundation/paths/path.h"
 #include "lib.qtx/source/application/application.h"
 
 #include <QtCore/QDir>

@@ -5,7 +5,7 @@
 // "_Temp..." slots, so any thread and any code path may use them; the slots
 // build the popup with TempMessageSpec and show it on the main thread.
 
-#include "lib.qtx/source/dialogs/tool_tip_request.h"
+#include "lib.qtx/source/application/tool_tip_request.h"
 
 #include <QtCore/QString>
 

@@ -1,10 +1,8 @@
 #include "lib.qtx/source/dialogs/envelope_config.h"
 
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
-#include "source/montage/active_montage.h"
-#include "source/montage/clip_commands.h"
-#include "source/montage/montage_clipboard.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
+#include "lib.qtx/source/dialogs/montage_services.h"
 
 namespace {
 
@@ -99,11 +97,10 @@ bool TEnvelopeConfig::ap_canSave(QWidget* parent, const QString& path, FPresetLo
     (void)parent;
     (void)path;
     (void)context;
-    TMontage* const montage = ActiveMontage();
-    if (!montage)
+    IMontageServices* const services = MontageServices();
+    if (!services || !services->hasActiveMontage())
         return false;
-    TMontageClipboard& clipboard = MontageClipboard();
-    clipboard.presetEnvelopeLength = -1.0f;
+    services->setExchangeLength(-1.0f);
     QByteArray command;
     switch (kind) {
     case kPresetFadeIn:
@@ -118,13 +115,18 @@ bool TEnvelopeConfig::ap_canSave(QWidget* parent, const QString& path, FPresetLo
     default:
         return false;
     }
-    const bool ran = RunClipCommand(*montage, command);
+    const bool ran = services->runClipCommand(command);
     // The commands leave the length at -1 when the clip has no such curve.
-    const bool placed = clipboard.presetEnvelopeLength >= 0.0f;
+    const float length = services->exchangeLength();
+    const bool placed = length >= 0.0f;
     if (placed) {
-        const TEnvelope copy = ClipboardPresetEnvelope();
+        // A copy with a new id, so that every taker holds a curve of its own.
+        const TEnvelope& slot = services->clipboardEnvelope();
+        TEnvelope copy;
+        copy.assign(slot, TEnvelope::kKeepOwnId);
+        copy.active = slot.active;
         TakeEnvelope(envelope, copy);
-        timeMs = clipboard.presetEnvelopeLength;
+        timeMs = length;
     }
     return ran && placed;
 }

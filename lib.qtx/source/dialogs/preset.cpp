@@ -1,15 +1,15 @@
 #include "lib.qtx/source/dialogs/preset.h"
 
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/settings/settings_folder.h"
-#include "foundation/threads_files/archive_scope.h"
-#include "foundation/threads_files/exception.h"
-#include "foundation/threads_files/file_operations.h"
-#include "foundation/threads_files/path.h"
-#include "foundation/threads_files/path_rules.h"
-#include "foundation/threads_files/preset_listing_cache.h"
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/archives/archive_scope.h"
+#include "foundation/system/exception.h"
+#include "foundation/folders/file_operations.h"
+#include "foundation/paths/path.h"
+#include "foundation/paths/path_rules.h"
+#include "foundation/folders/preset_listing_cache.h"
+#include "foundation/system/run_mode.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>

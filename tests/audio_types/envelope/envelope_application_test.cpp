@@ -2,18 +2,86 @@
 
 #include "audio_types/envelope/envelope_cursor.h"
 #include "audio_types/envelope/envelope_registry.h"
-#include "source/montage/envelope_snapshot.h"
-#include "source/vst/parameter_batch.h"
+#include "audio_types/envelope/envelope_snapshot.h"
+#include "audio_types/envelope/parameter_automation_sink.h"
 #include "tests/audio_types/envelope/envelope_test_support.h"
+#include "tests/support/real_time_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 using namespace EnvelopeTest;
 
 namespace {
+
+using TAutomationPoints = std::vector<std::pair<int32_t, double>>;
+
+// A parameter batch sized before the block, as the plug-in layer sizes its
+// own: room for kCapacity points of each parameter it was made for. A
+// point of another parameter, or beyond the room, is lost and counted, so
+// adding never allocates.
+class TPresizedParameterBatch final : public IParameterAutomationSink
+{
+public:
+    static constexpr std::size_t kCapacity = 64;
+
+    explicit TPresizedParameterBatch(std::initializer_list<uint32_t> parameterIds)
+    {
+        m_slots.reserve(parameterIds.size());
+        for (uint32_t id : parameterIds) {
+            m_slots.push_back({id, {}});
+            m_slots.back().points.reserve(kCapacity);
+        }
+    }
+
+    void addPoint(uint32_t parameterId, int32_t sampleOffset, double value) override
+    {
+        for (TSlot& slot : m_slots) {
+            if (slot.parameterId == parameterId && slot.points.size() < kCapacity) {
+                slot.points.emplace_back(sampleOffset, value);
+                return;
+            }
+        }
+        ++m_lost;
+    }
+
+    TAutomationPoints pointsOf(uint32_t parameterId) const
+    {
+        for (const TSlot& slot : m_slots) {
+            if (slot.parameterId == parameterId)
+                return slot.points;
+        }
+        return {};
+    }
+    bool isEmpty() const
+    {
+        for (const TSlot& slot : m_slots) {
+            if (!slot.points.empty())
+                return false;
+        }
+        return true;
+    }
+    // For the next block; the room stays.
+    void clear()
+    {
+        for (TSlot& slot : m_slots)
+            slot.points.clear();
+    }
+    int lost() const { return m_lost; }
+
+private:
+    struct TSlot
+    {
+        uint32_t parameterId;
+        TAutomationPoints points;
+    };
+    std::vector<TSlot> m_slots;
+    int m_lost = 0;
+};
 
 QList<TRenderedPoint> List(std::initializer_list<TRenderedPoint> points)
 {
@@ -243,31 +311,108 @@ TEST(EnvelopeAutomation, FeedsPointsAtSegmentBoundaries)
     TFlexVector<uint32_t> excluded;
     excluded.emplaceBack(4u);
 
-    TParameterBatch batch;
+    TPresizedParameterBatch batch({1, 2, 3, 4});
     EXPECT_TRUE(feedParameterAutomation(&snapshot, 0, 256, envelopes, batch, excluded));
-    auto pointsOf = [&](uint32_t id) {
-        std::vector<std::pair<int32_t, double>> result;
-        for (const TParameterPoint& p : batch.valueVector(id).points())
-            result.emplace_back(p.offset, p.value);
-        return result;
-    };
-    EXPECT_EQ(pointsOf(1), (std::vector<std::pair<int32_t, double>>{{0, 0.5}, {255, 0.5}}));
-    EXPECT_EQ(pointsOf(2), (std::vector<std::pair<int32_t, double>>{{0, 0.0}, {100, 1.0}, {255, 1.0}}));
-    EXPECT_EQ(batch.vectors().count(3), 0u) << "inactive";
-    EXPECT_EQ(batch.vectors().count(4), 0u) << "excluded";
+    EXPECT_EQ(batch.pointsOf(1), (TAutomationPoints{{0, 0.5}, {255, 0.5}}));
+    EXPECT_EQ(batch.pointsOf(2), (TAutomationPoints{{0, 0.0}, {100, 1.0}, {255, 1.0}}));
+    EXPECT_TRUE(batch.pointsOf(3).empty()) << "inactive";
+    EXPECT_TRUE(batch.pointsOf(4).empty()) << "excluded";
+    EXPECT_EQ(batch.lost(), 0);
 
     // A block that starts before the envelope: offsets from the block start.
-    TParameterBatch early;
+    TPresizedParameterBatch early({1, 2, 3, 4});
     EXPECT_TRUE(feedParameterAutomation(&snapshot, -50, 256, envelopes, early, excluded));
-    std::vector<std::pair<int32_t, double>> got;
-    for (const TParameterPoint& p : early.valueVector(2).points())
-        got.emplace_back(p.offset, p.value);
-    EXPECT_EQ(got, (std::vector<std::pair<int32_t, double>>{{50, 0.0}, {150, 1.0}, {255, 1.0}}));
+    EXPECT_EQ(early.pointsOf(2), (TAutomationPoints{{50, 0.0}, {150, 1.0}, {255, 1.0}}));
 
-    TParameterBatch before;
+    TPresizedParameterBatch before({1, 2, 3, 4});
     EXPECT_FALSE(feedParameterAutomation(&snapshot, -300, 256, envelopes, before, excluded));
-    EXPECT_TRUE(before.vectors().empty());
+    EXPECT_TRUE(before.isEmpty());
     EXPECT_FALSE(feedParameterAutomation(nullptr, 0, 256, envelopes, before, excluded)) << "no snapshot, no segments";
+    EXPECT_TRUE(before.isEmpty());
+}
+
+// ---- Real time: the streaming thread walks blocks through these.
+
+constexpr int kWalkBlock = 256;
+
+// A volume envelope with a bent fade-in, a point inside and a fade-out.
+TEnvelope CurvedVolume()
+{
+    TEnvelope e;
+    e.typeKey.code = kVolume;
+    e.resetVolume(4000, 800, nullptr, false);
+    e.points[0].flags |= CurveCodeOfShape(kSinus);
+    e.insertPoint(2000, 0.5f, 0);
+    return e;
+}
+
+TEST_F(EnvelopeApplicationBlock, AppliesWithoutLocksOrAllocationOverBlocks)
+{
+    if (!TRealTimeCheck::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator and the locks";
+    TEnvelopeRegistry registry;
+    TEnvelope* left = registry.appendDefault();
+    left->typeKey = {kVolume, 1, 0};
+    left->points = Flat(kVolume, {{0, 0.5f}, {10, 0.25f}, {4000, 0.25f}}).points;
+    TEnvelope* right = registry.appendDefault();
+    right->typeKey = {kVolume, 2, 0};
+    right->points = Flat(kVolume, {{0, 2.0f}, {4000, 2.0f}}).points;
+    registry.renderAll(cache);
+    for (const auto& e : registry.envelopes)
+        snapshot.insert(e->uid, cache.stateOf(e->uid).rendered);
+
+    const struct
+    {
+        const char* name;
+        TEnvelopePair pair;
+        int32_t panLaw;
+    } cases[] = {
+        {"curved volume", single(CurvedVolume()), kPanLawNone},
+        {"flat volume", single(Flat(kVolume, {{0, 0.5f}, {4000, 0.5f}})), kPanLawNone},
+        {"pan past its end", single(Flat(kPan, {{0, 0.5f}, {1000, 1.5f}})), kPanConstantPower},
+        {"channel pair", registry.retainChannelPair({kVolume, 0, 0}), kPanLawNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyEnvelopes(c.pair, &snapshot, 4001, buffers, 2, 0, kWalkBlock, 0.5, c.panLaw); // warm-up
+        ExpectRealTime([&] {
+            for (int64_t position = -kWalkBlock / 2; position < 4400; position += kWalkBlock)
+                applyEnvelopes(c.pair, &snapshot, 4001, buffers, 2, position, kWalkBlock, 0.5, c.panLaw);
+        });
+    }
+}
+
+TEST(EnvelopeAutomation, FeedsWithoutLocksOrAllocationOverBlocks)
+{
+    if (!TRealTimeCheck::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator and the locks";
+    TEnvelopeRenderCache cache;
+    TEnvelopeSnapshot snapshot;
+    QList<TRetainPtr<TEnvelope>> envelopes;
+    auto add = [&](TEnvelope e, uint32_t parameter) {
+        e.typeKey = {kEffectParameter, 0, parameter};
+        e.render(cache);
+        snapshot.insert(e.uid, cache.stateOf(e.uid).rendered);
+        envelopes.append(TRetainPtr<TEnvelope>(new TEnvelope(e)));
+    };
+    add(Flat(kEffectParameter, {{0, 0.0f}, {100, 2.0f}, {300, 0.5f}, {310, 1.5f}, {4000, 1.0f}}), 1);
+    add(Flat(kEffectParameter, {{0, 1.0f}, {4000, 1.0f}}), 2);
+    add(Flat(kEffectParameter, {{0, 1.0f}, {4000, 1.0f}}), 3);
+    TFlexVector<uint32_t> excluded;
+    excluded.emplaceBack(3u);
+
+    TPresizedParameterBatch batch({1, 2, 3});
+    feedParameterAutomation(&snapshot, 0, kWalkBlock, envelopes, batch, excluded); // warm-up
+    int blocksFed = 0;
+    ExpectRealTime([&] {
+        for (int64_t position = -kWalkBlock / 2; position < 4400; position += kWalkBlock) {
+            batch.clear();
+            if (feedParameterAutomation(&snapshot, position, kWalkBlock, envelopes, batch, excluded))
+                ++blocksFed;
+        }
+    });
+    EXPECT_GT(blocksFed, 0);
+    EXPECT_EQ(batch.lost(), 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "audio_types/envelope/envelope.h"
 
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "source/montage/montage.h"
 #include "tests/audio_types/envelope/envelope_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +13,15 @@ class EnvelopePointEditing : public testing::Test
 {
 protected:
     TEnvelope zeroFades() { return Volume({{0, 0}, {0, 1}, {1000, 1}, {1000, 0}}, 1, 2); }
-    bool moveFirstJunction(TEnvelope& e, int64_t dx, const TEnvelope* partner, int32_t mode, const TMontage* montage = nullptr)
+    bool moveFirstJunction(TEnvelope& e, int64_t dx, const TEnvelope* partner, int32_t mode,
+                           const IEnvelopeEditContext* context = nullptr)
     {
-        return e.movePoint(cache, 1000, e.junctionIndex(false), dx, 0.0f, false, false, montage, partner, mode);
+        return e.movePoint(cache, 1000, e.junctionIndex(false), dx, 0.0f, false, false, context, partner, mode);
     }
-    bool moveSecondJunction(TEnvelope& e, int64_t dx, const TEnvelope* partner, int32_t mode, const TMontage* montage = nullptr)
+    bool moveSecondJunction(TEnvelope& e, int64_t dx, const TEnvelope* partner, int32_t mode,
+                           const IEnvelopeEditContext* context = nullptr)
     {
-        return e.movePoint(cache, 1000, e.junctionIndex(true), dx, 0.0f, false, false, montage, partner, mode);
+        return e.movePoint(cache, 1000, e.junctionIndex(true), dx, 0.0f, false, false, context, partner, mode);
     }
 
     TEnvelopeRenderCache cache;
@@ -52,18 +53,18 @@ TEST_F(EnvelopePointEditing, ZeroLengthFadeInGetsAShape)
     EXPECT_EQ(PointsOf(mirrored), (TPairs{{0, 0}, {50, 0.8f}, {100, 1}, {1000, 1}, {1000, 0}}));
     EXPECT_EQ(mirrored.points[1].flags, kFadeInInnerFlags);
 
-    // The montage's default shapes, or its alternative ones for mode 4.
-    TMontage montage;
+    // The document's default shapes, or its alternative ones for mode 4.
+    TEditContext document;
     TEnvelope shape;
     shape.points.append({0, 0, kFadeInStartFlags});
     shape.points.append({0.5, 0.25f, kFadeInInnerFlags});
     shape.points.append({1, 1, kFadeInEndFlags});
-    montage.defaultFadeShapes().alternativeFadeIn.assign(shape, 1);
+    document.shapes.alternativeFadeIn.assign(shape, 1);
     TEnvelope fromDefault = zeroFades();
-    EXPECT_TRUE(moveFirstJunction(fromDefault, 100, nullptr, 0, &montage));
+    EXPECT_TRUE(moveFirstJunction(fromDefault, 100, nullptr, 0, &document));
     EXPECT_EQ(fromDefault.points.size(), 4) << "the default fade-in has no points";
     TEnvelope fromAlternative = zeroFades();
-    EXPECT_TRUE(moveFirstJunction(fromAlternative, 100, nullptr, 4, &montage));
+    EXPECT_TRUE(moveFirstJunction(fromAlternative, 100, nullptr, 4, &document));
     EXPECT_EQ(PointsOf(fromAlternative), (TPairs{{0, 0}, {50, 0.25f}, {100, 1}, {1000, 1}, {1000, 0}}));
 }
 
@@ -86,14 +87,14 @@ TEST_F(EnvelopePointEditing, SecondJunction)
     EXPECT_TRUE(moveSecondJunction(e, 300, nullptr, 0));
     EXPECT_EQ(PointsOf(e), (TPairs{{0, 0}, {100, 1}, {1000, 1}, {1000, 0}})) << "a zero fade-out loses its points";
 
-    TMontage montage;
+    TEditContext document;
     TEnvelope shape;
     shape.points.append({0, 1, kFadeOutStartFlags});
     shape.points.append({0.5, 0.1f, kFadeOutInnerFlags});
     shape.points.append({1, 0, kFadeOutEndFlags});
-    montage.defaultFadeShapes().alternativeFadeOut.assign(shape, 1);
+    document.shapes.alternativeFadeOut.assign(shape, 1);
     TEnvelope partner = Volume({{0, 0}, {50, 0.5f}, {100, 1}, {900, 1}, {1000, 0}}, 2, 3); // fade-in without a curve
-    EXPECT_TRUE(moveSecondJunction(e, -100, &partner, 4, &montage));
+    EXPECT_TRUE(moveSecondJunction(e, -100, &partner, 4, &document));
     EXPECT_EQ(PointsOf(e), (TPairs{{0, 0}, {100, 1}, {900, 1}, {950, 0.1f}, {1000, 0}})) << "mode 4 skips the partner's points";
 
     TEnvelope scaled = Volume({{0, 0}, {100, 1}, {800, 1}, {900, 0.5f}, {1000, 0}}, 1, 2);
@@ -134,16 +135,16 @@ TEST_F(EnvelopePointEditing, JunctionLevelsCarryTheirFade)
     EXPECT_EQ(PointsOf(e), (TPairs{{0, 0}, {100, 0}, {900, 1}, {1000, 0}}));
 }
 
-TEST_F(EnvelopePointEditing, FadeLengthsThroughTheMontage)
+TEST_F(EnvelopePointEditing, FadeLengthsThroughTheDocument)
 {
-    TMontage montage;
+    TEditContext document;
     TEnvelope e = zeroFades();
-    EXPECT_TRUE(e.setFadeInLength(montage, 200, 1000, nullptr, 0));
-    EXPECT_FALSE(e.setFadeInLength(montage, 200, 1000, nullptr, 0));
-    EXPECT_TRUE(e.setFadeOutLength(montage, 300, 1000, nullptr, 0));
-    EXPECT_FALSE(e.setFadeOutLength(montage, 300, 1000, nullptr, 0));
+    EXPECT_TRUE(e.setFadeInLength(document, 200, 1000, nullptr, 0));
+    EXPECT_FALSE(e.setFadeInLength(document, 200, 1000, nullptr, 0));
+    EXPECT_TRUE(e.setFadeOutLength(document, 300, 1000, nullptr, 0));
+    EXPECT_FALSE(e.setFadeOutLength(document, 300, 1000, nullptr, 0));
     EXPECT_EQ(PointsOf(e), (TPairs{{0, 0}, {200, 1}, {700, 1}, {1000, 0}}));
-    EXPECT_FALSE(RenderedOf(montage.envelopeRenderCache(), e).empty());
+    EXPECT_FALSE(RenderedOf(document.cache, e).empty());
 }
 
 TEST_F(EnvelopePointEditing, InsertingPoints)

@@ -1,14 +1,40 @@
 #include "audio_types/envelope/envelope_registry_diff.h"
 
+#include "audio_types/envelope/envelope_change_sink.h"
 #include "audio_types/envelope/envelope_registry.h"
-#include "source/montage/montage_change_list.h"
 #include "tests/audio_types/envelope/envelope_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
 using namespace EnvelopeTest;
 
 namespace {
+
+// Keeps what is reported as a document's change list does.
+class TChangeList final : public IEnvelopeChangeSink
+{
+public:
+    void addRecord(int32_t code, int64_t objectId) override { m_records.emplace(code, objectId); }
+    void setLastId(int32_t code, int64_t objectId) override { m_lastIds[code] = objectId; }
+    void storeEnvelopeChanges(int32_t code, int64_t ownerId, TEnvelopeChangeIds ids) override
+    {
+        m_envelopeChanges.insert_or_assign({code, ownerId}, std::move(ids));
+    }
+
+    const std::set<std::pair<int32_t, int64_t>>& records() const { return m_records; }
+    const std::map<int32_t, int64_t>& lastIds() const { return m_lastIds; }
+    const std::map<std::pair<int32_t, int64_t>, TEnvelopeChangeIds>& envelopeChanges() const { return m_envelopeChanges; }
+
+private:
+    std::set<std::pair<int32_t, int64_t>> m_records;
+    std::map<int32_t, int64_t> m_lastIds;
+    std::map<std::pair<int32_t, int64_t>, TEnvelopeChangeIds> m_envelopeChanges;
+};
 
 constexpr int32_t kClipCode = 36;
 constexpr uint64_t kOwner = 777;
@@ -31,7 +57,7 @@ TEST(EnvelopeRegistryDiff, CopiesReportNothing)
     const TEnvelopeRegistry a = TwoEnvelopes();
     const TEnvelopeRegistry b = a;
     EXPECT_TRUE(diff(a, b).isEmpty());
-    TMontageChangeList changes;
+    TChangeList changes;
     reportChanges(a, kClipCode, b, changes, kOwner);
     reportChanges(a, kClipCode, a, changes, kOwner);
     EXPECT_TRUE(changes.envelopeChanges().empty());
@@ -60,7 +86,7 @@ TEST(EnvelopeRegistryDiff, EditedEnvelopeIsModified)
     EXPECT_TRUE(d.removed.isEmpty());
     EXPECT_TRUE(d.added.isEmpty());
 
-    TMontageChangeList changes;
+    TChangeList changes;
     reportChanges(before, kClipCode, after, changes, kOwner);
     ASSERT_EQ(changes.envelopeChanges().count({kClipCode, int64_t(kOwner)}), 1u);
     const TEnvelopeChangeIds& ids = changes.envelopeChanges().at({kClipCode, int64_t(kOwner)});
@@ -76,7 +102,7 @@ TEST(EnvelopeRegistryDiff, EditedEnvelopeIsModified)
     TEnvelope* e = later.findForEdit(uid);
     e->flags = TEnvelope::kEnvelopeLocked;
     e->active = false;
-    TMontageChangeList more;
+    TChangeList more;
     reportChanges(after, kClipCode, later, more, kOwner);
     EXPECT_EQ(more.records(), (std::set<std::pair<int32_t, int64_t>>{{1, int64_t(uid)}, {13, int64_t(uid)}, {14, int64_t(uid)}}));
 
@@ -102,7 +128,7 @@ TEST(EnvelopeRegistryDiff, RemovedAndAdded)
     EXPECT_EQ(d.removed[0]->uid, removedId);
     ASSERT_EQ(d.added.size(), 1);
     EXPECT_EQ(d.added[0], added);
-    TMontageChangeList changes;
+    TChangeList changes;
     reportChanges(before, kClipCode, after, changes, kOwner);
     EXPECT_TRUE(changes.records().empty()) << "no record 1";
     EXPECT_EQ(oldVersions(d).size(), 1);

@@ -3,7 +3,7 @@
 #include "audio_types/envelope/envelope_curves.h"
 #include "audio_types/envelope/envelope_render_cache.h"
 #include "tests/audio_types/envelope/envelope_test_support.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "audio_types/envelope/envelope.h"
 
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "source/montage/montage.h"
 #include "tests/audio_types/envelope/envelope_test_support.h"
 
 #include <gtest/gtest.h>
@@ -94,27 +93,27 @@ TEST(EnvelopeSections, SmoothingOfASection)
 
 TEST(EnvelopeSections, LevelOfARange)
 {
-    TMontage montage;
+    TEditContext document;
     TEnvelope e = Volume({{0, 0}, {0, 1}, {1000, 1}, {1000, 0}}, 1, 2);
-    e.applyLevelToRange(montage, 100, 129, 1000, 20, 0.5f, false);
+    e.applyLevelToRange(document, 100, 129, 1000, 20, 0.5f, false);
     // 30 samples: the ramp of 20 becomes 10.
     EXPECT_EQ(PointsOf(e), (TPairs{{0, 0}, {0, 1}, {100, 1}, {110, 0.5f}, {119, 0.5f}, {129, 1}, {1000, 1}, {1000, 0}}));
     EXPECT_EQ(e.countSelected(false), 0);
-    EXPECT_FALSE(RenderedOf(montage.envelopeRenderCache(), e).empty());
+    EXPECT_FALSE(RenderedOf(document.cache, e).empty());
 
-    e.applyLevelToRange(montage, 400, 800, 1000, 20, 1.5f, true);
+    e.applyLevelToRange(document, 400, 800, 1000, 20, 1.5f, true);
     EXPECT_EQ(e.countSelected(false), 2);
     EXPECT_TRUE(e.pointAt(420) != nullptr);
     EXPECT_FLOAT_EQ(e.pointAt(420)->level, 1.5f);
 
     // Too short a range: nothing.
     const TEnvelope before(e);
-    e.applyLevelToRange(montage, 10, 11, 1000, 20, 0.0f, false);
+    e.applyLevelToRange(document, 10, 11, 1000, 20, 0.0f, false);
     EXPECT_TRUE(e.isEqual(before));
 
     // A range reaching into the fade-in moves the fade-in end first.
     TEnvelope faded = Volume({{0, 0}, {200, 1}, {800, 1}, {1000, 0}}, 1, 2);
-    faded.applyLevelToRange(montage, 100, 300, 1000, 20, 0.0f, false);
+    faded.applyLevelToRange(document, 100, 300, 1000, 20, 0.0f, false);
     EXPECT_EQ(faded.points[faded.junctionIndex(false)].position, 100);
 }
 

@@ -1,17 +1,20 @@
 #include "audio_types/envelope/envelope.h"
 
+#include "audio_types/envelope/envelope_archive_context.h"
 #include "audio_types/envelope/envelope_render_cache.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
-#include "foundation/threads_files/archive_scope.h"
-#include "source/montage/montage_archive_helper.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/archives/archive_scope.h"
 #include "tests/audio_types/envelope/envelope_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QString>
+
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace EnvelopeTest;
 
@@ -322,22 +325,22 @@ TEST(EnvelopeModel, SharedEmptyEnvelopeSurvivesEveryRelease)
 
 // ---- Archive form.
 
-QByteArray Write(int mode, const TEnvelope& e, TMontageArchiveHelper* helper = nullptr)
+QByteArray Write(int mode, const TEnvelope& e, TEnvelopeArchiveContext* context = nullptr)
 {
     TArchiveSerializer writer(mode, "Env");
     std::optional<TArchiveScopeGuard> guard;
-    if (helper)
-        guard.emplace(PushArchiveScope(writer, TAny(helper)));
+    if (context)
+        guard.emplace(PushArchiveScope(writer, TAny(context)));
     e.writeTo(writer, "env");
     return writer.data();
 }
 
-bool Read(int mode, const QByteArray& data, TEnvelope& e, TMontageArchiveHelper* helper = nullptr)
+bool Read(int mode, const QByteArray& data, TEnvelope& e, TEnvelopeArchiveContext* context = nullptr)
 {
     TArchiveDeserializer reader(mode, data, false, true);
     std::optional<TArchiveScopeGuard> guard;
-    if (helper)
-        guard.emplace(PushArchiveScope(reader, TAny(helper)));
+    if (context)
+        guard.emplace(PushArchiveScope(reader, TAny(context)));
     return e.readFrom(reader, "env");
 }
 
@@ -486,7 +489,7 @@ TEST(EnvelopeArchive, OlderTypeCodes)
     struct
     {
         int32_t fn;
-        bool montage;
+        bool inDocument;
         TEnvelopeTypeKey key;
         int32_t slot; // -1: none recorded
     } const cases[] = {
@@ -500,12 +503,12 @@ TEST(EnvelopeArchive, OlderTypeCodes)
                 w.writeInt64(1234, "uid");
                 w.writeInt(c.fn, "fn");
             });
-            TMontageArchiveHelper helper;
+            TEnvelopeArchiveContext context;
             TEnvelope e;
             e.typeKey = {4, 2, 7};
-            ASSERT_TRUE(Read(mode, data, e, c.montage ? &helper : nullptr));
+            ASSERT_TRUE(Read(mode, data, e, c.inDocument ? &context : nullptr));
             EXPECT_EQ(e.typeKey, c.key) << c.fn;
-            EXPECT_EQ(helper.wetDrySlots.value(1234, -1), c.slot) << c.fn;
+            EXPECT_EQ(context.wetDrySlots.value(1234, -1), c.slot) << c.fn;
         }
     }
 }
@@ -513,16 +516,16 @@ TEST(EnvelopeArchive, OlderTypeCodes)
 TEST(EnvelopeArchive, LegacyVisibilityMovesIntoTheRenderState)
 {
     TEnvelopeRenderCache cache;
-    TMontageArchiveHelper helper;
-    helper.renderCache = &cache;
-    helper.restoreDisplayState = true;
+    TEnvelopeArchiveContext context;
+    context.renderCache = &cache;
+    context.restoreDisplayState = true;
     for (int fla : {3, 2, 0x13}) {
         TEnvelope e;
         ASSERT_TRUE(Read(0, Record(0, [&](TArchiveSerializer& w) {
                              w.writeInt64(99, "uid");
                              w.writeInt(fla, "fla");
                          }),
-                         e, &helper));
+                         e, &context));
         EXPECT_EQ(cache.stateOf(99).visible, (fla & 1) != 0) << fla;
         EXPECT_EQ(e.flags, fla & 0xFC) << fla;
     }
@@ -533,24 +536,24 @@ TEST(EnvelopeArchive, LegacyVisibilityMovesIntoTheRenderState)
                          w.writeInt(3, "fla");
                          w.writeBool(false, "vis");
                      }),
-                     e, &helper));
+                     e, &context));
     EXPECT_FALSE(cache.stateOf(98).visible);
     EXPECT_EQ(e.flags, 3);
-    // Without a montage context the flags lose the legacy bits all the same.
+    // Without a document context the flags lose the legacy bits all the same.
     TEnvelope plain;
     ASSERT_TRUE(Read(0, Record(0, [&](TArchiveSerializer& w) { w.writeInt(3, "fla"); }), plain));
     EXPECT_EQ(plain.flags, 0);
 }
 
-TEST(EnvelopeArchive, VisibleFlagIsWrittenInMontageArchivesOnly)
+TEST(EnvelopeArchive, VisibleFlagIsWrittenInDocumentArchivesOnly)
 {
     TEnvelopeRenderCache cache;
-    TMontageArchiveHelper helper;
-    helper.renderCache = &cache;
+    TEnvelopeArchiveContext context;
+    context.renderCache = &cache;
     TEnvelope e = Flat(kPan, {{0, 1}, {10, 1}});
     cache.stateOf(e.uid).visible = false;
     {
-        TArchiveDeserializer reader(0, Write(0, e, &helper), false, true);
+        TArchiveDeserializer reader(0, Write(0, e, &context), false, true);
         TArchiveReadSection section(reader, "env");
         EXPECT_TRUE(reader.hasKey("vis"));
         EXPECT_FALSE(reader.readBool(true, "vis"));
@@ -560,7 +563,7 @@ TEST(EnvelopeArchive, VisibleFlagIsWrittenInMontageArchivesOnly)
     EXPECT_FALSE(reader.hasKey("vis"));
 }
 
-TEST(EnvelopeArchive, OlderMontagesNumberedCurveShapesDifferently)
+TEST(EnvelopeArchive, OlderDocumentsNumberedCurveShapesDifferently)
 {
     const struct
     {
@@ -570,25 +573,53 @@ TEST(EnvelopeArchive, OlderMontagesNumberedCurveShapesDifferently)
     for (const auto& c : cases) {
         TEnvelope source = Flat(kPan, {{0, 0.5f}, {10, 1.5f}});
         source.points[0].flags |= CurveCodeOfShape(c.shapeIn) | kCurveEqualGain;
-        TMontageArchiveHelper helper;
-        helper.documentVersion = c.version;
+        TEnvelopeArchiveContext context;
+        context.documentVersion = c.version;
         TEnvelope read;
-        ASSERT_TRUE(Read(1, Write(1, source), read, &helper));
+        ASSERT_TRUE(Read(1, Write(1, source), read, &context));
         EXPECT_EQ(CurveShapeOf(read.points[0].flags), c.shapeOut) << c.version << " " << c.shapeIn;
         EXPECT_TRUE(read.points[0].flags & kCurveEqualGain);
+    }
+}
+
+TEST(EnvelopeArchive, TheInnermostDocumentContextApplies)
+{
+    TEnvelope source = Flat(kPan, {{0, 0.5f}, {10, 1.5f}});
+    source.points[0].flags |= CurveCodeOfShape(4);
+    const QByteArray data = Write(1, source);
+    TEnvelopeArchiveContext older;
+    older.documentVersion = 999;
+    TEnvelopeArchiveContext current;
+    const struct
+    {
+        TEnvelopeArchiveContext* outer;
+        TEnvelopeArchiveContext* inner; // null: none
+        uint32_t shapeRead;
+    } cases[] = {{&current, &older, 5}, {&older, &current, 4}, {&older, nullptr, 5}};
+    for (const auto& c : cases) {
+        TArchiveDeserializer reader(1, data, false, true);
+        const TArchiveScopeGuard outer = PushArchiveScope(reader, TAny(c.outer));
+        // Other values on the stack are no contexts.
+        const TArchiveScopeGuard other = PushArchiveScope(reader, TAny(QString("folder")));
+        std::optional<TArchiveScopeGuard> inner;
+        if (c.inner)
+            inner.emplace(PushArchiveScope(reader, TAny(c.inner)));
+        TEnvelope read;
+        ASSERT_TRUE(read.readFrom(reader, "env"));
+        EXPECT_EQ(CurveShapeOf(read.points[0].flags), c.shapeRead) << c.outer->documentVersion;
     }
 }
 
 TEST(EnvelopeArchive, RestoringTheDisplayStateRendersTheEnvelope)
 {
     TEnvelopeRenderCache cache;
-    TMontageArchiveHelper helper;
-    helper.renderCache = &cache;
-    helper.restoreDisplayState = true;
+    TEnvelopeArchiveContext context;
+    context.renderCache = &cache;
+    context.restoreDisplayState = true;
     cache.stateOf(1).auxIndex = 5;
     const TEnvelope source = Flat(kPan, {{0, 0.5f}, {10, 1.5f}});
     TEnvelope read;
-    ASSERT_TRUE(Read(0, Write(0, source), read, &helper));
+    ASSERT_TRUE(Read(0, Write(0, source), read, &context));
     EXPECT_EQ(RenderedOf(cache, read).size(), 2u);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "audio_types/envelope/default_fade_shapes.h"
 #include "audio_types/envelope/envelope.h"
+#include "audio_types/envelope/envelope_edit_context.h"
 #include "audio_types/envelope/envelope_render_cache.h"
 
 #include <initializer_list>
@@ -8,6 +10,17 @@
 #include <vector>
 
 namespace EnvelopeTest {
+
+// The document side of the edit operations, as a montage gives it.
+class TEditContext final : public IEnvelopeEditContext
+{
+public:
+    TEnvelopeRenderCache& envelopeRenderCache() override { return cache; }
+    const TDefaultFadeShapes& defaultFadeShapes() const override { return shapes; }
+
+    TEnvelopeRenderCache cache;
+    TDefaultFadeShapes shapes;
+};
 
 // An envelope of the kind with the points as given.
 inline TEnvelope Make(uint8_t kind, std::initializer_list<TEnvelopePoint> points)

@@ -3,7 +3,7 @@
 #include "base/rtk/type_registry.h"
 #include "base/rtk/value.h"
 
-#include "tests/base/rtk/fresh_process.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "base/vst/preset_file.h"
 
-#include "tests/base/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "base/vst/plugin_interfaces.h"
 #include "base/vst/preset_file.h"
 
-#include "tests/base/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Settings groups: list order, loading and saving by kind, the settings file
 // and what a damaged, foreign or test-mode run does to it.
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/settings/auto_setting.h"
-#include "foundation/threads_files/exception.h"
-#include "foundation/threads_files/path.h"
-#include "foundation/threads_files/run_mode.h"
-#include "tests/common/fresh_process.h"
-#include "tests/common/test_files.h"
+#include "foundation/system/exception.h"
+#include "foundation/paths/path.h"
+#include "foundation/system/run_mode.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

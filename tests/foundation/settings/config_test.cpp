@@ -1,7 +1,7 @@
 #include "foundation/settings/config.h"
 
-#include "foundation/settings/archive_key.h"
-#include "foundation/threads_files/exception.h"
+#include "foundation/archives/archive_key.h"
+#include "foundation/system/exception.h"
 
 #include <gtest/gtest.h>
 

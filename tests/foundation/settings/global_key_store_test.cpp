@@ -1,8 +1,8 @@
 // The global key store: its four maps in the settings group "__GlobalMap__".
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/settings/global_key_store.h"
-#include "foundation/threads_files/archive_text_values.h"
+#include "foundation/archives/archive_text_values.h"
 #include "tests/foundation/settings/auto_setting_lookup.h"
 
 #include <gtest/gtest.h>

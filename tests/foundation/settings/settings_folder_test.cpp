@@ -1,6 +1,6 @@
 // The XDG base folders and the settings folder the application hands down.
 #include "foundation/settings/settings_folder.h"
-#include "foundation/threads_files/path.h"
+#include "foundation/paths/path.h"
 
 #include <gtest/gtest.h>
 

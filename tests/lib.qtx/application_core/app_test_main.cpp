@@ -4,7 +4,7 @@
 // and sets KZ_APP_TEST_KEEP_XDG, so that the child keeps them.
 #include "app_test_support.h"
 
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/system/run_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 
 #include "foundation/settings/auto_setting.h"
 #include "foundation/settings/settings_folder.h"
-#include "foundation/threads_files/exception.h"
-#include "foundation/threads_files/path.h"
-#include "foundation/threads_files/path_rules.h"
-#include "foundation/threads_files/run_mode.h"
-#include "foundation/threads_files/standard_location.h"
+#include "foundation/system/exception.h"
+#include "foundation/paths/path.h"
+#include "foundation/paths/path_rules.h"
+#include "foundation/system/run_mode.h"
+#include "foundation/folders/standard_location.h"
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/dialogs/envelope_config.h"
-#include "tests/common/fresh_process.h"
-#include "tests/common/test_files.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

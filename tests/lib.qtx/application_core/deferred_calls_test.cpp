@@ -1,6 +1,6 @@
 #include "app_test_support.h"
 
-#include "foundation/core/functor_event.h"
+#include "foundation/events/functor_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app_test_support.h"
 
 #include "lib.qtx/source/application/quit_waits.h"
-#include "tests/common/fresh_process.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Helpers of the inter-process tests: a forked child that lives until told
 // to end, and bounded runs of the calling thread's event loop.
 
-#include "tests/common/pump_until.h"
+#include "tests/support/pump_until.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>

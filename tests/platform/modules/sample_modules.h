@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/common/test_paths.h"
+#include "tests/support/test_paths.h"
 #include "tests/platform/modules/sample_module/sample_module.h"
 
 #include <QtCore/QTemporaryDir>

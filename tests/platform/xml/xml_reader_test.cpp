@@ -1,6 +1,6 @@
 #include "platform/xml/xml_reader.h"
 
-#include "tests/base/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 #include <gtest/gtest.h>
 

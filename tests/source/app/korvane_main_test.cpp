@@ -1,7 +1,7 @@
 // Runs the built program in its start modes and checks exit codes, reports,
 // log lines and the settings it leaves behind.
 
-#include "tests/common/test_paths.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "source/app/placeholder_window.h"
-#include "tests/common/test_paths.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/system/run_mode.h"
 #include "lib.qtx/source/application/test_mode.h"
 #include "source/app/korvane_application.h"
 #include "source/app/korvane_main.h"

@@ -1,6 +1,6 @@
 #include "lib.qtx/source/application/app_log.h"
 
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/system/run_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "lib.qtx/source/application/app_settings.h"
 
-#include "foundation/threads_files/path.h"
-#include "foundation/threads_files/standard_location.h"
-#include "tests/common/fresh_process.h"
-#include "tests/common/test_files.h"
+#include "foundation/paths/path.h"
+#include "foundation/folders/standard_location.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

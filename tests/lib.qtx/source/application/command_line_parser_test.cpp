@@ -1,7 +1,7 @@
 #include "lib.qtx/source/application/command_line_parser.h"
 
-#include "tests/common/fresh_process.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "lib.qtx/source/application/integration_test_runner.h"
 
-#include "foundation/core/test_case_registry.h"
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
+#include "foundation/testing/test_case_registry.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/settings/auto_setting.h"
-#include "foundation/threads_files/run_mode.h"
+#include "foundation/system/run_mode.h"
 #include "lib.qtx/source/application/test_mode.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "lib.qtx/source/application/message_box.h"
 
-#include "foundation/threads_files/run_mode.h"
-#include "lib.qtx/source/dialogs/preferred_answers.h"
-#include "tests/foundation/log_capture.h"
+#include "foundation/system/run_mode.h"
+#include "lib.qtx/source/application/preferred_answers.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,15 @@
 #include "lib.qtx/source/dialogs/envelope_config.h"
 
-#include "foundation/settings/archive_deserializer.h"
-#include "foundation/settings/archive_serializer.h"
-#include "foundation/threads_files/exception.h"
-#include "source/montage/active_montage.h"
-#include "source/montage/clip.h"
-#include "source/montage/clip_commands.h"
-#include "source/montage/montage.h"
-#include "source/montage/montage_clipboard.h"
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/system/exception.h"
+#include "lib.qtx/source/dialogs/montage_services.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
 
 #include <cmath>
@@ -474,6 +471,40 @@ TEST_F(EnvelopeConfigFileTest, MissingFileIsReportedToTheUserOnly)
 
 // ---- Fetching the curve from the focused clip.
 
+// The montage as the dialogs see it: a focused clip (by id, 0 for none),
+// clip commands by key and the clipboard's envelope slot.
+class TFakeMontageServices final : public IMontageServices
+{
+public:
+    using TCommand = std::function<bool(int64_t clipId)>;
+
+    bool hasActiveMontage() const override { return activeMontage; }
+    bool runClipCommand(const QByteArray& actionKey) override
+    {
+        if (!activeMontage || focusedClipId == 0)
+            return false;
+        const auto it = commands.constFind(actionKey);
+        return it != commands.constEnd() && (*it)(focusedClipId);
+    }
+    float exchangeLength() const override { return length; }
+    void setExchangeLength(float milliseconds) override { length = milliseconds; }
+    const TEnvelope& clipboardEnvelope() const override { return slot; }
+
+    // What a save command does: points and settings, the id included.
+    void place(const TEnvelope& envelope, float milliseconds)
+    {
+        slot.assign(envelope, TEnvelope::kKeepSourceId);
+        slot.active = envelope.active;
+        length = milliseconds;
+    }
+
+    bool activeMontage = true;
+    int64_t focusedClipId = 0;
+    QHash<QByteArray, TCommand> commands;
+    float length = -1.0f;
+    TEnvelope slot;
+};
+
 class EnvelopeConfigSaveTest : public testing::Test
 {
 public:
@@ -484,38 +515,28 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_clip.id = 41;
-        m_montage.setFocusedClip(&m_clip);
-        SetActiveMontage(&m_montage);
-        MontageClipboard().presetEnvelopeLength = kUntouched;
+        m_montage.focusedClipId = 41;
+        m_montage.length = kUntouched;
         // Stand-ins for the clip layer's commands: a fade of 882 frames at
         // 44100 Hz is 20 ms; the clip here has a fade-in and no fade-out.
-        RegisterClipCommand("ActSaveFadeInPreset", [this](TMontage&, TClip& clip) {
-            m_ranOn = clip.id;
-            TEnvelope shape = FadeInShape();
-            SetClipboardPresetEnvelope(shape);
-            MontageClipboard().presetEnvelopeLength = float(882 * 1000.0 / 44100.0);
+        m_montage.commands.insert("ActSaveFadeInPreset", [this](int64_t clipId) {
+            m_ranOn = clipId;
+            m_montage.place(FadeInShape(), float(882 * 1000.0 / 44100.0));
             return true;
         });
-        RegisterClipCommand("ActSaveFadeOutPreset", [this](TMontage&, TClip& clip) {
-            m_ranOn = clip.id;
+        m_montage.commands.insert("ActSaveFadeOutPreset", [this](int64_t clipId) {
+            m_ranOn = clipId;
             return false; // "The clip has no fade."
         });
-        RegisterClipCommand("ActSaveEnvelopePreset", [this](TMontage&, TClip& clip) {
-            m_ranOn = clip.id;
-            TEnvelope body = MakeEnvelope({{0.0, 1.0f, kFlatStartFlags}, {500.0, 0.5f, kFlatEndFlags}});
-            SetClipboardPresetEnvelope(body);
-            MontageClipboard().presetEnvelopeLength = 0.0f;
+        m_montage.commands.insert("ActSaveEnvelopePreset", [this](int64_t clipId) {
+            m_ranOn = clipId;
+            m_montage.place(MakeEnvelope({{0.0, 1.0f, kFlatStartFlags}, {500.0, 0.5f, kFlatEndFlags}}), 0.0f);
             return true;
         });
+        InstallMontageServices(&m_montage);
     }
 
-    void TearDown() override
-    {
-        for (const char* key : {"ActSaveFadeInPreset", "ActSaveFadeOutPreset", "ActSaveEnvelopePreset"})
-            RegisterClipCommand(key, {});
-        SetActiveMontage(nullptr);
-    }
+    void TearDown() override { InstallMontageServices(nullptr); }
 
     TEnvelopeConfig configOfKind(int32_t kind)
     {
@@ -528,8 +549,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    TMontage m_montage;
-    TClip m_clip;
+    TFakeMontageServices m_montage;
     int64_t m_ranOn = 0;
 };
 
@@ -540,7 +560,7 @@ TEST_F(EnvelopeConfigSaveTest, FadeInIsTakenWithItsLengthAndANewId)
     EXPECT_EQ(m_ranOn, 41);
     EXPECT_FLOAT_EQ(config.timeMs, 20.0f);
     EXPECT_TRUE(config.envelope.isEqual(FadeInShape()));
-    EXPECT_NE(config.envelope.uid, MontageClipboard().presetEnvelopeSlot.uid);
+    EXPECT_NE(config.envelope.uid, m_montage.slot.uid);
 }
 
 TEST_F(EnvelopeConfigSaveTest, ClipEnvelopeIsStoredWithLengthZero)
@@ -556,6 +576,7 @@ struct RefusalCase
 {
     const char* name;
     int32_t kind;
+    bool withServices; // installed by the application
     bool withMontage;
     bool withClip;
     float lengthAfter; // the clipboard's exchange length afterwards
@@ -569,16 +590,18 @@ TEST_P(EnvelopeConfigRefusalTest, RefusedSaveKeepsThePresetAndWritesNoFile)
 {
     const RefusalCase& c = GetParam();
     if (!c.withClip)
-        m_montage.setFocusedClip(nullptr);
+        m_montage.focusedClipId = 0;
     if (!c.withMontage)
-        SetActiveMontage(nullptr);
+        m_montage.activeMontage = false;
+    if (!c.withServices)
+        InstallMontageServices(nullptr);
     TEnvelopeConfig config = configOfKind(c.kind);
     const TEnvelopeConfig before = config;
 
     const QString file = QDir(m_folder.path()).filePath("Refused.dat");
     EXPECT_FALSE(config.ap_save(nullptr, file, kLoadByUser, true, nullptr));
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(MontageClipboard().presetEnvelopeLength, c.lengthAfter);
+    EXPECT_EQ(m_montage.length, c.lengthAfter);
     EXPECT_EQ(config.ap_compare(before, 0), 0);
     EXPECT_EQ(config.envelope.uid, before.envelope.uid);
     EXPECT_TRUE(config.filePath().isEmpty());
@@ -586,11 +609,13 @@ TEST_P(EnvelopeConfigRefusalTest, RefusedSaveKeepsThePresetAndWritesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, EnvelopeConfigRefusalTest,
-    testing::Values(RefusalCase{"NoActiveMontage", kPresetFadeIn, false, true, EnvelopeConfigSaveTest::kUntouched},
-                    RefusalCase{"KindNone", kPresetNone, true, true, -1.0f},
-                    RefusalCase{"KindOutOfRange", 3, true, true, -1.0f},
-                    RefusalCase{"NoFadeOut", kPresetFadeOut, true, true, -1.0f},
-                    RefusalCase{"NoFocusedClip", kPresetFadeIn, true, false, -1.0f}),
+    testing::Values(
+        RefusalCase{"NoServicesInstalled", kPresetFadeIn, false, true, true, EnvelopeConfigSaveTest::kUntouched},
+        RefusalCase{"NoActiveMontage", kPresetFadeIn, true, false, true, EnvelopeConfigSaveTest::kUntouched},
+        RefusalCase{"KindNone", kPresetNone, true, true, true, -1.0f},
+        RefusalCase{"KindOutOfRange", 3, true, true, true, -1.0f},
+        RefusalCase{"NoFadeOut", kPresetFadeOut, true, true, true, -1.0f},
+        RefusalCase{"NoFocusedClip", kPresetFadeIn, true, true, false, -1.0f}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvelopeConfigSaveTest, SaveWritesTheFetchedCurveToTheFile)

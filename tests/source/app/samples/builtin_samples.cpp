@@ -1,8 +1,8 @@
 // Sample built-in tests linked into a copy of the program, so that the tests
 // of its test modes see one passing and one failing test of each runner.
 
-#include "foundation/core/test_case_registry.h"
-#include "foundation/core/unit_test_runner.h"
+#include "foundation/testing/test_case_registry.h"
+#include "foundation/testing/unit_test_runner.h"
 
 UNIT_TEST(SamplePass, holds)
 {

@@ -1,8 +1,0 @@
-#include "foundation/core/label_text.h"
-
-#include <QtCore/QCoreApplication>
-
-QString LabelValueText(const QString& a, const QString& b)
-{
-    return QCoreApplication::translate("General", "%1: %2").arg(a, b);
-}

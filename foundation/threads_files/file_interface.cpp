@@ -1,6 +1,0 @@
-#include "foundation/threads_files/file_interface.h"
-
-QString FileNameOf(const IFile* file)
-{
-    return file ? file->name() : QStringLiteral("No File");
-}
