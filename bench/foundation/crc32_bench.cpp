@@ -1,7 +1,9 @@
-// CRC-32 throughput beside the byte-at-a-time table form and a plain copy.
+// CRC-32 throughput beside zlib's own call (what ours must match: it goes
+// through it), the byte-at-a-time table form and a plain copy.
 #include "foundation/files/crc32.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
@@ -46,6 +48,15 @@ void BM_Crc32(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Crc32)->Arg(64)->Arg(4096)->Arg(10 << 20);
+
+void BM_Crc32ZlibBaseline(benchmark::State& state)
+{
+    const auto bytes = Bytes(size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32_z(0, bytes.data(), bytes.size()));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Crc32ZlibBaseline)->Arg(64)->Arg(4096)->Arg(10 << 20);
 
 void BM_Crc32BytewiseBaseline(benchmark::State& state)
 {

@@ -78,7 +78,8 @@ private:
 };
 
 // Creates the writer when none exists; its thread starts with the first
-// file opened for parallel writing. Called at start-up, on the main thread.
+// file opened for parallel writing, or with the first buffer handed over.
+// Called at start-up, on the main thread.
 void StartParallelWriter();
 // Starts the writer's thread at priority 5 when a writer exists and its
 // thread is not running yet.
@@ -90,8 +91,11 @@ void StopParallelWriter();
 TParallelWriterThread* ParallelWriter();
 
 // Hands the buffer to the writer (ownership passes). False, with the buffer
-// deleted, when its file has failed. Without a writer the buffer is written
-// at once on the calling thread, raising on failure.
+// deleted, when its file has failed. A writer whose thread has not started
+// (its file was opened before the writer was made) is started here, so that
+// no buffer waits in a queue that nobody serves. Without a writer, or with
+// one that has stopped, the buffer is written at once on the calling thread,
+// raising on failure.
 bool QueueFileWriteBuffer(TFileWriteBuffer* buffer);
 
 // The producer's hand-over of size bytes of buffer to the file: queued for

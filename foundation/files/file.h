@@ -106,7 +106,9 @@ public:
     void close(bool keepMutex = false);
     bool isOpen() const noexcept { return m_fd >= 0; }
 
-    // IFile: the system's length (0 when closed), the native path, {this, id}.
+    // IFile: the system's length, the native path, {this, id}. The length
+    // is -1 when the file is closed or the system cannot tell it, so that
+    // no caller takes a closed file for an empty one.
     int64_t size() const override;
     QString name() const override;
     TFileIdentity identity() const override { return {this, m_id}; }

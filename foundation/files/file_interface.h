@@ -18,7 +18,7 @@ class IFile
 {
 public:
     virtual ~IFile() = default;
-    // Length in bytes.
+    // Length in bytes; -1 when it cannot be told.
     virtual int64_t size() const = 0;
     // The file as the user knows it (native separators).
     virtual QString name() const = 0;

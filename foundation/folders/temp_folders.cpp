@@ -2,6 +2,7 @@
 
 #include "foundation/containers/object_id.h"
 #include "foundation/settings/auto_setting.h"
+#include "foundation/settings/settings_folder.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/folders/file_operations.h"
 #include "foundation/paths/path.h"
@@ -59,6 +60,16 @@ struct TReliableFolder
     std::atomic_flag warned = ATOMIC_FLAG_INIT;
 };
 
+// Qt's own cache location (organisation and application name) would be a
+// second cache beside the program's: the program's cache folder takes its
+// place in both orders.
+TPath ReliableCandidate(QStandardPaths::StandardLocation location)
+{
+    if (location == QStandardPaths::CacheLocation)
+        return ProgramCacheFolder();
+    return TPath(QStandardPaths::writableLocation(location));
+}
+
 template <size_t N>
 TPath FindReliableFolder(TReliableFolder& reliable, const QStandardPaths::StandardLocation (&order)[N],
                          const char* function, int line)
@@ -67,7 +78,7 @@ TPath FindReliableFolder(TReliableFolder& reliable, const QStandardPaths::Standa
     if (!reliable.folder.isEmpty())
         return reliable.folder;
     for (const QStandardPaths::StandardLocation location : order) {
-        const TPath folder(QStandardPaths::writableLocation(location));
+        const TPath folder = ReliableCandidate(location);
         if (!folder.isEmpty() && EnsureWritableFolder(folder)) {
             reliable.folder = folder;
             return folder;

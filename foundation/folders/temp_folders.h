@@ -16,8 +16,10 @@ bool IsFolderWritable(const TPath& folder);
 // Creates the folder (and its parents) when needed; then IsFolderWritable.
 bool EnsureWritableFolder(const TPath& folder);
 
-// The first writable one of the standard folders (XDG base directories),
-// kept once found; empty, with one warning per process, when none is.
+// The first writable one of the standard folders (XDG base directories;
+// the program's own cache folder stands for the application's cache
+// location), kept once found; empty, with one warning per process, when none
+// is.
 TPath GetReliableGenericTempFolder();
 TPath GetReliableGenericCacheFolder();
 

@@ -1,49 +1,33 @@
 #include "foundation/logging/crash_reporter.h"
 
-#include "foundation/logging/crash_signal_handler_linux.h"
+#include "foundation/logging/crash_reporter_hooks.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/logging/log_message_handler.h"
+#include "foundation/paths/path.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <shared_mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 // The texts a user reads first in a report.
-constexpr const char* kCrashDetected = "A crash has been detected.";
-constexpr const char* kCrashExplanation =
-    "To help the development process, this program will try to gather the information about the crash, and the "
-    "state of your machine at the time of the crash. This data can then saved to a file and submitted to product "
-    "support.";
+constexpr char16_t kCrashDetected[] = u"A crash has been detected.";
+constexpr char16_t kCrashExplanation[] =
+    u"To help the development process, this program will try to gather the information about the crash, and the "
+    u"state of your machine at the time of the crash. This data can then saved to a file and submitted to product "
+    u"support.";
+// The reporter's flag bits 0x01, 0x02, 0x04 and 0x20.
+constexpr uint32_t kReporterFlags = 39;
+constexpr int kLogFormatText = 2;
+constexpr uint32_t kLogFlags = 3;
+constexpr int kLogLevelInformation = 4;
 
-// Never destroyed: lines may arrive while statics are destroyed.
-struct TCrashReporterState
-{
-    // Lines are written under the shared side, so that closing the log
-    // (exclusive) never lets a line go to a reused descriptor.
-    std::shared_mutex logLock;
-    int logFd = -1;
-    QString logPath;
-    QString reportPath;
-    bool started = false;
-};
-
-TCrashReporterState& State()
-{
-    static TCrashReporterState* const state = new TCrashReporterState;
-    return *state;
-}
+std::atomic<bool> started{false};
+// Read by every thread that logs; written on the main thread at start and stop.
+std::atomic<TCrashLogHandle> logHandle{0};
 
 void WriteLineToLog(const QByteArray& utf8Text)
 {
@@ -57,25 +41,9 @@ struct TCrashReporterGuard
     ~TCrashReporterGuard() { StopCrashReporter(); }
 };
 
-QString ReportPathBeside(const QString& logFilePath)
+const char16_t* Utf16(const QString& text)
 {
-    const QString folder = logFilePath.isEmpty() ? QDir::tempPath() : QFileInfo(logFilePath).absolutePath();
-    const QString name = QStringLiteral("CrashReport-%1-%2.txt")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                             .arg(qint64(getpid()));
-    return QDir(folder).filePath(name);
-}
-
-QByteArray ReportHeader(const QString& name, const QString& version, const QString& logPath)
-{
-    QByteArray header = QByteArray(kCrashDetected) + '\n' + kCrashExplanation + "\n\n";
-    header += "Application: " + name.toUtf8();
-    if (!version.isEmpty())
-        header += ' ' + version.toUtf8();
-    header += QByteArray("\nSupport: ") + kCrashSupportEMail + ", " + kCrashSupportUrl + '\n';
-    if (!logPath.isEmpty())
-        header += "Log file: " + logPath.toUtf8() + '\n';
-    return header;
+    return reinterpret_cast<const char16_t*>(text.utf16());
 }
 
 } // namespace
@@ -83,90 +51,83 @@ QByteArray ReportHeader(const QString& name, const QString& version, const QStri
 void StartCrashReporter(const QString& applicationName, const QString& applicationVersion,
                         const QString& logFilePath)
 {
-    TCrashReporterState& state = State();
-    if (state.started)
+    if (started.load())
         return;
     qCInfo(LogStartup, "Starting crash reporter.");
     LogQuitting(); // made before the guard, so that it outlives it
     static TCrashReporterGuard guard;
-    state.started = true;
-    state.reportPath = ReportPathBeside(logFilePath);
+    started.store(true);
 
-    // Truncated: every run starts with an empty log.
-    const int fd = logFilePath.isEmpty()
-        ? -1
-        : open(QFile::encodeName(logFilePath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        const std::unique_lock lock(state.logLock);
-        state.logFd = fd;
-        state.logPath = logFilePath;
-    } else if (!logFilePath.isEmpty()) {
-        qCWarning(LogStartup, "Crash reporter: no log file %s: %s", qUtf8Printable(logFilePath), strerror(errno));
+    BT_InstallSehFilter();
+    BT_SetFlags(kReporterFlags);
+    if (!applicationName.isEmpty())
+        BT_SetAppName(Utf16(applicationName));
+    if (!applicationVersion.isEmpty())
+        BT_SetAppVersion(Utf16(applicationVersion));
+    BT_SetSupportEMail(Utf16(QString::fromLatin1(kCrashSupportEMail)));
+    BT_SetSupportURL(Utf16(QString::fromLatin1(kCrashSupportUrl)));
+    BT_SetDialogMessage(1, kCrashDetected);
+    BT_SetDialogMessage(2, kCrashExplanation);
+
+    // Cleared, so that the log describes this run only, and attached to
+    // every report.
+    const TCrashLogHandle handle = BT_OpenLogFile(Utf16(logFilePath), kLogFormatText);
+    if (handle == 0) {
+        const int error = errno;
+        if (!logFilePath.isEmpty())
+            qCWarning(LogStartup).noquote() << "Crash reporter: no log file" << TPath::nativeText(logFilePath)
+                                            << std::strerror(error);
+        return;
     }
-    InstallCrashSignalHandlers(QFile::encodeName(state.reportPath).constData(),
-                               ReportHeader(applicationName, applicationVersion, state.logPath).constData(),
-                               QFile::encodeName(state.logPath).constData());
-    if (fd >= 0)
-        SetCrashReporterLogWriter(&WriteLineToLog);
+    BT_ClearLog(handle);
+    BT_SetLogFlags(handle, kLogFlags);
+    BT_AddLogFile(BT_GetLogFileName(handle));
+    logHandle.store(handle);
+    SetCrashReporterLogWriter(&WriteLineToLog);
 }
 
 void StopCrashReporter()
 {
-    TCrashReporterState& state = State();
-    if (!state.started)
+    if (!started.load())
         return;
     qCInfo(LogQuitting, "Exiting crash reporter.");
     SetCrashReporterLogWriter(nullptr);
-    {
-        const std::unique_lock lock(state.logLock);
-        if (state.logFd >= 0)
-            close(state.logFd);
-        state.logFd = -1;
-        state.logPath.clear();
-    }
-    UninstallCrashSignalHandlers();
-    state.reportPath.clear();
-    state.started = false;
+    if (const TCrashLogHandle handle = logHandle.exchange(0))
+        BT_CloseLogFile(handle);
+    BT_UninstallSehFilter();
+    started.store(false);
 }
 
+// Any thread that logs.
 void CrashReporterLogLine(const char* utf8Text)
 {
-    if (!utf8Text)
+    const TCrashLogHandle handle = logHandle.load();
+    if (handle == 0 || !utf8Text)
         return;
-    TCrashReporterState& state = State();
-    const std::shared_lock lock(state.logLock);
-    if (state.logFd < 0)
-        return;
-    // Bytes as they come: a cut may split a UTF-8 sequence.
-    char line[kCrashLogLineMax + 2];
-    const std::size_t length = strnlen(utf8Text, kCrashLogLineMax);
-    std::memcpy(line, utf8Text, length);
-    line[length] = '\r';
-    line[length + 1] = '\n';
-    // One write per line: appends of several threads do not interleave.
-    std::size_t done = 0;
-    while (done < length + 2) {
-        const ssize_t written = write(state.logFd, line + done, length + 2 - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return; // a full disk loses log lines, never the program
-        done += std::size_t(written);
-    }
+    // Each byte becomes one unit, undecoded: the log gets the bytes back as
+    // they came, and a cut may split a UTF-8 sequence.
+    char16_t line[kCrashLogLineMax + 1];
+    std::size_t length = 0;
+    for (; length < std::size_t(kCrashLogLineMax) && utf8Text[length] != '\0'; ++length)
+        line[length] = char16_t(static_cast<unsigned char>(utf8Text[length]));
+    line[length] = u'\0';
+    BT_AppLogEntry(handle, kLogLevelInformation, line);
 }
 
 void FlushCrashReporterLog()
 {
+    if (const TCrashLogHandle handle = logHandle.load())
+        BT_FlushLogFile(handle);
 }
 
 QString CrashReporterLogFileName()
 {
-    TCrashReporterState& state = State();
-    const std::shared_lock lock(state.logLock);
-    return state.logFd >= 0 ? state.logPath : QString();
+    const TCrashLogHandle handle = logHandle.load();
+    const char16_t* name = handle ? BT_GetLogFileName(handle) : nullptr;
+    return name ? QString::fromUtf16(name) : QString();
 }
 
 QString CrashReportFilePath()
 {
-    return State().reportPath;
+    return CrashHookReportPath();
 }

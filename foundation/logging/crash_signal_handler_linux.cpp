@@ -20,11 +20,12 @@ constexpr int kMaxFrames = 128;
 // The part of the log copied into a report.
 constexpr off_t kLogTail = 64 * 1024;
 constexpr std::size_t kPathRoom = 4096;
-constexpr std::size_t kHeaderRoom = 2048;
+constexpr std::size_t kHeaderRoom = 4096;
 
 // Filled on the main thread before the handlers go in; read-only afterwards.
 char reportPath[kPathRoom];
-char logPath[kPathRoom];
+char logPaths[kMaxCrashReportLogs][kPathRoom];
+std::atomic<int> logCount{0};
 char header[kHeaderRoom];
 struct sigaction previousActions[kSignalCount];
 bool installed = false;
@@ -87,7 +88,7 @@ const char* SignalName(int signal)
     }
 }
 
-void CopyLogTail(int reportFd)
+void CopyLogTail(int reportFd, const char* logPath)
 {
     if (logPath[0] == '\0')
         return;
@@ -96,7 +97,9 @@ void CopyLogTail(int reportFd)
         return;
     const off_t size = lseek(logFd, 0, SEEK_END);
     if (size > 0 && lseek(logFd, size > kLogTail ? size - kLogTail : 0, SEEK_SET) >= 0) {
-        WriteText(reportFd, "\nEnd of the log file:\n");
+        WriteText(reportFd, "\nEnd of the log file ");
+        WriteText(reportFd, logPath);
+        WriteText(reportFd, ":\n");
         char buffer[4096];
         for (;;) {
             const ssize_t got = read(logFd, buffer, sizeof(buffer));
@@ -136,7 +139,9 @@ void WriteReport(int signal, const siginfo_t* info)
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
     backtrace_symbols_fd(frames, count, fd); // writes directly, no malloc
-    CopyLogTail(fd);
+    const int logs = logCount.load(std::memory_order_acquire);
+    for (int i = 0; i < logs; ++i)
+        CopyLogTail(fd, logPaths[i]);
     close(fd);
 }
 
@@ -170,11 +175,16 @@ void CrashHandler(int signal, siginfo_t* info, void*)
 
 } // namespace
 
-void InstallCrashSignalHandlers(const char* report, const char* headerText, const char* log)
+void InstallCrashSignalHandlers(const char* report, const char* headerText, const char* const* logs, int count)
 {
     CopyText(reportPath, sizeof(reportPath), report);
     CopyText(header, sizeof(header), headerText);
-    CopyText(logPath, sizeof(logPath), log);
+    // Published last: a crash meanwhile reads only finished paths.
+    logCount.store(0, std::memory_order_release);
+    const int kept = count < 0 ? 0 : count > kMaxCrashReportLogs ? kMaxCrashReportLogs : count;
+    for (int i = 0; i < kept; ++i)
+        CopyText(logPaths[i], sizeof(logPaths[i]), logs[i]);
+    logCount.store(kept, std::memory_order_release);
     if (installed)
         return;
     // backtrace loads its unwinder on first use, which may allocate: never

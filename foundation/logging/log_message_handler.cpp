@@ -61,7 +61,19 @@ std::atomic<ExternalLogWriter> tracerWriter{nullptr};
 // The longest text one debugger output call takes, without its terminator.
 constexpr qsizetype kDebuggerPieceLength = 32766;
 
+thread_local int debuggerOutputMutes = 0;
+
 } // namespace
+
+TDebuggerOutputMute::TDebuggerOutputMute()
+{
+    ++debuggerOutputMutes;
+}
+
+TDebuggerOutputMute::~TDebuggerOutputMute()
+{
+    --debuggerOutputMutes;
+}
 
 void SetLogErrorHook(LogErrorHook hook)
 {
@@ -176,7 +188,7 @@ void LogMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     }
 
     const bool quietInfo = type == QtInfoMsg && !switches.logExternal;
-    if (!quietInfo)
+    if (!quietInfo && debuggerOutputMutes == 0)
         WriteDebuggerOutput(format() + QLatin1Char('\n'));
 
     // Asked once: attaching a debugger later does not change where messages go.

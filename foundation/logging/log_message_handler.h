@@ -33,6 +33,18 @@ void WriteDebuggerOutput(const QString& text);
 // The crash reporter's log first, then the external viewer.
 void TraceToExternal(const QByteArray& utf8Text);
 
+// While one lives, the messages of its thread skip the debugger output
+// (standard error here) and reach only the other destinations: for a step
+// that tells the user its outcome itself, once and plainly. Nests.
+class TDebuggerOutputMute
+{
+public:
+    TDebuggerOutputMute();
+    ~TDebuggerOutputMute();
+    TDebuggerOutputMute(const TDebuggerOutputMute&) = delete;
+    TDebuggerOutputMute& operator=(const TDebuggerOutputMute&) = delete;
+};
+
 // Receives each NUL-terminated piece of debugger output; the default writes
 // to standard error. Returns the writer it replaces.
 using DebuggerOutputWriter = void (*)(const char16_t* text);

@@ -245,6 +245,16 @@ QString TPath::toSystemPath() const
     return toForwardSlashes();
 }
 
+QString TPath::toNativeText() const
+{
+    return hasDriveLetter(m_text) || UncRootLength(m_text) > 0 ? m_text : toForwardSlashes();
+}
+
+QString TPath::nativeText(const QString& path)
+{
+    return TPath(path).toNativeText();
+}
+
 QString TPath::toForwardSlashes() const
 {
     QString text = m_text;
@@ -748,6 +758,21 @@ QString TPath::hashKey(const QString& path, const QByteArray& extra)
     if (!extra.isEmpty())
         hash.addData(extra);
     return QString::fromLatin1(hash.result().toHex());
+}
+
+void TPath::writeToArchive(TArchiveSerializer& writer, TArchiveKey key) const
+{
+    const TArchiveWriteSection section(writer, key);
+    writer.writeCString(toForwardSlashes().toUtf8(), "str");
+}
+
+bool TPath::readFromArchive(TArchiveDeserializer& reader, TArchiveKey key)
+{
+    const TArchiveReadSection section(reader, key);
+    if (!section.exists())
+        return false;
+    *this = TPath(QString::fromUtf8(reader.readCString(QByteArray(), "str")));
+    return true;
 }
 
 QDebug operator<<(QDebug debug, const TPath& path)

@@ -8,8 +8,10 @@
 //   (\\server\share), so that stored paths and hash keys stay as they are.
 //   A text that starts with one separator (a Linux absolute path, "/home"
 //   kept as "\home") has the root "\".
-// - toSystemPath() gives the text with "/": every system call gets that form,
-//   and so does every text shown to the user.
+// - toSystemPath() gives the text with "/": every system call gets that form.
+// - toNativeText() is the form for logs and for messages to the user: "/"
+//   separators, except that a path with a drive or server root keeps its
+//   backslashes, since it names a Windows location ("C:\Music").
 //
 // Letter case:
 // - Decisions whether two paths name the same file or folder are
@@ -32,6 +34,9 @@
 class QDebug;
 class QUrl;
 class TAnyStringView;
+class TArchiveDeserializer;
+class TArchiveSerializer;
+struct TArchiveKey;
 enum class ESpecialLocation : int;
 
 inline constexpr Qt::CaseSensitivity kSameFileCase = Qt::CaseSensitive;
@@ -68,8 +73,11 @@ public:
     qsizetype size() const noexcept { return m_text.size(); }
     void clear() { m_text.clear(); }
 
-    // The text with "/" separators: for system calls and for the user.
+    // The text with "/" separators, for system calls.
     QString toSystemPath() const;
+    // The form logs and messages show (see above).
+    QString toNativeText() const;
+    static QString nativeText(const QString& path);
     // The text with "/" separators: for archives and debug output.
     QString toForwardSlashes() const;
 
@@ -148,6 +156,12 @@ public:
     // Lower-case hexadecimal MD5 of the UTF-8 path followed by extra.
     static QString hashKey(const QString& path, const QByteArray& extra = {});
     static bool isPathUnion(const QString& text) { return text.contains(u'|'); }
+
+    // A section under key holding "str": the UTF-8 text with "/" separators.
+    void writeToArchive(TArchiveSerializer& writer, TArchiveKey key) const;
+    // False, with the path unchanged, when the section is missing; a section
+    // without "str" gives an empty path.
+    bool readFromArchive(TArchiveDeserializer& reader, TArchiveKey key);
 
 private:
     void normalizeSeparators(qsizetype from = 0);

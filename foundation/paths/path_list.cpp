@@ -23,7 +23,7 @@ void AddFolder(QString& result, const TPath& folder, const TPathDisplayOptions& 
         result += QStringLiteral("* ");
     if (!options.tabular)
         result += u'(';
-    const QString shown = folder.toSystemPath();
+    const QString shown = folder.toNativeText();
     result += options.maxFolderLength >= 1 ? TPath::elided(shown, options.maxFolderLength) : shown;
     if (!options.tabular)
         result += u')';

@@ -12,6 +12,7 @@ namespace {
 
 std::mutex gFolderMutex;
 TPath gCurrentFolder;
+TPath gCacheFolder;
 
 QString FromHome(const char* relative)
 {
@@ -63,4 +64,20 @@ void SetSettingsFolder(const TPath& folder)
 {
     const std::lock_guard lock(gFolderMutex);
     gCurrentFolder = folder;
+}
+
+TPath ProgramCacheFolder()
+{
+    {
+        const std::lock_guard lock(gFolderMutex);
+        if (!gCacheFolder.isEmpty())
+            return gCacheFolder;
+    }
+    return TPath(XdgBaseFolder(EXdgBase::CacheHome), SettingsFolderName(), QStringLiteral("Cache"));
+}
+
+void SetCacheFolder(const TPath& folder)
+{
+    const std::lock_guard lock(gFolderMutex);
+    gCacheFolder = folder;
 }

@@ -29,3 +29,11 @@ TPath SettingsFolder();
 // Called by the application whenever its active settings folder is decided;
 // an empty path goes back to the XDG default. Any thread.
 void SetSettingsFolder(const TPath& folder);
+
+// The one folder for everything the program caches: what the application
+// set (SetCacheFolder: the "Cache" folder of its settings), else
+// "$XDG_CACHE_HOME/Korvane Zentho/Cache". Nothing is created. Any thread.
+TPath ProgramCacheFolder();
+// Called by the application with its settings; an empty path goes back to
+// the XDG default. Any thread.
+void SetCacheFolder(const TPath& folder);

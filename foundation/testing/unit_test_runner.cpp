@@ -351,7 +351,7 @@ void PrintToConsoleAndDebugger(std::string_view text)
 std::string FormatDuration(double seconds)
 {
     if (seconds == 0.0)
-        return "0";
+        return "0 s"; // an empty run still names its unit
     if (seconds >= 60.0) {
         // Clamped so that the conversion stays defined for absurd values.
         const auto whole = int64_t(std::min(std::floor(seconds), 9.0e18));

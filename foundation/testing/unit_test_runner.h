@@ -205,7 +205,7 @@ void LogFormatted(fmt::format_string<Args...> format, Args&&... args)
         PrintToConsoleAndDebugger(fmt::format(format, std::forward<Args>(args)...));
 }
 
-// "0", "1 min 30 s", "2 min", "12.3 s", "2.5 ms", "4.0 µs", "7.0 ns".
+// "0 s", "1 min 30 s", "2 min", "12.3 s", "2.5 ms", "4.0 µs", "7.0 ns".
 std::string FormatDuration(double seconds);
 
 template <typename Fixture>

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace Halvorn {
 
@@ -23,6 +24,7 @@ constexpr int kSliceMs = 1000;
 // A creator that has not finished initialising after this long has died.
 constexpr int kInitialisationWaitMs = 1000;
 constexpr size_t kMaximumNameLength = 250;
+constexpr int kOpenAttempts = 100;
 
 timespec deadlineAfter(int milliseconds)
 {
@@ -53,6 +55,11 @@ struct NamedEvent::Shared
     pthread_cond_t changed;
     uint64_t generation;
     uint32_t signalled;
+    // Under the mutex: the openings of all processes, and whether the last
+    // one has removed the name. An opener that finds a removed block holds
+    // one that nobody can find any more, and opens the name again.
+    uint32_t users;
+    uint32_t removed;
 };
 
 std::string NamedEvent::systemName(std::string_view name)
@@ -79,12 +86,27 @@ std::unique_ptr<NamedEvent> NamedEvent::open(std::string_view name)
     const std::string objectName = systemName(name);
     if (objectName.empty())
         return nullptr;
+    // Each retry follows a last user's removal; more than a few in a row
+    // means something else is wrong.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        bool retry = false;
+        std::unique_ptr<NamedEvent> event = openOnce(objectName, retry);
+        if (event || !retry)
+            return event;
+    }
+    return nullptr;
+}
 
+std::unique_ptr<NamedEvent> NamedEvent::openOnce(const std::string& objectName, bool& retry)
+{
+    retry = false;
     bool creator = true;
-    int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0 && errno == EEXIST) {
         creator = false;
-        fd = shm_open(objectName.c_str(), O_RDWR, 0);
+        fd = shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0);
+        // Removed between the two calls: the next attempt creates it.
+        retry = fd < 0 && errno == ENOENT;
     }
     if (fd < 0)
         return nullptr;
@@ -106,8 +128,12 @@ std::unique_ptr<NamedEvent> NamedEvent::open(std::string_view name)
     }
     void* memory = usable ? mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     ::close(fd);
-    if (memory == MAP_FAILED)
+    if (memory == MAP_FAILED) {
+        // A block this call made and cannot use would stay for good.
+        if (creator)
+            shm_unlink(objectName.c_str());
         return nullptr;
+    }
     auto* shared = static_cast<Shared*>(memory);
 
     if (creator) {
@@ -126,22 +152,59 @@ std::unique_ptr<NamedEvent> NamedEvent::open(std::string_view name)
         pthread_condattr_destroy(&conditionAttributes);
         shared->generation = 0;
         shared->signalled = 0;
+        shared->users = 1;
+        shared->removed = 0;
         shared->ready.store(kReadyMagic, std::memory_order_release);
-    } else {
-        const int64_t giveUp = monotonicMs() + kInitialisationWaitMs;
-        while (shared->ready.load(std::memory_order_acquire) != kReadyMagic) {
-            if (monotonicMs() > giveUp) {
-                munmap(memory, sizeof(Shared));
-                return nullptr;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return std::unique_ptr<NamedEvent>(new NamedEvent(shared, objectName));
     }
-    return std::unique_ptr<NamedEvent>(new NamedEvent(shared));
+
+    const int64_t giveUp = monotonicMs() + kInitialisationWaitMs;
+    while (shared->ready.load(std::memory_order_acquire) != kReadyMagic) {
+        if (monotonicMs() > giveUp) {
+            munmap(memory, sizeof(Shared));
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto event = std::unique_ptr<NamedEvent>(new NamedEvent(shared, objectName));
+    if (!event->lock()) {
+        event->m_shared = nullptr;
+        munmap(memory, sizeof(Shared));
+        return nullptr;
+    }
+    retry = shared->removed != 0;
+    if (!retry)
+        ++shared->users;
+    pthread_mutex_unlock(&shared->mutex);
+    if (retry) {
+        event->m_shared = nullptr; // never counted: nothing to give back
+        munmap(memory, sizeof(Shared));
+        return nullptr;
+    }
+    return event;
+}
+
+NamedEvent::NamedEvent(Shared* shared, std::string objectName)
+    : m_shared(shared)
+    , m_objectName(std::move(objectName))
+{
 }
 
 NamedEvent::~NamedEvent()
 {
+    if (!m_shared)
+        return;
+    // The last user removes the name while it holds the lock, so that an
+    // opener that already mapped the block sees the removal and starts over.
+    if (lock()) {
+        if (m_shared->users > 0)
+            --m_shared->users;
+        if (m_shared->users == 0 && !m_shared->removed) {
+            m_shared->removed = 1;
+            shm_unlink(m_objectName.c_str());
+        }
+        pthread_mutex_unlock(&m_shared->mutex);
+    }
     munmap(m_shared, sizeof(Shared));
 }
 

@@ -10,6 +10,12 @@
 // created with mode 0600; an object of that name owned by someone else, or
 // open to others, is refused. Every system wait is bounded; a long wait is a
 // loop of one-second waits.
+//
+// The block counts its users in all processes; the last one to close it
+// removes the name, so nothing is left in /dev/shm (only a process that
+// dies with the event open leaves its count, and so the name, behind). A set
+// that nobody holds open is lost, as with the system events this stands in
+// for.
 
 #include <cstdint>
 #include <memory>
@@ -40,10 +46,13 @@ public:
 
 private:
     struct Shared;
-    explicit NamedEvent(Shared* shared) : m_shared(shared) {}
+    NamedEvent(Shared* shared, std::string objectName);
+    // One try; retry is set when the name went away under it.
+    static std::unique_ptr<NamedEvent> openOnce(const std::string& objectName, bool& retry);
     bool lock();
 
     Shared* m_shared;
+    std::string m_objectName;
 };
 
 } // namespace Halvorn

@@ -1,5 +1,11 @@
 #include "platform/modules/module.h"
 
+#include "foundation/logging/log_categories.h"
+#include "platform/modules/module_file_trust.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QString>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -65,7 +71,10 @@ protected:
         struct stat status;
         const bool exists = stat(modulePath.c_str(), &status) == 0;
         if (exists && S_ISDIR(status.st_mode)) {
-            library = dlopen(bundleLibraryPath(modulePath).c_str(), RTLD_NOW | RTLD_LOCAL);
+            const std::string libraryPath = bundleLibraryPath(modulePath);
+            if (!trusted(libraryPath, errorText))
+                return false;
+            library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
             dlerror(); // a bundle that does not load fails without a text
         } else if (!exists && errno != ENOENT && errno != ENOTDIR) {
             statFailed(modulePath, errorText);
@@ -97,6 +106,8 @@ protected:
 private:
     void* loadLibraryFile(const std::string& modulePath, std::string& errorText)
     {
+        if (!trusted(loaderPath(modulePath), errorText))
+            return nullptr;
         errno = 0;
         void* handle = dlopen(loaderPath(modulePath).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle) {
@@ -126,6 +137,18 @@ private:
             }
         }
         return true;
+    }
+
+    // Code that another user could have changed is never run.
+    static bool trusted(const std::string& libraryPath, std::string& errorText)
+    {
+        const std::string writable = FindWritableByOthers(libraryPath);
+        if (writable.empty())
+            return true;
+        errorText = "The module \"" + libraryPath + "\" is not loaded: \"" + writable
+                    + "\" can be changed by other users";
+        qCWarning(LogVst).noquote() << QString::fromStdString(errorText);
+        return false;
     }
 
     // A path whose status cannot be read for another reason than its absence

@@ -1,6 +1,7 @@
 #include "source/app/korvane_application.h"
 
 #include "foundation/logging/log_categories.h"
+#include "foundation/logging/log_message_handler.h"
 #include "foundation/logging/scoped_log.h"
 #include "lib.qtx/source/application/command_line_parser.h"
 #include "lib.qtx/source/application/message_box.h"
@@ -142,7 +143,7 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
         qCInfo(LogCommandLine) << "Message to send" << m_pendingArguments;
         if (sendMessage(EncodeArgumentMessage(m_pendingArguments), 10000)) {
             qCInfo(LogCommandLine) << "Message sent";
-            if (canRunMultipleInstances() && m_pendingArguments.isEmpty()
+            if (canRunMultipleInstances() && m_pendingArguments.isEmpty() && m_displayAvailable
                 && AskOkCancel(tr("An instance of $APP_NAME$ is already running. Are you sure you want to launch "
                                   "another instance?"),
                                0)) {
@@ -163,7 +164,13 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
     qCInfo(LogCommandLine) << "No Korvane already running";
     m_earlyPass = true;
     const QStringList kept = m_pendingArguments;
-    const ECommandLineResults result = interpretCommandLineTokens(m_pendingArguments);
+    ECommandLineResults result = kCommandLineGoOn;
+    {
+        // The user reads the outcome once, plainly, from the handlers; the
+        // log lines of the check go to the log files only.
+        const TDebuggerOutputMute quiet;
+        result = interpretCommandLineTokens(m_pendingArguments);
+    }
     m_pendingArguments = kept; // the late pass reads them again
     m_earlyPass = false;
     m_startupExitCode = result == kCommandLineError ? 1 : 0;
@@ -209,6 +216,12 @@ void TKorvaneApplication::_processPendingCommandLine()
 
 void TKorvaneApplication::_LastWindowClosed()
 {
+    requestExit();
+}
+
+void TKorvaneApplication::_QuitSignalReceived(int signalNumber)
+{
+    qCInfo(LogQuitting).noquote() << QStringLiteral("Quit requested by signal %1").arg(signalNumber);
     requestExit();
 }
 

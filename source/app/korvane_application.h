@@ -47,6 +47,12 @@ public:
     bool isRunning() const { return m_running; }
     TMasterTimer& masterTimer() { return m_masterTimer; }
 
+    // False when the program has no display to show windows on (it runs on
+    // the offscreen platform only to answer its command line): no question
+    // is asked then, since nobody could answer it.
+    void setDisplayAvailable(bool available) { m_displayAvailable = available; }
+    bool isDisplayAvailable() const { return m_displayAvailable; }
+
     void setEditionSuffix(const QByteArray& suffix) { m_editionSuffix = suffix; }
     const QByteArray& editionSuffix() const { return m_editionSuffix; }
 
@@ -63,6 +69,8 @@ public slots:
     // The late pass: interprets the pending arguments once.
     void _processPendingCommandLine();
     void _LastWindowClosed();
+    // SIGTERM, SIGINT or SIGHUP: the same quit as the "quit" switch.
+    void _QuitSignalReceived(int signalNumber);
 
 private slots:
     void _onStartParsingCommandLine();
@@ -89,6 +97,7 @@ private:
     bool m_drovarnContext = false;
     bool m_running = false;
     bool m_additionalInstance = false;
+    bool m_displayAvailable = true;
 };
 
 TKorvaneApplication* TheKorvaneApplication();

@@ -15,6 +15,7 @@
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/integration_test_runner.h"
+#include "lib.qtx/source/application/quit_signals.h"
 #include "lib.qtx/source/application/test_mode.h"
 #include "source/app/korvane_application.h"
 #include "source/app/placeholder_window.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -56,6 +58,42 @@ QString ExecutableFolder()
 {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
+
+void WriteStandardError(const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Whether Qt can reach a display: a platform the caller chose (the variable
+// or the "-platform" argument Qt reads), or a display server the
+// environment names.
+bool DisplayNamed(int argc, char** argv)
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] && (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0))
+            return true;
+    }
+    return false;
+}
+
+// The quit signals' handlers for the whole of run, on every way out.
+class TQuitSignalScope
+{
+public:
+    explicit TQuitSignalScope(bool install)
+    {
+        if (install)
+            InstallQuitSignalHandlers();
+    }
+    ~TQuitSignalScope() { RemoveQuitSignalHandlers(); }
+    TQuitSignalScope(const TQuitSignalScope&) = delete;
+    TQuitSignalScope& operator=(const TQuitSignalScope&) = delete;
+};
 
 // An acceptance-test run starts from empty settings, keeping only the
 // plug-in registry.
@@ -109,6 +147,11 @@ int TKorvaneMain::run()
     setupProcess();
     parseTestSwitches();
     setupApplicationArguments();
+    // Only a run with an event loop can answer them; a test runner keeps the
+    // default actions. In before the application, so that no signal during
+    // the start-up ends the process without its quit sequence.
+    const bool quitBySignals = TestMode == kNoTestMode || TestMode == kIntegrationUiTestMode;
+    const TQuitSignalScope quitSignals(quitBySignals);
     createApplication();
 
     if (TestMode == kNoTestMode) {
@@ -120,6 +163,14 @@ int TKorvaneMain::run()
             qCInfo(LogQuitting) << "Before quitting main";
             return exitCode;
         }
+    }
+    if (!m_application->isDisplayAvailable()) {
+        WriteStandardError(QCoreApplication::translate(
+            "TKorvaneMain", "Korvane Zentho needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set."));
+        m_application->initiateIrreversibleQuitting();
+        deinit();
+        qCInfo(LogQuitting) << "Before quitting main";
+        return 1;
     }
 
     init();
@@ -270,11 +321,23 @@ void TKorvaneMain::setupApplicationArguments()
 void TKorvaneMain::createApplication()
 {
     QCoreApplication::addLibraryPath(QDir(ExecutableFolder()).filePath(QStringLiteral("System")));
-    // A run without user interface needs no display.
-    if (HeadlessRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A run without user interface needs no display. Without one a regular
+    // start still answers its command line (help, errors, the hand-off to a
+    // running instance) on the offscreen platform, and then ends.
+    const bool displayAvailable = HeadlessRun || DisplayNamed(m_argc, m_argv);
+    const bool offscreenHere = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (HeadlessRun || !displayAvailable);
+    if (offscreenHere)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     m_application = std::make_unique<TKorvaneApplication>(m_startupOptions, m_argc, m_argv);
+    if (offscreenHere && !displayAvailable)
+        qunsetenv("QT_QPA_PLATFORM"); // not for the programs this one starts
+    m_application->setDisplayAvailable(displayAvailable);
     m_application->setEditionSuffix(kEditionSuffix);
+    if (QuitSignalHandlersInstalled()) {
+        auto* watcher = new TQuitSignalWatcher(m_application.get());
+        QObject::connect(watcher, &TQuitSignalWatcher::signalQuitRequested, m_application.get(),
+                         &TKorvaneApplication::_QuitSignalReceived);
+    }
 }
 
 bool TKorvaneMain::init()

@@ -79,9 +79,13 @@ public:
         values.cacheDays = reader.readInt64(10, "CacheDays");
         values.useCache = reader.readBool(true, "UseCache");
         const QByteArray cacheKey = "CachePath" + values.cachePathKeySuffix.toUtf8();
-        const QString defaultCache =
-            TPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).text();
-        TAppSettings::setCachePath(reader.readString(defaultCache, TArchiveKey(cacheKey)));
+        const QString defaultCache = TAppSettings::defaultCachePath();
+        QString cachePath = reader.readString(defaultCache, TArchiveKey(cacheKey));
+        // Earlier runs stored Qt's own cache location as the default, a
+        // second cache beside this one: it moves here.
+        if (cachePath == TPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).text())
+            cachePath = defaultCache;
+        TAppSettings::setCachePath(cachePath);
         SetTempFolderProvider([] { return TAppSettings::tempFolder(); });
     }
 
@@ -319,7 +323,7 @@ QString TAppSettings::refusedLocationText() const
     const QString refused = refusedScope == ProgramFolder ? programSettingsFolder : customFolder;
     return tr("Your chosen setting location is not writable: \n\n%1\n\nThe following path will be used instead:"
               "\n\n%2\n\nIf you want to change it, open the application preferences.")
-        .arg(TPath(refused).toSystemPath(), TPath(path(Current)).toSystemPath());
+        .arg(TPath(refused).toNativeText(), TPath(path(Current)).toNativeText());
 }
 
 void TAppSettings::warnIfLocationRefused()
@@ -330,7 +334,7 @@ void TAppSettings::warnIfLocationRefused()
 
 int TAppSettings::possiblyImportOldSettings(TApplication* application, const QStringList& oldApplicationNames)
 {
-    qCInfo(LogStartup).noquote() << "Startup file:" << userStartupFile;
+    qCInfo(LogStartup).noquote() << "Startup file:" << TPath::nativeText(userStartupFile);
     if (application == nullptr || !application->isFirstStart())
         return -1;
     qCInfo(LogStartup) << "Startup file does NOT exist";
@@ -338,7 +342,7 @@ int TAppSettings::possiblyImportOldSettings(TApplication* application, const QSt
 
     for (const QString& oldName : oldApplicationNames) {
         const QString oldFile = TPath(scopeFolderFor(UserSpecific, oldName), QStringLiteral("Startup.ini")).text();
-        qCInfo(LogStartup).noquote() << "Cheching presence of old startup file:" << oldFile;
+        qCInfo(LogStartup).noquote() << "Cheching presence of old startup file:" << TPath::nativeText(oldFile);
         // Versions share one folder here: that file is this installation's own.
         if (TPath::parentPath(oldFile) == TPath(userFolderBeforeTesting)) {
             qCInfo(LogStartup) << "Old startup file is the current one";
@@ -401,6 +405,11 @@ void TAppSettings::setTempFolder(int index, const QString& folder)
         return;
     folders[index] = EnsureWritableFolder(TPath(folder)) ? TPath(folder).text() : SystemTempFolder();
     CreateDirectoryWithMessage(TPath(tempFolderPath(index)), false);
+}
+
+QString TAppSettings::defaultCachePath()
+{
+    return ProgramCacheFolder().text();
 }
 
 QString TAppSettings::cacheFolder()

@@ -100,6 +100,9 @@ public:
     static void setTempFolder(int index, const QString& folder);
     static QString cacheFolder();
     static void setCachePath(const QString& folder);
+    // The one place for everything the program caches: the "Cache" folder
+    // of the running application's settings (ProgramCacheFolder).
+    static QString defaultCachePath();
     // Deletes cache files older than "CacheDays" (except "*.vs"); only the
     // first call in a process does anything.
     static void purgeCache();

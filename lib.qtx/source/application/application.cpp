@@ -119,8 +119,10 @@ TApplication::TApplication(const TStartupOptions& options, int& argc, char** arg
                    QStringLiteral("Startup.ini"));
     settings->hdpiOption = options.hdpi;
     settings->vhdpiOption = options.vhdpi;
-    // Presets and other settings readers below the application follow this run's folder.
+    // Presets and other settings readers below the application follow this
+    // run's folder; every cache of the program goes below its "Cache".
     SetSettingsFolder(TPath(settings->path(TAppSettings::Current)));
+    SetCacheFolder(TPath(settings->subFolder(QStringLiteral("Cache"))));
 
     if (options.startupCallback)
         QMetaObject::invokeMethod(
@@ -137,7 +139,7 @@ TApplication::TApplication(const TStartupOptions& options, int& argc, char** arg
         options.loggingSetupHook();
     launchErrorLogThread(true);
 
-    qCInfo(LogPaths).noquote() << "Current Setting Path:" << settings->path(TAppSettings::Current);
+    qCInfo(LogPaths).noquote() << "Current Setting Path:" << TPath::nativeText(settings->path(TAppSettings::Current));
 
     const TScopedLogMarker marker(LogStartup(), "TApplication ctor");
     gCrashReportSwitch = !testingId.isEmpty() || startupValue(QStringLiteral("crashReport"), false).toBool();
@@ -191,6 +193,7 @@ TApplication::~TApplication()
     errorLogThread.reset();
     gApplication.store(nullptr);
     SetSettingsFolder(TPath());
+    SetCacheFolder(TPath());
     for (const QString& file : std::as_const(filesToDeleteAtExit))
         DeleteFileWithMessage(TPath(file), false, 0);
 }
@@ -310,6 +313,7 @@ void TApplication::possiblyImportOldAppSettings(const QStringList& oldApplicatio
     settings->init(applicationName, nullptr, TAppSettings::UserSpecific, nullptr, QStringLiteral("Startup.ini"));
     settings->setScope(settings->scope, settings->settingPathValue);
     SetSettingsFolder(TPath(settings->path(TAppSettings::Current)));
+    SetCacheFolder(TPath(settings->subFolder(QStringLiteral("Cache"))));
     setStartupValue(QStringLiteral("Launch"), 0, false);
     loadInstallId(true);
 }

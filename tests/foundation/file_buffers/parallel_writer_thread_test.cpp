@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -117,6 +118,28 @@ TEST_F(ParallelWriterTest, HandingOverOpensTheWayForAFileOpenedForIt)
     file->close(); // waits for the writer
     EXPECT_EQ(QFileInfo(at("handed.bin")).size(), 6 * 4096);
     EXPECT_EQ(ReadBytes(TPath(at("handed.bin"))).mid(4096, 4096), QByteArray(4096, 'y'));
+}
+
+// A file opened before the writer existed never started its thread; its
+// hand-overs start it, so that no buffer waits in a queue nobody serves.
+TEST_F(ParallelWriterTest, AFileOpenedBeforeTheWriterExistedStillGetsWritten)
+{
+    std::unique_ptr<TFile> file = openFile("early.bin");
+    StartParallelWriter();
+    ASSERT_FALSE(ParallelWriter()->isRunning());
+    auto producer = std::async(std::launch::async, [&] {
+        for (char fill : {'k', 'l', 'm', 'n', 'o', 'p'})
+            WriteFileBuffer(*file, FilledBuffer(QByteArray(4096, fill)), 4096);
+        file->close(); // waits for the writer
+    });
+    if (producer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the buffers waited for a writer that never ran";
+        EnsureParallelWriterRunning(); // lets the producer finish
+    }
+    producer.get();
+    EXPECT_TRUE(ParallelWriter()->isRunning());
+    EXPECT_EQ(QFileInfo(at("early.bin")).size(), 6 * 4096);
+    EXPECT_EQ(ReadBytes(TPath(at("early.bin"))).mid(5 * 4096, 4096), QByteArray(4096, 'p'));
 }
 
 TEST_F(ParallelWriterTest, WithoutTheFlagOrWithoutAWriterTheProducerWritesItself)

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Bit by bit, straight from the definition, to check the table-driven form.
+// Bit by bit, straight from the definition, to check the fast form.
 uint32_t ReferenceCrc(const unsigned char* p, size_t n)
 {
     uint32_t c = 0xFFFFFFFFu;

@@ -94,6 +94,17 @@ TEST_F(FileOpenTest, FailuresNameTheFileAndTellWhy)
     }
 }
 
+// A closed file has no length: -1, never the 0 of an empty file.
+TEST_F(FileOpenTest, SizeTellsAClosedFileFromAnEmptyOne)
+{
+    TFile file(makeFile("empty.bin", QByteArray()), TFile::Read);
+    EXPECT_EQ(file.size(), 0);
+    file.close();
+    EXPECT_EQ(file.size(), -1);
+    EXPECT_TRUE(file.open(makeFile("three.bin", QByteArrayLiteral("abc")), TFile::Read));
+    EXPECT_EQ(file.size(), 3);
+}
+
 TEST_F(FileOpenTest, NoFlagsOpenAnExistingFileForReadingAndWriting)
 {
     EXPECT_THROW(TFile(at("none.bin"), 0u), TException);

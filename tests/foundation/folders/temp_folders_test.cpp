@@ -2,10 +2,12 @@
 
 #include "foundation/folders/file_operations.h"
 #include "foundation/folders/standard_location.h"
+#include "foundation/settings/settings_folder.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/foundation/files/file_test_support.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
@@ -140,6 +142,34 @@ TEST_F(TempFolders, ReliableFoldersFollowTheOrderOfTheStandardLocations)
         const int temp = NoGoWarnings(messages, "GetReliableGenericTempFolder");
         const int cache = NoGoWarnings(messages, "GetReliableGenericCacheFolder");
         return temp == 1 && cache == 1 ? std::string() : "warnings " + std::to_string(temp) + std::to_string(cache);
+    });
+}
+
+// Everything the program caches lies below one folder: "Korvane Zentho/Cache"
+// of the cache base, or the one the application set; Qt's own cache location
+// ("<organisation>/<application>") is never made.
+TEST_F(TempFolders, TheReliableCacheFolderIsTheProgramsOwn)
+{
+    const QString base = folder().toSystemPath();
+    ExpectInFreshProcess([&]() -> std::string {
+        QCoreApplication::setOrganizationName(Q("Halvorn"));
+        QCoreApplication::setApplicationName(Q("Korvane Zentho 12"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(base + Q("/cache")));
+        const TPath cache = GetReliableGenericCacheFolder();
+        if (cache.toSystemPath() != base + Q("/cache/Korvane Zentho/Cache"))
+            return "cache " + cache.text().toStdString();
+        const QStringList made = QDir(base + Q("/cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (made != QStringList{Q("Korvane Zentho")})
+            return "made " + made.join(u',').toStdString();
+        return {};
+    });
+    ExpectInFreshProcess([&]() -> std::string {
+        SetCacheFolder(TPath(base + Q("/settings/Cache")));
+        const TPath cache = GetReliableGenericCacheFolder();
+        SetCacheFolder(TPath());
+        if (cache.toSystemPath() != base + Q("/settings/Cache"))
+            return "cache " + cache.text().toStdString();
+        return {};
     });
 }
 

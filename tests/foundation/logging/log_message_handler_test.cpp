@@ -172,6 +172,33 @@ TEST_F(LogMessageHandlerTest, DestinationsGetTheFormattedMessage)
     }
 }
 
+// A mute keeps its own thread's messages off standard error only: the log
+// files still get them, and other threads still write there.
+TEST_F(LogMessageHandlerTest, MutedThreadSkipsOnlyTheDebuggerOutput)
+{
+    int errors = 0;
+    SetLogErrorHook([&](const QString&) { ++errors; });
+    {
+        const TDebuggerOutputMute outer;
+        {
+            const TDebuggerOutputMute inner;
+            LogMessageHandler(QtWarningMsg, kContext, QStringLiteral("nested"));
+        }
+        LogMessageHandler(QtWarningMsg, kContext, QStringLiteral("muted"));
+        std::thread other([] { LogMessageHandler(QtCriticalMsg, kContext, QStringLiteral("other thread")); });
+        other.join();
+    }
+    LogMessageHandler(QtWarningMsg, kContext, QStringLiteral("after"));
+
+    EXPECT_EQ(errors, 4);
+    ASSERT_EQ(Seen().debuggerPieces.size(), 2u);
+    EXPECT_TRUE(Seen().debuggerPieces[0].endsWith(QStringLiteral("other thread\n")));
+    EXPECT_TRUE(Seen().debuggerPieces[1].endsWith(QStringLiteral("after\n")));
+    if (!IsDebuggerAttached()) {
+        EXPECT_EQ(Seen().crashLog.size(), 4u);
+    }
+}
+
 TEST_F(LogMessageHandlerTest, IgnoredWarningTable)
 {
     struct Case

@@ -68,7 +68,9 @@ TEST(PathListTest, PathDisplayText)
     };
     const TCase cases[] = {
         {"/Music/song.wav", {}, "song.wav (/Music)"},
-        {"C:\\Music\\song.wav", {}, "song.wav (C:/Music)"},
+        {"C:\\Music\\song.wav", {}, "song.wav (C:\\Music)"},
+        {"\\\\srv\\share\\song.wav", {}, "song.wav (\\\\srv\\share)"},
+        {"/Music/Sub\\song.wav", {}, "song.wav (/Music/Sub)"},
         {"/Music/song.wav", tabular, "song.wav\t/Music"},
         {"/Music/song.wav", marked, "song.wav in * (/Music)"},
         {"/Music/song.wav", noSuffix, "song (/Music)"},

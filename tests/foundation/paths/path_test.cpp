@@ -1,5 +1,7 @@
 #include "foundation/paths/path.h"
 
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/text/any_string_view.h"
 #include "foundation/paths/path_rules.h"
 #include "foundation/folders/standard_location.h"
@@ -129,6 +131,29 @@ TEST(PathSeparators, InPlaceOperationsAndQueries)
     EXPECT_SAME(path.toForwardSlashes(), Q("C:/a/b"));
     EXPECT_SAME(path.text(), Q("C:\\a\\b")); // the forward form is a copy
     EXPECT_SAME(TPath(Q("/home/u/a.wav")).toSystemPath(), Q("/home/u/a.wav"));
+}
+
+// Logs and messages show the user's own form: a Linux path with "/", a
+// Windows location as Windows writes it.
+TEST(PathSeparators, NativeTextForLogsAndMessages)
+{
+    const struct
+    {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"/tmp/x/Korvane Zentho", "/tmp/x/Korvane Zentho"},
+        {"\\tmp\\x\\Korvane Zentho", "/tmp/x/Korvane Zentho"},
+        {"takes\\take 1.wav", "takes/take 1.wav"},
+        {"C:\\Music\\song.wav", "C:\\Music\\song.wav"},
+        {"c:/Music", "c:\\Music"},
+        {"\\\\srv\\share\\a.wav", "\\\\srv\\share\\a.wav"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_SAME(TPath(Q(c.path)).toNativeText(), Q(c.shown));
+        EXPECT_SAME(TPath::nativeText(Q(c.path)), Q(c.shown));
+    }
 }
 
 TEST(PathRoots, RootKindsOfTheTable)
@@ -659,6 +684,60 @@ TEST(PathForms, DebugStreamWritesForwardSlashesAndKeepsSpacing)
         EXPECT_TRUE(debug.autoInsertSpaces());
     }
     EXPECT_SAME(out, Q("\"C:/a/b\" 1 "));
+}
+
+// The archive holds "/" separators; reading gives the "\" form back, in
+// both archive modes, with text that XML must escape.
+TEST(PathArchive, RoundTripStoresForwardSlashes)
+{
+    const struct
+    {
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        {"C:\\Music\\song.wav", "C:/Music/song.wav"},
+        {"\\\\srv\\share\\x", "//srv/share/x"},
+        {"/home/u/a b&<\"x\">.wav", "/home/u/a b&<\"x\">.wav"},
+        {"/home/u/Gr\xC3\xA4te/\xE6\x97\xA5.wav", "/home/u/Gr\xC3\xA4te/\xE6\x97\xA5.wav"},
+        {"", ""},
+    };
+    for (const int mode : {0, 1}) {
+        for (const auto& c : cases) {
+            TArchiveSerializer writer(mode, "Test");
+            TPath(Q(c.path)).writeToArchive(writer, "pth");
+            const QByteArray bytes = writer.data();
+
+            TArchiveDeserializer raw(mode, bytes, true, true);
+            {
+                const TArchiveReadSection section(raw, "pth");
+                ASSERT_TRUE(section.exists()) << c.path;
+                EXPECT_EQ(raw.readCString(QByteArray(), "str"), QByteArray(c.stored)) << mode << c.path;
+            }
+
+            TArchiveDeserializer reader(mode, bytes, true, true);
+            TPath read(Q("unchanged"));
+            EXPECT_TRUE(read.readFromArchive(reader, "pth")) << mode << c.path;
+            EXPECT_SAME(read.text(), TPath(Q(c.path)).text());
+        }
+    }
+}
+
+TEST(PathArchive, MissingSectionOrValue)
+{
+    TArchiveSerializer writer(0, "Test");
+    {
+        const TArchiveWriteSection section(writer, "emp");
+        writer.writeInt(1, "other");
+    }
+    writer.writeCString("C:/outer", "str"); // outside any section: never read as the path
+    const QByteArray bytes = writer.data();
+
+    TArchiveDeserializer reader(0, bytes, true, true);
+    TPath path(Q("C:\\kept"));
+    EXPECT_FALSE(path.readFromArchive(reader, "pth"));
+    EXPECT_SAME(path.text(), Q("C:\\kept"));
+    EXPECT_TRUE(path.readFromArchive(reader, "emp"));
+    EXPECT_TRUE(path.isEmpty());
 }
 
 TEST(PathUnions, SplitPathUnion)

@@ -286,6 +286,14 @@ TEST(UnitTestRunnerTest, PassingRunPrintsItsProgressAndSummary)
     EXPECT_EQ(match.captured(1).toInt(), NodeCount() - 2); // every other node
 }
 
+// A run that selects nothing still says what its duration is counted in.
+TEST(UnitTestRunnerTest, EmptyRunGivesTheUnitOfItsDuration)
+{
+    const TRunOutput output = RunWith({"--filter", "NoSuchSuite"});
+    EXPECT_EQ(output.code, 0);
+    EXPECT_NE(output.text.find("\n0 tests done, with 0 checks in 0 s\n"), std::string::npos) << output.text;
+}
+
 TEST(UnitTestRunnerTest, FailedCheckMarksTheCaseAndTheRunGoesOn)
 {
     const TRunOutput output = RunWith({"--filter", "RunnerFail"});
@@ -562,7 +570,7 @@ TEST(UnitTestRunnerTest, DurationTexts)
         double seconds;
         const char* text;
     } cases[] = {
-        {0.0, "0"},
+        {0.0, "0 s"},
         {90.5, "1 min 30 s"},
         {120.0, "2 min"},
         {60.0, "1 min"},

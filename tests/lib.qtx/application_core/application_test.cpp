@@ -17,6 +17,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <functional>
@@ -236,6 +237,43 @@ TEST(ApplicationSettingsGroup, UnwritableStoredTemporaryFolderReadsBackAsTheDefa
     EXPECT_FALSE(values.cachePath.isEmpty());
     // The application's temporary location now resolves through the settings.
     EXPECT_EQ(TPath(ESpecialLocation::ApplicationTempFolder).text(), TAppSettings::tempFolder());
+    values = saved;
+}
+
+// The program caches in one place: the "Cache" folder of its settings. A
+// stored path that was Qt's own cache location (what earlier runs stored by
+// default) moves there; a path the user chose stays.
+TEST(ApplicationSettingsGroup, CachesGoBelowTheSettingsOwnCacheFolder)
+{
+    QTemporaryDir folder;
+    TAppFolderValues& values = AppFolderValues();
+    const TAppFolderValues saved = values;
+    const QString ownCache = TheApplication()->appSettings()->subFolder(QStringLiteral("Cache"));
+    EXPECT_EQ(TAppSettings::defaultCachePath(), ownCache);
+    const QString qtCache = TPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).text();
+    const QString chosen = TPath(folder.path() + QStringLiteral("/chosen")).text();
+    const struct
+    {
+        const char* name;
+        QString stored; // empty: nothing stored
+        QString expected;
+    } cases[] = {
+        {"nothing stored", QString(), ownCache},
+        {"Qt's location stored", qtCache, ownCache},
+        {"a chosen folder", chosen, chosen},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir settingsFolder;
+        if (!c.stored.isEmpty()) {
+            values.cachePath = c.stored;
+            SaveAutoSettings(settingsFolder.path(), QStringLiteral("Preferences/General.dat"));
+        }
+        values.cachePath.clear();
+        LoadAutoSettings(settingsFolder.path(), QStringLiteral("Preferences/General.dat"));
+        EXPECT_EQ(values.cachePath, c.expected) << c.name;
+        EXPECT_TRUE(TPath::isSameOrInside(TAppSettings::cacheFolder(), c.expected)) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(TPath(qtCache).toSystemPath())) << "no second cache folder";
     values = saved;
 }
 

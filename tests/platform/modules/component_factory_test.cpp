@@ -39,12 +39,14 @@ class ComponentFactoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (!folder.isValid())
+            GTEST_SKIP() << "no folder that only this user can write";
         paths = {CopySampleModule("alpha", root + "/alpha.so"), CopySampleModule("beta", root + "/beta.so")};
         factory = owned(new ComponentFactory(paths, {"Skip"}));
         ASSERT_TRUE(factory->loadModules(nullptr, nullptr));
     }
 
-    QTemporaryDir folder;
+    TrustedTemporaryDir folder;
     const std::string root = folder.path().toStdString();
     ModuleJournal journal;
     std::vector<std::string> paths;
@@ -193,7 +195,9 @@ TEST(ComponentFactoryWithoutModules, AnswersEmptyAndLoadsNothing)
 
 TEST(ComponentFactoryCurrent, IsTheNewestFactoryUntilItGoes)
 {
-    QTemporaryDir folder;
+    TrustedTemporaryDir folder;
+    if (!folder.isValid())
+        GTEST_SKIP() << "no folder that only this user can write";
     const std::string module = CopySampleModule("alpha", folder.path().toStdString() + "/alpha.so");
     IPtr<ComponentFactory> older = owned(new ComponentFactory({module}, {"Skip"}));
     EXPECT_EQ(ComponentFactory::current(), older.get());

@@ -41,7 +41,13 @@ protected:
         return names;
     }
 
-    QTemporaryDir folder;
+    void SetUp() override
+    {
+        if (!folder.isValid())
+            GTEST_SKIP() << "no folder that only this user can write";
+    }
+
+    TrustedTemporaryDir folder;
     const std::string root = folder.path().toStdString();
     ModuleJournal journal;
 };

@@ -2,6 +2,7 @@
 
 #include "base/vst/plugin_factory.h"
 #include "tests/platform/modules/sample_modules.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,13 @@ protected:
         return CopySampleModule(sample, root + "/" + relative);
     }
 
-    QTemporaryDir folder;
+    void SetUp() override
+    {
+        if (!folder.isValid())
+            GTEST_SKIP() << "no folder that only this user can write";
+    }
+
+    TrustedTemporaryDir folder;
     const std::string root = folder.path().toStdString();
     ModuleJournal journal;
 };
@@ -160,6 +167,108 @@ TEST_F(ModuleTest, BundleFolderLoadsTheLibraryNamedAfterIt)
         EXPECT_TRUE(module->isBundle());
         EXPECT_EQ(module->getName(), c.bundle);
     }
+}
+
+// Code that another user could have changed is refused before it runs,
+// with a log line naming the file.
+TEST_F(ModuleTest, ModulesOthersCanChangeAreRefused)
+{
+    namespace fs = std::filesystem;
+    constexpr auto kEveryone = fs::perms::others_write | fs::perms::others_read | fs::perms::others_exec;
+    struct TCase
+    {
+        const char* name;
+        std::string module;   // what is loaded
+        std::string library;  // the file the loader would open
+        std::string offender; // what others can write; empty: loads
+    };
+    const auto open = [](const std::string& path, fs::perms extra) {
+        fs::permissions(path, extra, fs::perm_options::add);
+    };
+    std::vector<TCase> cases;
+    {
+        const std::string file = place("alpha", "safe/alpha.so");
+        cases.push_back({"closed to others", file, file, ""});
+    }
+    {
+        const std::string file = place("alpha", "file/alpha.so");
+        open(file, fs::perms::others_write);
+        cases.push_back({"file writable by everyone", file, file, file});
+    }
+    {
+        const std::string file = place("alpha", "folder/alpha.so");
+        open(root + "/folder", kEveryone);
+        cases.push_back({"folder writable by everyone", file, file, root + "/folder"});
+    }
+    {
+        const std::string file = place("alpha", "sticky/alpha.so");
+        open(root + "/sticky", kEveryone | fs::perms::sticky_bit);
+        cases.push_back({"sticky folder like /tmp", file, file, root + "/sticky"});
+    }
+    {
+        const std::string file = place("alpha", "upper/lower/alpha.so");
+        open(root + "/upper", kEveryone);
+        cases.push_back({"folder further up", file, file, root + "/upper"});
+    }
+    {
+        const std::string target = place("alpha", "open/alpha.so");
+        open(root + "/open", kEveryone);
+        fs::create_directories(root + "/links");
+        fs::create_symlink(target, root + "/links/alpha.so");
+        cases.push_back({"link into an open folder", root + "/links/alpha.so", root + "/links/alpha.so", root + "/open"});
+    }
+    {
+        const std::string library = place("alpha", "Tool.so/Contents/x86_64-linux/Tool.so");
+        open(library, fs::perms::others_write);
+        cases.push_back({"bundle library writable by everyone", root + "/Tool.so", library, library});
+    }
+    if (geteuid() == 0) {
+        const std::string file = place("alpha", "owned/alpha.so");
+        ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        cases.push_back({"file of another user", file, file, file});
+    }
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindWritableByOthers(c.library), c.offender);
+        TLogCapture capture;
+        std::string error;
+        const Module::Ptr module = Module::create(c.module, error);
+        const std::vector<TCapturedMessage> messages = capture.take();
+        if (c.offender.empty()) {
+            EXPECT_TRUE(module) << error;
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        EXPECT_FALSE(module);
+        EXPECT_NE(error.find("\"" + c.library + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find("\"" + c.offender + "\" can be changed by other users"), std::string::npos) << error;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].type, QtWarningMsg);
+        EXPECT_EQ(messages[0].category, "Log.Vst");
+        EXPECT_TRUE(messages[0].text.contains(QString::fromStdString(c.library))) << messages[0].text.toStdString();
+    }
+    // Only the module closed to others ran its entry.
+    std::vector<std::string> lines = journal.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "alpha init"), 1);
+}
+
+TEST(ModuleFileTrust, TheSystemsTemporaryFolderIsOpenToOthers)
+{
+    const struct
+    {
+        const char* path;
+        const char* offender;
+    } cases[] = {
+        {"/", ""},
+        {"/usr/lib", ""},
+        {"/tmp", "/tmp"},
+        {"/tmp/", "/tmp"},
+        {"/tmp/kz-no-such-module.so", "/tmp"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindWritableByOthers(c.path), c.offender) << c.path;
 }
 
 TEST_F(ModuleTest, BundleWhoseLibraryIsMissingFailsWithoutAText)

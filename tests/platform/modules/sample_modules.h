@@ -1,15 +1,44 @@
 #pragma once
 
+#include "platform/modules/module_file_trust.h"
 #include "tests/support/test_paths.h"
 #include "tests/platform/modules/sample_module/sample_module.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+// A temporary folder whose modules the loader accepts: below the build
+// folder or, failing that, the home folder, since the system's temporary
+// folder is open to every user. Not valid when neither base is closed to
+// others.
+class TrustedTemporaryDir
+{
+public:
+    TrustedTemporaryDir()
+    {
+        for (const QString& base : {TestBinaryDir(), QDir::homePath()}) {
+            if (base.isEmpty() || !FindWritableByOthers(base.toStdString()).empty())
+                continue;
+            m_folder.emplace(base + QStringLiteral("/kz-module-test-XXXXXX"));
+            if (m_folder->isValid())
+                return;
+            m_folder.reset();
+        }
+    }
+
+    bool isValid() const { return m_folder.has_value(); }
+    QString path() const { return m_folder ? m_folder->path() : QString(); }
+
+private:
+    std::optional<QTemporaryDir> m_folder;
+};
 
 // The sample modules the build puts in tests/sample_modules.
 inline std::string SampleModulePath(const std::string& name)

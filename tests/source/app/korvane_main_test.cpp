@@ -11,8 +11,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
-#include <utility>
+#include <csignal>
+#include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,7 +56,9 @@ protected:
     QString path(const char* name) const { return m_home.path() + u'/' + QString::fromLatin1(name); }
     QString settingsFolder() const { return path("config") + QStringLiteral("/Korvane Zentho"); }
 
-    TRun run(const QString& program, const QStringList& arguments)
+    QString runMarker() const { return settingsFolder() + QStringLiteral("/RunningOk"); }
+
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
@@ -64,11 +68,28 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("Log.Startup.info=true;Log.Quitting.info=true"));
-        QProcess process;
+        return environment;
+    }
+
+    // Started in the test's folders; the caller waits for it.
+    void start(QProcess& process, const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment)
+    {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(m_home.path());
         process.start(program, arguments);
+    }
+
+    TRun run(const QString& program, const QStringList& arguments)
+    {
+        return run(program, arguments, environment());
+    }
+
+    TRun run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        QProcess process;
+        start(process, program, arguments, environment);
         TRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -129,6 +150,133 @@ INSTANTIATE_TEST_SUITE_P(
         TModeCase{"Help", false, {"--help"}, 0, "Usage:"},
         TModeCase{"QuitFromTheCommandLine", false, {"--quit", "--serviceLaunch=ALONE"}, 0, "End of event loop"}),
     [](const ::testing::TestParamInfo<TModeCase>& info) { return std::string(info.param.name); });
+
+// Without any display the program still answers its command line, and a
+// regular start says plainly why it cannot go on; Qt never aborts it.
+struct TNoDisplayCase
+{
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    const char* expectedOutput; // once in the output
+};
+
+void PrintTo(const TNoDisplayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramWithoutDisplay : public ProgramRun, public ::testing::WithParamInterface<TNoDisplayCase>
+{
+};
+
+TEST_P(ProgramWithoutDisplay, AnswersTheCommandLine)
+{
+    const TNoDisplayCase& c = GetParam();
+    QProcessEnvironment bare = environment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        bare.remove(QString::fromLatin1(variable));
+    const TRun result = run(Program(), c.arguments, bare);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    EXPECT_EQ(result.output.count(QString::fromUtf8(c.expectedOutput)), 1) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains(QStringLiteral("could not connect to display"))) << result.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runMarker()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramWithoutDisplay,
+    ::testing::Values(
+        TNoDisplayCase{"Help", {"--help"}, 0, "Usage:"},
+        TNoDisplayCase{"UnknownOption", {"--bogus"}, 1, "Command line error: Unknown option: \"--bogus\""},
+        TNoDisplayCase{"MissingValue", {"--layout"}, 1, "Command line error: Parameter \"--layout\" needs a value"},
+        TNoDisplayCase{"RegularStart", {}, 1, "Korvane Zentho needs a display"},
+        TNoDisplayCase{"StartWithASwitch", {"--quit"}, 1, "Korvane Zentho needs a display"}),
+    [](const ::testing::TestParamInfo<TNoDisplayCase>& info) { return std::string(info.param.name); });
+
+// A bad option is told once, plainly; its log lines go to the error log
+// only, never to the terminal.
+TEST_F(ProgramRun, CommandLineErrorIsPrintedOnceAndLoggedToTheFile)
+{
+    {
+        QFile startup(settingsFolder() + QStringLiteral("/Startup.ini"));
+        ASSERT_TRUE(startup.open(QIODevice::WriteOnly));
+        startup.write("[General]\nlogExternal=true\nerrorLogging=1\n");
+    }
+    const TRun result = run(Program(), {"--bogus"});
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    EXPECT_EQ(result.output.count(QStringLiteral("Unknown option: \"--bogus\"")), 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("\nCommand line error: Unknown option: \"--bogus\"\n"))
+                || result.output.startsWith(QStringLiteral("Command line error: Unknown option: \"--bogus\"\n")))
+        << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains(QStringLiteral("Log.NoGoZone"))) << result.output.toStdString();
+
+    QFile errorLog(path("cache") + QStringLiteral("/Korvane Zentho/Cache/error_log.txt"));
+    ASSERT_TRUE(errorLog.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(errorLog.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("W Log.CommandLine] Command line error: Unknown option: \"--bogus\"")))
+        << logged.toStdString();
+}
+
+// Logout, kill and Ctrl+C run the regular quit: the program ends through its
+// quit sequence, and the next start does not count as unclean.
+class ProgramQuitSignals : public ProgramRun, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ProgramQuitSignals, EndTheRunThroughItsQuitSequence)
+{
+    const int signalNumber = GetParam();
+    QProcess process;
+    start(process, Program(), {}, environment());
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    // The handlers are in before the run marker is made.
+    for (int i = 0; i < 300 && !QFileInfo::exists(runMarker()); ++i)
+        process.waitForFinished(100);
+    ASSERT_TRUE(QFileInfo::exists(runMarker())) << QString::fromLocal8Bit(process.readAll()).toStdString();
+    ASSERT_EQ(kill(pid_t(process.processId()), signalNumber), 0);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        FAIL() << "still running after the signal";
+    }
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Quit requested by signal %1").arg(signalNumber))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Before quitting main"))) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runMarker()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramQuitSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
+                         });
+
+// Paths in the log are the user's own: "/" separators.
+TEST_F(ProgramRun, LoggedPathsAreNative)
+{
+    QProcessEnvironment logging = environment();
+    logging.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("Log.Startup.info=true;Log.Quitting.info=true;Log.Paths.info=true"));
+    const TRun result = run(Program(), {"--quit"}, logging);
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Current Setting Path: ") + settingsFolder() + u'\n'))
+        << result.output.toStdString();
+    QString backslashed = path("config");
+    backslashed.replace(u'/', u'\\');
+    EXPECT_FALSE(result.output.contains(backslashed)) << result.output.toStdString();
+}
+
+// One cache location: nothing beside "Korvane Zentho" below the cache base.
+TEST_F(ProgramRun, EverythingCachedLiesInOneFolder)
+{
+    const TRun result = run(Program(), {"--quit"});
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(QDir(path("cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Korvane Zentho")});
+    EXPECT_EQ(QDir(path("cache") + QStringLiteral("/Korvane Zentho")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Cache")});
+}
 
 TEST_F(ProgramRun, UnitTestsWriteAGtestStyleReport)
 {
