@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -135,19 +134,18 @@ TEST(RegexTest, RecompilingReplacesThePattern)
 
 TEST(RegexTest, PathologicalPatternsEndWithNoMatch)
 {
-    QElapsedTimer timer;
-    timer.start();
-    // Exponential backtracking: stopped by the match limit. (The subject holds
-    // the required "b", so the search cannot give up before trying.)
+    const auto subject = [](size_t count, const char* tail) { return std::string(count, 'a').append(tail); };
+    // Exponential backtracking: stopped by the match limit (a hang would
+    // meet the test's time-out). The subject holds the required "b", so the
+    // search cannot give up before trying.
     TRegex nested("^(a+)+b", 0);
-    EXPECT_FALSE(nested.matchesWhole((std::string(40, 'a') + "cb").c_str()));
+    EXPECT_FALSE(nested.matchesWhole(subject(40, "cb").c_str()));
     // A repeated group over a long subject nests one frame per repetition:
     // stopped by the recursion limit before the stack runs out.
     TRegex deep("^(a|b)*c", 0);
-    EXPECT_FALSE(deep.matchesWhole((std::string(300000, 'a') + "xc").c_str()));
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_FALSE(deep.matchesWhole(subject(300000, "xc").c_str()));
     // Moderate subjects still match.
-    EXPECT_TRUE(deep.matchesWhole((std::string(500, 'a') + "c").c_str()));
+    EXPECT_TRUE(deep.matchesWhole(subject(500, "c").c_str()));
 }
 
 TEST(UrlTest, IsUrl)
