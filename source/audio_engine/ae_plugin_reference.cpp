@@ -1,0 +1,57 @@
+#include "source/audio_engine/ae_plugin_reference.h"
+
+#include "foundation/logging/log_categories.h"
+#include "source/audio_engine/audio_engine_error.h"
+
+namespace {
+
+TElementFactory& HostedElementFactory()
+{
+    static TElementFactory factory;
+    return factory;
+}
+
+void LogCaught(int line)
+{
+    qCInfo(LogVst).noquote() << QStringLiteral("%1 (%2)").arg(QLatin1StringView("ae_plugin_reference")).arg(line);
+}
+
+} // namespace
+
+void SetHostedElementFactory(TElementFactory factory)
+{
+    HostedElementFactory() = std::move(factory);
+}
+
+TPluginReference* CreateQueueElement(const TPluginDescriptorHandle& descriptor, const TElementConstruction& construction)
+{
+    if (!descriptor)
+        return nullptr;
+    const bool hosted = descriptor->kind == kPluginKindVst3 || descriptor->kind == kPluginKindByNameAndId;
+    if (hosted && !descriptor->modulePath.isEmpty()) {
+        const TElementFactory& factory = HostedElementFactory();
+        if (!factory)
+            return nullptr;
+        try {
+            return factory(descriptor, construction);
+        } catch (const TAudioEngineError& error) {
+            LogCaught(65);
+            ReportAudioEngineError(0, descriptor, error.code);
+        } catch (EAudioEngineError error) {
+            LogCaught(65);
+            ReportAudioEngineError(0, descriptor, ToCode(error));
+        } catch (...) {
+            LogCaught(71);
+            ReportAudioEngineError(0, descriptor, ToCode(EAudioEngineError::PluginException));
+        }
+        return nullptr;
+    }
+    if (descriptor->elementFactory) {
+        try {
+            return descriptor->elementFactory(descriptor, construction);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,7 @@
+#include "source/audio_engine/engine_state.h"
+
+TAudioEngineState& AudioEngineState()
+{
+    static TAudioEngineState state;
+    return state;
+}

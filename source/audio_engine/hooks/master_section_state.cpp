@@ -1,0 +1,46 @@
+#include "source/audio_engine/hooks/master_section_state.h"
+
+#include "source/audio_engine/hooks/device_hooks.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+std::atomic<uint8_t>& MasterSectionPlaybackSwitch()
+{
+    static std::atomic<uint8_t> value{kPlaybackSwitchUnset};
+    return value;
+}
+
+bool IsMasterSectionPlaybackOn()
+{
+    const uint8_t value = MasterSectionPlaybackSwitch().load(std::memory_order_relaxed);
+    if (value == kPlaybackSwitchUnset)
+        return AudioDeviceHooks().masterSectionPlaySetting();
+    return value != 0;
+}
+
+std::atomic<int32_t>& MasterSectionErrorSuppression()
+{
+    static std::atomic<int32_t> value{0};
+    return value;
+}
+
+namespace {
+
+QPointer<QObject>& EventTarget()
+{
+    static QPointer<QObject> target;
+    return target;
+}
+
+} // namespace
+
+void SetMasterSectionEventTarget(QObject* target)
+{
+    EventTarget() = target;
+}
+
+QObject* MasterSectionEventTarget()
+{
+    return EventTarget().data();
+}
