@@ -1,0 +1,7 @@
+#include "source/audio_files/audio_file_hooks.h"
+
+TAudioFileHooks& AudioFileHooks()
+{
+    static TAudioFileHooks hooks;
+    return hooks;
+}

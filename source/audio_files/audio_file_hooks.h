@@ -1,0 +1,88 @@
+#pragma once
+
+// What the file layer needs of the layers above it: the header readers and
+// writers of the codec and metadata layers, the decoders, the raw-settings
+// dialog, the documents that show image-build progress, and a few of the
+// application's settings. The higher layers install these during start-up,
+// before other threads open files; a hook left empty makes the file layer
+// behave as if that service were not there (see each entry).
+
+#include "source/audio_files/formats/wave_format_header.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class AExecutor;
+class QWidget;
+class TAudioFile;
+class TFile;
+class TFileFormatSpec;
+class TSamplePattern;
+class TSpecialAudioFileConfig;
+
+struct TAudioFileHooks
+{
+    // ---- Header readers (they raise TException on a bad file). An empty
+    // WAV reader means the built-in reader of plain WAV files; an empty AIFF,
+    // AU or AVI reader makes those files unrecognised.
+    void (*readWaveInfo)(TAudioFile& file, const QString& path, TWaveFormatHeaderPtr& header, uint8_t option) =
+        nullptr;
+    void (*readAiffHeader)(TAudioFile& file, const QString& path) = nullptr;
+    void (*readAuHeader)(TAudioFile& file, const QString& path) = nullptr;
+    void (*readAviAudio)(TAudioFile& file, const QString& path, TWaveFormatHeaderPtr& header) = nullptr;
+    // True when the descriptor and its "$$$" data file are valid.
+    bool (*readDescriptor)(const QString& path, TSamplePattern& pattern, TFileFormatSpec& spec,
+                           int64_t& frameCount) = nullptr;
+
+    // ---- Header writers at the end of writing; empty ones fail.
+    bool (*finishWaveHeader)(TFile& file, int64_t dataBytes, int64_t frameCount, const QByteArray& trailingChunks,
+                             int64_t reserve) = nullptr;
+    bool (*finishAiffHeader)(TFile& file, int64_t dataBytes, const void* metadataSource) = nullptr;
+    bool (*finishAuHeader)(TFile& file, int64_t dataBytes) = nullptr;
+
+    // ---- Decoders into opened copies; empty ones leave a file that needs
+    // them unopened.
+    std::shared_ptr<TAudioFile> (*decodeAviAudio)(QWidget* parent, const QString& path, const TSamplePattern& pattern,
+                                                  const TWaveFormatHeader* header, int64_t byteLength) = nullptr;
+    std::shared_ptr<TAudioFile> (*decodeMp3File)(QWidget* parent, const QString& path, const TSamplePattern& pattern,
+                                                 const TWaveFormatHeader* header, bool option) = nullptr;
+    std::shared_ptr<TAudioFile> (*decodeThroughPlugin)(QWidget* parent, const QString& path,
+                                                       const TFileFormatSpec& spec, bool options,
+                                                       AExecutor* executor) = nullptr;
+    // The system's converter of other WAVE format tags.
+    bool (*systemCodecHasDriver)(uint16_t formatTag) = nullptr;
+    std::shared_ptr<TAudioFile> (*convertWithSystemCodec)(QWidget* parent, const QString& path, int64_t dataOffset,
+                                                          int64_t frameCount, const TWaveFormatHeader* header) =
+        nullptr;
+    bool aacDecodingAvailable = false;
+
+    // ---- The raw-settings question: true when the user confirmed result.
+    // Installed by the dialog layer, which asks only while the application
+    // can show it; empty means nobody is asked.
+    bool (*runRawSettingsDialog)(QWidget* parent, const TSpecialAudioFileConfig* initial,
+                                 TSpecialAudioFileConfig& result) = nullptr;
+
+    // ---- Documents and image files.
+    // Tells the documents that use the file about image-build progress; true
+    // when one did. Empty: no document uses any file.
+    bool (*notifyDocumentsOfImageChange)(const TAudioFile* file, float progress, bool refresh) = nullptr;
+    // Writes the audio file's time into an image file's header; errors are
+    // the stamper's to swallow.
+    void (*stampImageFile)(int32_t kind, const QString& imagePath, const QString& audioPath,
+                           const QDateTime& audioModified) = nullptr;
+
+    // ---- Settings handed over by their owners.
+    std::atomic<bool> deletePeakFiles{false}; // the preference "DeletePeakFiles"
+    std::atomic<int32_t> defaultSampleRate{8000}; // the preference "DefSampleRate"
+    // Set when the program's main run ended and by PreDtorDeinit: closing
+    // files then leaves the image files alone.
+    std::atomic<bool> shuttingDown{false};
+    // The folder of shadow copies; empty gives the temporary folder.
+    QString (*cacheFolder)() = nullptr;
+};
+
+TAudioFileHooks& AudioFileHooks();
