@@ -12,6 +12,7 @@
 #include "foundation/paths/suffix_filter.h"
 #include "foundation/settings/auto_setting.h"
 #include "foundation/text/any_string_view.h"
+#include "platform/modules/module_file_trust.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -227,7 +228,15 @@ void LoadFioPlugins(const QString& folder)
     if (folder.isEmpty() || QDir::isRelativePath(folder) || !QDir(folder).exists())
         return;
     for (const QString& found : FindFiles(folder, false, LibraryFilePattern())) {
-        auto library = std::make_unique<QLibrary>(TPath(found).toSystemPath());
+        const QString systemPath = TPath(found).toSystemPath();
+        // Code that another user can change is never run.
+        const std::string writable = FindWritableByOthers(systemPath.toStdString());
+        if (!writable.empty()) {
+            qCWarning(LogStartup).noquote() << QStringLiteral("The file I/O plug-in \"%1\" is not loaded: \"%2\" can be changed by other users")
+                                                    .arg(systemPath, QString::fromStdString(writable));
+            continue;
+        }
+        auto library = std::make_unique<QLibrary>(systemPath);
         if (!library->load())
             continue;
         auto init = reinterpret_cast<FIO_InitFunction>(library->resolve("FIO_InitPlugin"));

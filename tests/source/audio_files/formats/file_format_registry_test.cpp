@@ -175,6 +175,27 @@ TEST_F(FileFormatRegistryTest, FoldersWithoutPluginsLoadNothing)
     EXPECT_TRUE(FileFormatEntries().empty());
 }
 
+TEST_F(FileFormatRegistryTest, PluginsThatOthersCanChangeAreNotLoaded)
+{
+    // A copy of the working plug-in in a folder below the build folder that
+    // every user may write to.
+    QTemporaryDir folder(QFileInfo(FioPluginFolder()).path() + QStringLiteral("/fio-trust-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("fio_test_plugin.so"));
+    ASSERT_TRUE(QFile::copy(FioPluginFolder() + QStringLiteral("/fio_test_plugin.so"), copy));
+    LoadFioPlugins(folder.path());
+    ASSERT_EQ(FioLibraries().size(), 1u) << "the copy loads from a folder only its owner writes";
+    EndFioPlugins();
+    DeleteFileFormatEntries();
+
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                         | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    LoadFioPlugins(folder.path());
+    EXPECT_TRUE(FioLibraries().empty());
+    EXPECT_TRUE(FileFormatEntries().empty());
+}
+
 TEST_F(FileFormatRegistryTest, EntriesOutliveTheirLibrary)
 {
     LoadFioPlugins(FioPluginFolder());
