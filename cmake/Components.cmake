@@ -43,6 +43,12 @@ function(kz_add_component target folder)
     cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    # A sub-folder with a CMakeLists.txt of its own is another component.
+    file(GLOB_RECURSE nested LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/${folder}/*/CMakeLists.txt)
+    foreach(lists ${nested})
+        get_filename_component(subfolder ${lists} DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${subfolder}/")
+    endforeach()
     if(NOT sources)
         set(sources ${PROJECT_SOURCE_DIR}/cmake/empty_component.cpp)
     endif()
@@ -57,8 +63,14 @@ endfunction()
 # Paths reach the tests through the environment (tests/support/test_paths.h),
 # never through compile definitions, so that object files do not depend on
 # where the tree was checked out.
+#
+# Test programs compile as unity builds: batches of their sources in one
+# translation unit each, which halves their compile time. Names at file scope
+# of a test source (anonymous namespaces included) must therefore be unique
+# within its program; a source that cannot share a unit sets the property
+# SKIP_UNITY_BUILD_INCLUSION. NO_UNITY keeps a whole program out.
 function(kz_add_tests name folder)
-    cmake_parse_arguments(ARG "GUI" "SHARDS" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;NO_UNITY" "SHARDS" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
     if(NOT sources)
@@ -72,6 +84,12 @@ function(kz_add_tests name folder)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     kz_test_flags(${name})
+    if(NOT ARG_NO_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # Fixtures in anonymous namespaces used by TEST_F outside them are
+        # fine in a test source; inside a batch file GCC would warn of each.
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     kz_add_test_shards(${name} ${name} ${ARG_SHARDS})
 endfunction()
 

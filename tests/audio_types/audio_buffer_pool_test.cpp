@@ -19,9 +19,6 @@ namespace {
 using TBlock = TRetainPtr<TAudioBufferRecord>;
 using LockFree::TValuePoolTestAccess;
 
-// Refills are not wanted here: the main loop does not run in these tests.
-void DropRefill(std::function<void()>) {}
-
 class AudioBufferPoolTest : public ::testing::Test
 {
 protected:

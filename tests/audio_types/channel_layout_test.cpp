@@ -26,7 +26,7 @@ class ChannelLayoutTest : public LayoutTest
 {
 };
 
-TChannelLayout Make(uint64_t mask, int32_t count, int32_t code)
+TChannelLayout MakeLayout(uint64_t mask, int32_t count, int32_t code)
 {
     TChannelLayout layout = TChannelLayout::unspecified(0);
     layout.channelMask = mask;
@@ -70,7 +70,7 @@ TEST_F(ChannelLayoutTest, Construction)
         {"empty map", [] { return TChannelLayout(EmptySpeakerMap()); }, 0, 0, kLayoutUnspecified},
     };
     for (const TBuildCase& c : cases)
-        EXPECT_EQ(c.build(), Make(c.mask, c.count, c.code)) << c.what;
+        EXPECT_EQ(c.build(), MakeLayout(c.mask, c.count, c.code)) << c.what;
 }
 
 TEST_F(ChannelLayoutTest, ChangesKeepTheCodeConsistent)
@@ -89,7 +89,7 @@ TEST_F(ChannelLayoutTest, ChangesKeepTheCodeConsistent)
          kLayoutMono},
         {"mask without update", [] { TChannelLayout l(kLayoutStereo); l.setChannelMask(0x1, false); return l; }, 0x1,
          1, kLayoutStereo},
-        {"mask 3 on 5.1 of 6 channels", [] { TChannelLayout l = Make(0x3, 6, kLayout5_1); l.updateLayout(true); return l; },
+        {"mask 3 on 5.1 of 6 channels", [] { TChannelLayout l = MakeLayout(0x3, 6, kLayout5_1); l.updateLayout(true); return l; },
          0x3, 6, kLayout5_1},
         {"code unspecified keeps the channels",
          [] { TChannelLayout l(kLayout5_1); l.setLayoutCode(kLayoutUnspecified); return l; }, 0x3F, 6,
@@ -103,7 +103,7 @@ TEST_F(ChannelLayoutTest, ChangesKeepTheCodeConsistent)
         {"layout Mono 4x", [] { TChannelLayout l(2); l.setLayout(3003); return l; }, 0xF, 4, 3003},
     };
     for (const TBuildCase& c : cases)
-        EXPECT_EQ(c.build(), Make(c.mask, c.count, c.code)) << c.what;
+        EXPECT_EQ(c.build(), MakeLayout(c.mask, c.count, c.code)) << c.what;
 }
 
 TEST_F(ChannelLayoutTest, SelectionsAndMatches)
@@ -121,12 +121,12 @@ TEST_F(ChannelLayoutTest, SelectionsAndMatches)
         TChannelLayout layout;
         int32_t match;
     } cases[] = {
-        {Make(0x3F, 6, kLayoutUnspecified), 3},
-        {Make(0x3F, 6, kLayout6_1Cine), 0},
-        {Make(0x7, 6, kLayout5_1), 2},
-        {Make(0x3F, 6, kLayout5_1), 1},
-        {Make(0x7F, 7, kLayout5_1), 0},
-        {Make(0, 64, kLayoutAny), 2},
+        {MakeLayout(0x3F, 6, kLayoutUnspecified), 3},
+        {MakeLayout(0x3F, 6, kLayout6_1Cine), 0},
+        {MakeLayout(0x7, 6, kLayout5_1), 2},
+        {MakeLayout(0x3F, 6, kLayout5_1), 1},
+        {MakeLayout(0x7F, 7, kLayout5_1), 0},
+        {MakeLayout(0, 64, kLayoutAny), 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.layout.layoutMatch(), c.match) << ::testing::PrintToString(c.layout);
@@ -137,11 +137,11 @@ TEST_F(ChannelLayoutTest, SpeakerMapsOfTheChannelsInUse)
     const TChannelLayout surround(kLayout5_1);
     EXPECT_EQ(surround.speakerMap().get(), GetSpeakerMap(kLayout5_1).get());
     EXPECT_EQ(surround.layoutSpeakerMap().get(), GetSpeakerMap(kLayout5_1).get());
-    EXPECT_EQ(Ids(*Make(0x30, 6, kLayout5_1).speakerMap()), (std::vector<int>{5, 6}));
-    EXPECT_EQ(Ids(*Make(0x3E, 5, kLayout5_1).speakerMap()), (std::vector<int>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(Ids(*MakeLayout(0x30, 6, kLayout5_1).speakerMap()), (std::vector<int>{5, 6}));
+    EXPECT_EQ(Ids(*MakeLayout(0x3E, 5, kLayout5_1).speakerMap()), (std::vector<int>{1, 2, 3, 5, 6}));
     EXPECT_EQ(TChannelLayout(kLayoutAny).speakerMap().get(), GetSpeakerMap(kLayoutAny).get());
-    EXPECT_EQ(Make(0x3, 2, kLayout7_1).speakerMap().get(), EmptySpeakerMap().get());
-    EXPECT_EQ(Make(0x3, 2, kLayoutUnspecified).layoutSpeakerMap().get(), EmptySpeakerMap().get());
+    EXPECT_EQ(MakeLayout(0x3, 2, kLayout7_1).speakerMap().get(), EmptySpeakerMap().get());
+    EXPECT_EQ(MakeLayout(0x3, 2, kLayoutUnspecified).layoutSpeakerMap().get(), EmptySpeakerMap().get());
 }
 
 TEST_F(ChannelLayoutTest, LayoutOfASpeakerMapPrefersSurroundThenAmbisonics)
@@ -168,7 +168,7 @@ TEST_F(ChannelLayoutTest, RoundTripsThroughBothArchiveForms)
 {
     const TChannelLayout layouts[] = {
         TChannelLayout(kLayout5_1), TChannelLayout(1), TChannelLayout(6), TChannelLayout(2, 0x1),
-        TChannelLayout(kLayoutAny), TChannelLayout(0), TChannelLayout(64), Make(0x30, 6, kLayout5_1),
+        TChannelLayout(kLayoutAny), TChannelLayout(0), TChannelLayout(64), MakeLayout(0x30, 6, kLayout5_1),
     };
     for (int mode : {0, 1}) {
         TArchiveSerializer writer(mode, "Layouts");
@@ -208,59 +208,59 @@ TEST_F(ChannelLayoutTest, ReadsOlderRecords)
         TChannelLayout expected;
     } cases[] = {
         {"no known field: two channels", [](TArchiveSerializer& w) { w.writeInt(7, "xyz"); },
-         Make(0x3, 2, kLayoutStereo)},
+         MakeLayout(0x3, 2, kLayoutStereo)},
         {"typ 12 is 5.1",
          [](TArchiveSerializer& w) {
              w.writeInt(6, "ch");
              w.writeUInt64(0x3F, "msk");
              w.writeInt(12, "typ");
          },
-         Make(0x3F, 6, kLayout5_1)},
+         MakeLayout(0x3F, 6, kLayout5_1)},
         {"typ without mask",
          [](TArchiveSerializer& w) {
              w.writeInt(4, "ch");
              w.writeInt(3, "typ");
          },
-         Make(0xF, 4, kLayoutQuadro)},
+         MakeLayout(0xF, 4, kLayoutQuadro)},
         {"typ 10000 of four channels: eight-channel pairs, then the default",
          [](TArchiveSerializer& w) {
              w.writeInt(4, "ch");
              w.writeInt(10000, "typ");
          },
-         Make(0xF, 4, kLayoutQuadro)},
+         MakeLayout(0xF, 4, kLayoutQuadro)},
         {"typ out of range",
          [](TArchiveSerializer& w) {
              w.writeInt(6, "ch");
              w.writeInt(21, "typ");
          },
-         Make(0x3F, 6, kLayout5_1)},
+         MakeLayout(0x3F, 6, kLayout5_1)},
         {"cla 0 overrides the code",
          [](TArchiveSerializer& w) {
              w.writeInt(6, "ch");
              w.writeInt(kLayout5_1, "lay");
              w.writeInt(0, "cla");
          },
-         Make(0x3F, 6, kLayoutUnspecified)},
+         MakeLayout(0x3F, 6, kLayoutUnspecified)},
         {"cla 1 keeps it",
          [](TArchiveSerializer& w) {
              w.writeInt(6, "ch");
              w.writeInt(kLayout5_1, "lay");
              w.writeInt(1, "cla");
          },
-         Make(0x3F, 6, kLayout5_1)},
+         MakeLayout(0x3F, 6, kLayout5_1)},
         {"lay wins over typ",
          [](TArchiveSerializer& w) {
              w.writeInt(6, "ch");
              w.writeInt(kLayout6_0Music, "lay");
              w.writeInt(12, "typ");
          },
-         Make(0x3F, 6, kLayout6_0Music)},
+         MakeLayout(0x3F, 6, kLayout6_0Music)},
         {"a negative count counts the mask",
          [](TArchiveSerializer& w) {
              w.writeInt(-3, "ch");
              w.writeUInt64(0x7, "msk");
          },
-         Make(0x7, 3, kLayoutLrs)},
+         MakeLayout(0x7, 3, kLayoutLrs)},
     };
     for (int mode : {0, 1}) {
         for (const auto& c : cases) {

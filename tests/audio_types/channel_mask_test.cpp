@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint64_t kAll = ~uint64_t(0);
+constexpr uint64_t kAllChannels = ~uint64_t(0);
 
 TEST(ChannelMaskTest, LowestHighestAndRanges)
 {
@@ -25,7 +25,7 @@ TEST(ChannelMaskTest, LowestHighestAndRanges)
         {0b1, 0, 0},
         {0b1010, 1, 3},
         {uint64_t(1) << 63, 63, 63},
-        {kAll, 0, 63},
+        {kAllChannels, 0, 63},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -51,7 +51,7 @@ TEST(ChannelMaskTest, ChannelListsAscend)
     const TChannelList list = ChannelListOfMask(0b100101 | (uint64_t(1) << 40));
     EXPECT_EQ(std::vector<int>(list.begin(), list.end()), (std::vector<int>{0, 2, 5, 40}));
     EXPECT_EQ(ChannelListOfMask(0).size(), 0);
-    const TChannelList all = ChannelListOfMask(kAll);
+    const TChannelList all = ChannelListOfMask(kAllChannels);
     EXPECT_EQ(all.size(), 64);
     EXPECT_EQ(all.capacity(), 64); // inside the object
     EXPECT_EQ(all[63], 63);
@@ -69,7 +69,7 @@ TEST(ChannelMaskTest, MasksFromRanges)
         {{0, 0}, 0b1},
         {{1, 3}, 0b1110},
         {{60, 70}, 0xFull << 60},
-        {{0, 63}, kAll},
+        {{0, 63}, kAllChannels},
         {{64, 70}, 0},
         {{-2, 1}, 0b11},
     };
@@ -92,7 +92,7 @@ TEST(ChannelMaskTest, LimitKeepsTheLowestChannels)
         {0b1011, 8, 0b1011},
         {0b1011, 0, 0},
         {0, 2, 0},
-        {kAll, 1, 1},
+        {kAllChannels, 1, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LimitChannelMask(c.mask, c.count), c.limited) << c.mask << " " << c.count;
@@ -152,7 +152,7 @@ TEST(ChannelMaskTest, ChannelBytes)
         uint64_t mask;
     } read[] = {
         {0, 0},
-        {255, kAll},
+        {255, kAllChannels},
         {0x42, 0b100},
         {0x40, 0b1},
         {0x40 + 40, uint64_t(1) << 40}, // positions above 31 come back whole
@@ -180,7 +180,7 @@ TEST(ChannelMaskTest, SingleChannelsAndPairsSurviveTheByte)
 
 TEST(ChannelMaskTest, MasksRoundTripThroughBothArchiveForms)
 {
-    const uint64_t masks[] = {0, 0b101, uint64_t(1) << 63, kAll};
+    const uint64_t masks[] = {0, 0b101, uint64_t(1) << 63, kAllChannels};
     for (int mode : {0, 1}) {
         TArchiveSerializer writer(mode, "Masks");
         for (int i = 0; i < 4; ++i)

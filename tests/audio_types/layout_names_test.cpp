@@ -27,7 +27,7 @@ QString NamedSuffixes(int32_t channel)
     return channel == 0 ? QStringLiteral("_left") : QStringLiteral("_right");
 }
 
-QString NoSuffixes(int32_t)
+QString NoUserSuffixes(int32_t)
 {
     return QString();
 }
@@ -130,7 +130,7 @@ TEST_F(LayoutNamesTest, FileSuffixesOfSplitChannels)
             << c.code << " " << c.speaker << " " << c.wholePair << c.bare;
     }
     // A source that has no suffixes leaves the labels.
-    TUserSuffixes none(NoSuffixes);
+    TUserSuffixes none(NoUserSuffixes);
     EXPECT_EQ(ChannelFileSuffix(kLayoutStereo, kSpeakerRight, false, false), "-R");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the layout tests: speaker maps from and to plain id lists, and a
-// fixture that builds the layout registry once.
+// Helpers of the layout tests: speakers and speaker maps from and to plain
+// ids, and a fixture that builds the layout registry once.
 
 #include "audio_types/layout_registry.h"
 #include "audio_types/speaker_map.h"
@@ -10,6 +10,11 @@
 
 #include <initializer_list>
 #include <vector>
+
+inline ESpeaker S(int id)
+{
+    return static_cast<ESpeaker>(id);
+}
 
 inline std::vector<int> Ids(const TSpeakerMap& map)
 {

@@ -17,7 +17,7 @@ bool IsAligned(const void* p)
     return reinterpret_cast<std::uintptr_t>(p) % 64 == 0;
 }
 
-void Fill(TDoubleArray& array, double first)
+void FillArray(TDoubleArray& array, double first)
 {
     for (int32_t i = 0; i < array.size(); ++i)
         array.data()[i] = first + i;
@@ -32,7 +32,7 @@ bool Counts(const TDoubleArray& array, int32_t from, int32_t to, double first)
     return true;
 }
 
-bool Zero(const double* samples, int32_t from, int32_t to)
+bool AllZero(const double* samples, int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i) {
         if (samples[i] != 0.0)
@@ -60,7 +60,7 @@ TEST(RawBufferTest, DataIsAlignedAndClearedWhenAskedAtEverySize)
         EXPECT_TRUE(IsAligned(array.data()));
         EXPECT_EQ(array.size(), frames);
         EXPECT_EQ(array.capacity(), frames);
-        EXPECT_TRUE(Zero(array.data(), 0, frames));
+        EXPECT_TRUE(AllZero(array.data(), 0, frames));
 
         TRawBuffer<float, 64> floats(frames, true);
         EXPECT_TRUE(IsAligned(floats.data()));
@@ -70,7 +70,7 @@ TEST(RawBufferTest, DataIsAlignedAndClearedWhenAskedAtEverySize)
 TEST(RawBufferTest, ResizeWithinCapacityKeepsTheBlockAndNeverClears)
 {
     TDoubleArray array(100, false);
-    Fill(array, 1.0);
+    FillArray(array, 1.0);
     double* data = array.data();
 
     EXPECT_EQ(array.resize(100, true), data);
@@ -87,11 +87,11 @@ TEST(RawBufferTest, ResizeWithinCapacityKeepsTheBlockAndNeverClears)
 TEST(RawBufferTest, ResizeBeyondCapacityMakesANewBlock)
 {
     TDoubleArray array(10, false);
-    Fill(array, 1.0);
+    FillArray(array, 1.0);
     array.resize(200, true);
     EXPECT_EQ(array.size(), 200);
     EXPECT_EQ(array.capacity(), 200);
-    EXPECT_TRUE(Zero(array.data(), 0, 200));
+    EXPECT_TRUE(AllZero(array.data(), 0, 200));
 }
 
 TEST(RawBufferTest, GrowKeepsTheSamplesAndClearsOnlyNewFrames)
@@ -104,14 +104,14 @@ TEST(RawBufferTest, GrowKeepsTheSamplesAndClearsOnlyNewFrames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
         TDoubleArray array(c.from, false);
-        Fill(array, 10.0);
+        FillArray(array, 10.0);
         array.setStamp(77);
         array.grow(c.to, true);
         EXPECT_TRUE(IsAligned(array.data()));
         EXPECT_EQ(array.size(), c.to);
         EXPECT_EQ(array.capacity(), c.to);
         EXPECT_TRUE(Counts(array, 0, c.from, 10.0));
-        EXPECT_TRUE(Zero(array.data(), c.from, c.to));
+        EXPECT_TRUE(AllZero(array.data(), c.from, c.to));
         EXPECT_EQ(array.stamp(), 77);
     }
 }
@@ -119,13 +119,13 @@ TEST(RawBufferTest, GrowKeepsTheSamplesAndClearsOnlyNewFrames)
 TEST(RawBufferTest, GrowWithinCapacityZeroesTheFramesItAdds)
 {
     TDoubleArray array(64, false);
-    Fill(array, 1.0); // stale samples beyond the size below
+    FillArray(array, 1.0); // stale samples beyond the size below
     double* data = array.data();
     array.grow(10, true);
     EXPECT_EQ(array.size(), 10);
     EXPECT_EQ(array.grow(50, true), data);
     EXPECT_TRUE(Counts(array, 0, 10, 1.0));
-    EXPECT_TRUE(Zero(array.data(), 10, 50));
+    EXPECT_TRUE(AllZero(array.data(), 10, 50));
     array.grow(60, false);
     EXPECT_TRUE(Counts(array, 50, 60, 1.0));
 }
@@ -135,7 +135,7 @@ TEST(RawBufferTest, GrowOfAnEmptyArrayAllocates)
     TDoubleArray array;
     array.grow(40, true);
     EXPECT_EQ(array.size(), 40);
-    EXPECT_TRUE(Zero(array.data(), 0, 40));
+    EXPECT_TRUE(AllZero(array.data(), 0, 40));
 }
 
 TEST(RawBufferTest, CopyTakesSizeSamplesAndStamp)
@@ -143,7 +143,7 @@ TEST(RawBufferTest, CopyTakesSizeSamplesAndStamp)
     for (int32_t frames : {3, 32, 33, 1000}) {
         TDoubleArray array(frames * 2, false);
         array.resize(frames, false);
-        Fill(array, -5.0);
+        FillArray(array, -5.0);
         array.setStamp(123);
         const TDoubleArray copy(array);
         EXPECT_NE(copy.data(), array.data());
@@ -227,7 +227,7 @@ TEST(RawBufferTest, AllocationFailureRaisesOutOfMemoryAndLeavesASoundArray)
 
     // A failed realloc keeps the old block and its samples.
     TDoubleArray array(8, false);
-    Fill(array, 2.0);
+    FillArray(array, 2.0);
     double* data = array.data();
     expectOutOfMemory([&] { array.grow(100000, true); });
     EXPECT_EQ(array.data(), data);

@@ -251,7 +251,7 @@ TEST_F(SamplePatternTest, RoundTripsThroughBothArchiveForms)
 using TRecordWriter = std::function<void(TArchiveSerializer&)>;
 
 // A record under "sp" written field by field.
-QByteArray Record(int mode, const TRecordWriter& fields)
+QByteArray PatternRecord(int mode, const TRecordWriter& fields)
 {
     TArchiveSerializer writer(mode, "Patterns");
     {
@@ -308,7 +308,7 @@ TEST_F(SamplePatternTest, ReadsRecordsFieldByField)
     };
     for (int mode : {0, 1}) {
         for (const auto& c : cases) {
-            TArchiveDeserializer reader(mode, Record(mode, c.fields), false, true);
+            TArchiveDeserializer reader(mode, PatternRecord(mode, c.fields), false, true);
             TSamplePattern read = start;
             EXPECT_TRUE(read.readFrom(reader, "sp")) << c.what;
             EXPECT_EQ(read, c.expected) << mode << " " << c.what;
@@ -320,7 +320,7 @@ TEST_F(SamplePatternTest, StoredWordsWithoutASizeAreRefused)
 {
     TLogCapture quiet;
     for (int mode : {0, 1}) {
-        const QByteArray data = Record(mode, [](TArchiveSerializer& w) {
+        const QByteArray data = PatternRecord(mode, [](TArchiveSerializer& w) {
             WriteLayout(w);
             WriteFormat(w, 0x105);
             w.writeInt64(96000, "sr");
@@ -372,7 +372,7 @@ TEST(SamplePatternFreshTest, AWordNotSetIsRepairedAndWarnedOnce)
     });
 }
 
-struct TRange
+struct TFrameRange
 {
     int64_t first;
     int64_t last;
@@ -407,10 +407,10 @@ TEST(SampleRateScalerTest, ScalesPositionsToTheNearestFrame)
 
     EXPECT_EQ(TSampleRateScaler(0, 48000).ratio, 1.0);
     const TSampleRateScaler scaler(44100, 48000);
-    const TRange empty = scaler.scaleRange(TRange{10, 5, 3});
+    const TFrameRange empty = scaler.scaleRange(TFrameRange{10, 5, 3});
     EXPECT_EQ(empty.first, 10);
     EXPECT_EQ(empty.last, 5);
-    const TRange range = scaler.scaleRange(TRange{0, 44100, 3});
+    const TFrameRange range = scaler.scaleRange(TFrameRange{0, 44100, 3});
     EXPECT_EQ(range.first, 0);
     EXPECT_EQ(range.last, 48000);
     EXPECT_EQ(range.channels, 3u);

@@ -1,30 +1,13 @@
 #include "audio_types/speaker_map.h"
 
 #include "audio_types/speaker_names.h"
+#include "tests/audio_types/layout_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-ESpeaker S(int id)
-{
-    return static_cast<ESpeaker>(id);
-}
-
-std::vector<int> Ids(const TSpeakerMap& map)
-{
-    return std::vector<int>(map.begin(), map.end());
-}
-
-TSpeakerMap::Ptr Map(std::initializer_list<int> ids)
-{
-    std::vector<ESpeaker> speakers;
-    for (int id : ids)
-        speakers.push_back(S(id));
-    return TSpeakerMap::fromRange(speakers);
-}
 
 class SpeakerMapTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "audio_types/speaker_names.h"
 
 #include "source/shared/flex_vector.h"
+#include "tests/audio_types/layout_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@ class SpeakerNamesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BuildSpeakerTables(); }
 };
-
-ESpeaker S(int id)
-{
-    return static_cast<ESpeaker>(id);
-}
 
 struct TNameCase
 {

@@ -1,6 +1,7 @@
 #include "audio_types/spontaneous_pipeline.h"
 
 #include "audio_types/value_pool.h"
+#include "tests/audio_types/value_pool_test_access.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 namespace {
 
 using TBlock = TAudioBlockRing::TBlock;
-
-void DropRefill(std::function<void()>) {}
 
 // A pool to take blocks from; a test keeps a copy of each block to see when
 // the stream lets it go.

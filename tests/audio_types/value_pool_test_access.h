@@ -1,9 +1,14 @@
 #pragma once
 
-// Lets tests look inside a value pool and hold its stock lock as another
-// thread would.
+// Lets tests look inside a value pool, hold its stock lock as another thread
+// would, and drop its refills where no main loop runs.
 
 #include "audio_types/value_pool.h"
+
+#include <functional>
+
+// The refill poster of tests that do not run the main loop.
+inline void DropRefill(std::function<void()>) {}
 
 namespace LockFree {
 

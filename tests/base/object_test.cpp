@@ -30,14 +30,14 @@ public:
     static inline int32 countInDestructor = 0;
 };
 
-class Bus : public FObject
+class StandInBus : public FObject
 {
     HALVORN_FOBJECT_CLASS("Vst::Bus", FObject)
 };
 
-class AudioBus : public Bus
+class StandInAudioBus : public StandInBus
 {
-    HALVORN_FOBJECT_CLASS("Vst::AudioBus", Bus)
+    HALVORN_FOBJECT_CLASS("Vst::AudioBus", StandInBus)
 };
 
 TEST(ObjectTest, ReferenceCountingAndReleaseRule)
@@ -87,7 +87,7 @@ TEST(ObjectTest, FObjectIdentifierIsGeneratedAtStart)
 TEST(ObjectTest, ClassTestsWalkTheChain)
 {
     IPtr<FObject> plain = owned(new FObject);
-    IPtr<AudioBus> bus = owned(new AudioBus);
+    IPtr<StandInAudioBus> bus = owned(new StandInAudioBus);
     struct Case
     {
         FObject* object;
@@ -111,7 +111,7 @@ TEST(ObjectTest, ClassTestsWalkTheChain)
         EXPECT_EQ(c.object->isTypeOf(c.name, c.askBase), c.expected)
             << c.object->className() << " / " << (c.name ? c.name : "(null)") << " / " << c.askBase;
     EXPECT_STREQ(bus->className(), "Vst::AudioBus");
-    EXPECT_STREQ(AudioBus::staticClassName(), "Vst::AudioBus");
+    EXPECT_STREQ(StandInAudioBus::staticClassName(), "Vst::AudioBus");
     EXPECT_TRUE(bus->isA("Vst::AudioBus"));
     EXPECT_FALSE(bus->isA("Vst::Bus"));
     EXPECT_FALSE(bus->isA(nullptr));

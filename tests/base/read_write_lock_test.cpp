@@ -4,6 +4,7 @@
 #include "base/read_write_lock.h"
 #include "base/semaphore.h"
 #include "base/thread_slot.h"
+#include "tests/support/counted_fobject.h"
 
 #include <gtest/gtest.h>
 
@@ -247,15 +248,6 @@ TEST(LockErrorHandlerTest, DefaultHandlerEndsTheProcess)
         "");
     EXPECT_NE(setLockErrorHandler(nullptr), nullptr);
 }
-
-// A counted value that records its destruction.
-class Counted : public FObject
-{
-public:
-    explicit Counted(std::atomic<int>* destroyed) : destroyed(destroyed) {}
-    ~Counted() override { ++*destroyed; }
-    std::atomic<int>* destroyed;
-};
 
 TEST(ThreadSlotTest, ValuesAreCountedAndReleasedPerThread)
 {

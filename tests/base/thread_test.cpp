@@ -4,6 +4,7 @@
 #include "base/thread.h"
 #include "base/thread_census.h"
 #include "base/thread_slot.h"
+#include "tests/support/counted_fobject.h"
 
 #include <gtest/gtest.h>
 
@@ -163,14 +164,6 @@ TEST(FThreadTest, UnhandledExceptionReachesTheProcess)
         },
         "from run");
 }
-
-class Counted : public FObject
-{
-public:
-    explicit Counted(std::atomic<int>* destroyed) : destroyed(destroyed) {}
-    ~Counted() override { ++*destroyed; }
-    std::atomic<int>* destroyed;
-};
 
 TEST(FThreadTest, ThreadValuesAreReleasedAfterRun)
 {

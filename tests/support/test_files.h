@@ -16,6 +16,13 @@ inline QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// The whole file, or nothing: for files that may rightly be absent.
+inline QByteArray ReadAllOrEmpty(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Writes bytes as the whole file, making its folder.
 inline bool Put(const QString& path, const QByteArray& bytes)
 {

@@ -47,7 +47,7 @@ TEnvelopeRegistry TwoEnvelopes()
     return r;
 }
 
-std::vector<uint64_t> Ids(const TFlexVector<uint64_t>& ids)
+std::vector<uint64_t> EnvelopeIds(const TFlexVector<uint64_t>& ids)
 {
     return std::vector<uint64_t>(ids.begin(), ids.end());
 }
@@ -90,7 +90,7 @@ TEST(EnvelopeRegistryDiff, EditedEnvelopeIsModified)
     reportChanges(before, kClipCode, after, changes, kOwner);
     ASSERT_EQ(changes.envelopeChanges().count({kClipCode, int64_t(kOwner)}), 1u);
     const TEnvelopeChangeIds& ids = changes.envelopeChanges().at({kClipCode, int64_t(kOwner)});
-    EXPECT_EQ(Ids(ids.modifiedIds), std::vector<uint64_t>{uid});
+    EXPECT_EQ(EnvelopeIds(ids.modifiedIds), std::vector<uint64_t>{uid});
     EXPECT_TRUE(ids.removedIds.isEmpty());
     EXPECT_TRUE(ids.addedIds.isEmpty());
     EXPECT_FALSE(ids.flag);

@@ -128,7 +128,7 @@ private:
     } m_description;
 };
 
-class MemoryStream final : public FUnknownImpl::Implements<IBStream>
+class CollectingStream final : public FUnknownImpl::Implements<IBStream>
 {
 public:
     tresult read(void*, int32, int32* numBytesRead) override
@@ -520,7 +520,7 @@ TEST_F(DrawRecordingTest, SetSizeAndWrite)
     EXPECT_EQ(document->size, (Size {640, 480}));
     addDrawLine(handle.document(), {0, 0}, {1, 1});
 
-    MemoryStream stream;
+    CollectingStream stream;
     int context = 0;
     EXPECT_TRUE(handle.write(&stream, &context));
     EXPECT_EQ(recorder.contextSeenByWriter, &context);

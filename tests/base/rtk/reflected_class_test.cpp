@@ -26,23 +26,23 @@ std::vector<std::string> fieldNames(const IType* type)
     return names;
 }
 
-struct Point
+struct BasePoint
 {
     int32_t a = 1;
     double b = 2.0;
 };
 
-struct PointInfo : ClassInfoOf<Point>
+struct BasePointInfo : ClassInfoOf<BasePoint>
 {
     void declare() override
     {
         type().setName("Point");
-        declareField(type(), "a", &Point::a);
-        declareField(type(), "b", &Point::b);
+        declareField(type(), "a", &BasePoint::a);
+        declareField(type(), "b", &BasePoint::b);
     }
 };
 
-struct Labelled : Point
+struct Labelled : BasePoint
 {
     int32_t x = 3;
     Core::String y = "why";
@@ -53,7 +53,7 @@ struct LabelledInfo : ClassInfoOf<Labelled>
     void declare() override
     {
         type().setName("Labelled");
-        type().addBase(builtType<Point, PointInfo>(), baseOffsetOf<Labelled, Point>());
+        type().addBase(builtType<BasePoint, BasePointInfo>(), baseOffsetOf<Labelled, BasePoint>());
         declareField(type(), "x", &Labelled::x);
         declareField(type(), "y", &Labelled::y);
     }
@@ -95,7 +95,7 @@ struct FrameInfo : ClassInfoOf<Frame<Kind>>
     }
 };
 
-struct Shadowing : Point
+struct Shadowing : BasePoint
 {
     int32_t a = 99;
 };
@@ -105,7 +105,7 @@ struct ShadowingInfo : ClassInfoOf<Shadowing>
     void declare() override
     {
         type().setName("Shadowing");
-        type().addBase(builtType<Point, PointInfo>(), 0);
+        type().addBase(builtType<BasePoint, BasePointInfo>(), 0);
         declareField(type(), "a", &Shadowing::a);
     }
 };
@@ -155,7 +155,7 @@ struct WithListsInfo : ClassInfoOf<WithLists>
     }
 };
 
-struct MoreLists : Point, WithLists
+struct MoreLists : BasePoint, WithLists
 {
     std::vector<std::string> more;
 };
@@ -165,7 +165,7 @@ struct MoreListsInfo : ClassInfoOf<MoreLists>
     void declare() override
     {
         type().setName("MoreLists");
-        type().addBase(builtType<Point, PointInfo>(), baseOffsetOf<MoreLists, Point>());
+        type().addBase(builtType<BasePoint, BasePointInfo>(), baseOffsetOf<MoreLists, BasePoint>());
         type().addBase(builtType<WithLists, WithListsInfo>(), baseOffsetOf<MoreLists, WithLists>());
         MoreLists probe;
         const auto offset = reinterpret_cast<char*>(&probe.more) - reinterpret_cast<char*>(&probe);
@@ -202,7 +202,7 @@ struct CallableInfo : ClassInfoOf<Callable>
 
 // One instantiation per test, so that each sees its own build.
 template <int N>
-struct CallsTwiceOf : Point, Callable
+struct CallsTwiceOf : BasePoint, Callable
 {
 };
 
@@ -212,7 +212,7 @@ struct CallsTwiceInfo : ClassInfoOf<CallsTwiceOf<N>>
     void declare() override
     {
         this->type().setName("CallsTwice");
-        this->type().addBase(builtType<Point, PointInfo>(), baseOffsetOf<CallsTwiceOf<N>, Point>());
+        this->type().addBase(builtType<BasePoint, BasePointInfo>(), baseOffsetOf<CallsTwiceOf<N>, BasePoint>());
         this->type().addBase(builtType<Callable, CallableInfo>(), baseOffsetOf<CallsTwiceOf<N>, Callable>());
         this->type().addMethod(new RecordingMethod("run"));
     }
@@ -355,7 +355,7 @@ TEST(ReflectedClassTest, DuplicateFieldNameWarnsOnceAndLaterWins)
     EXPECT_EQ(fieldNames(type), (std::vector<std::string> {"a", "b", "a"}));
     Shadowing instance;
     EXPECT_EQ(type->findField("a")->address(&instance), &instance.a);
-    EXPECT_EQ(type->field(0)->address(&instance), &static_cast<Point&>(instance).a);
+    EXPECT_EQ(type->field(0)->address(&instance), &static_cast<BasePoint&>(instance).a);
 }
 
 TEST(ReflectedClassTest, DerivesFromItselfAndEveryBaseReached)
@@ -372,11 +372,11 @@ TEST(ReflectedClassTest, DerivesFromItselfAndEveryBaseReached)
     };
     const Case cases[] = {
         {labelled, TypeId<Labelled>::get(), true},
-        {labelled, TypeId<Point>::get(), true},
+        {labelled, TypeId<BasePoint>::get(), true},
         {labelled, TypeId<Unrelated>::get(), false},
         {labelled, TypeId<Callable>::get(), false},
         {calls, TypeId<Callable>::get(), true},
-        {calls, TypeId<Point>::get(), true},
+        {calls, TypeId<BasePoint>::get(), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.type->derivesFrom(c.id), c.derives) << c.type->name() << " / " << typeName(c.id);
@@ -429,7 +429,7 @@ TEST(ReflectedClassTest, ListPropertiesCollectBasesFirst)
     EXPECT_EQ((*type->listPropertySlot(0))->name(), "names");
     EXPECT_EQ((*type->listPropertySlot(1))->name(), "more");
     EXPECT_EQ(type->listPropertySlot(2), nullptr);
-    EXPECT_FALSE((builtType<Point, PointInfo>()->hasListProperties()));
+    EXPECT_FALSE((builtType<BasePoint, BasePointInfo>()->hasListProperties()));
 
     WithLists lists;
     lists.names = {"one", "two"};

@@ -27,7 +27,7 @@ protected:
     TLogCapture log;
 };
 
-QByteArray Sample(int mode)
+QByteArray GlobalObjectsArchive(int mode)
 {
     TArchiveSerializer writer(mode, "GlobalObjects");
     {
@@ -39,7 +39,7 @@ QByteArray Sample(int mode)
 
 TEST_F(ArchiveFile, BinaryFile)
 {
-    TArchiveDeserializer reader(0, put("a.dat", Sample(0)), true, true);
+    TArchiveDeserializer reader(0, put("a.dat", GlobalObjectsArchive(0)), true, true);
     EXPECT_TRUE(reader.valid());
     EXPECT_FALSE(reader.hasTextValues());
     EXPECT_EQ(reader.archiveName(), QByteArray("GlobalObjects"));
@@ -49,7 +49,7 @@ TEST_F(ArchiveFile, BinaryFile)
 
 TEST_F(ArchiveFile, XmlIsRecognisedByItsContent)
 {
-    const QByteArray xml = Sample(1);
+    const QByteArray xml = GlobalObjectsArchive(1);
     const struct
     {
         const char* name;
@@ -84,7 +84,7 @@ TEST_F(ArchiveFile, MissingFileThrows)
 
 TEST_F(ArchiveFile, DamagedFileNamesItsPath)
 {
-    QByteArray data = Sample(0);
+    QByteArray data = GlobalObjectsArchive(0);
     data[30] = char(data[30] ^ 1);
     const QString path = put("damaged.dat", data);
     try {

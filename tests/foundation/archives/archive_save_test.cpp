@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Logged(const std::vector<TCapturedMessage>& messages, const QString& text)
+bool WarningLogged(const std::vector<TCapturedMessage>& messages, const QString& text)
 {
     for (const TCapturedMessage& m : messages)
         if (m.type == QtWarningMsg && m.text.contains(text))
@@ -91,7 +91,7 @@ TEST_F(ArchiveSave, FailureReturnsFalseAndLogsThePath)
     const QByteArray before = writer.data();
     log.take();
     EXPECT_FALSE(writer.saveAs(path));
-    EXPECT_TRUE(Logged(log.take(), "TArchiveSerializer::saveAs failure " + path));
+    EXPECT_TRUE(WarningLogged(log.take(), "TArchiveSerializer::saveAs failure " + path));
     EXPECT_EQ(writer.data(), before);
     EXPECT_EQ(ReadAll(at("blocker")), QByteArray("file"));
 }
@@ -125,9 +125,9 @@ void ExpectFullDiskSave(bool checkDiskSpace)
             marks += m.text == "saveAs (133)" ? 1 : 0;
         if (marks != (checkDiskSpace ? 1 : 0))
             failure += " / \"saveAs (133)\" logged " + std::to_string(marks) + " times";
-        if (!Logged(messages, "TArchiveSerializer::saveAs failure " + path))
+        if (!WarningLogged(messages, "TArchiveSerializer::saveAs failure " + path))
             failure += " / no failure warning";
-        if (!Logged(messages, QStringLiteral("There is not enough disk space on partition")))
+        if (!WarningLogged(messages, QStringLiteral("There is not enough disk space on partition")))
             failure += " / no disk-space message";
         if (ReadAll(path) != "old settings")
             failure += " / the old file was damaged";

@@ -37,7 +37,7 @@ public:
     std::vector<std::string> events;
 };
 
-std::vector<std::string> Events(const char* text)
+std::vector<std::string> ParseEvents(const char* text)
 {
     TRecordingParser parser(text);
     parser.parse();
@@ -76,7 +76,7 @@ TEST(XmlParser, ReportsTagsWithTheirContent)
         {"</a>", {"-a/0 leaf []"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Events(c.text), c.events) << c.text;
+        EXPECT_EQ(ParseEvents(c.text), c.events) << c.text;
 }
 
 TEST(XmlParser, KeyTagNames)

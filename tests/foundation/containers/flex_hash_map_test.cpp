@@ -41,7 +41,7 @@ using TMap = TFlexHashMap<TEntry>;
 
 // Every member is in the bucket of its hash, each bucket's members form one
 // run and the bucket points at the run's first member.
-void ExpectConsistent(const TMap& map)
+void ExpectMapConsistent(const TMap& map)
 {
     const uint32_t buckets = map.bucketCount();
     std::set<uint32_t> finished;
@@ -105,7 +105,7 @@ TEST(FlexHashMapTest, MapWithoutBucketsFindsNothingAndGrowsOnFirstInsert)
     map.insert(new TEntry(5));
     EXPECT_EQ(map.bucketCount(), 3u);
     EXPECT_EQ(map.find(TEntry(5))->key, 5);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
 }
 
 TEST(FlexHashMapTest, GrowsWhenTheCountReachesTheBucketCount)
@@ -120,7 +120,7 @@ TEST(FlexHashMapTest, GrowsWhenTheCountReachesTheBucketCount)
     for (const auto& step : steps) {
         map.insert(new TEntry(step.key));
         EXPECT_EQ(map.bucketCount(), step.bucketsAfter) << "after key " << step.key;
-        ExpectConsistent(map);
+        ExpectMapConsistent(map);
     }
     for (const auto& step : steps)
         EXPECT_NE(map.find(TEntry(step.key)), nullptr) << step.key;
@@ -135,7 +135,7 @@ TEST(FlexHashMapTest, NewMemberGoesSecondInItsRun)
     EXPECT_EQ(map.bucketHead(1), a);
     EXPECT_EQ(TMap::nextMember(a), c);
     EXPECT_EQ(TMap::nextMember(c), b);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
 }
 
 TEST(FlexHashMapTest, RemovingFixesTheBucketHead)
@@ -148,12 +148,12 @@ TEST(FlexHashMapTest, RemovingFixesTheBucketHead)
 
     delete map.remove(first);
     EXPECT_EQ(map.bucketHead(1), second);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
 
     map.removeAndDelete(second);
     EXPECT_EQ(map.bucketHead(1), nullptr);
     EXPECT_NE(map.bucketHead(2), nullptr);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
     EXPECT_EQ(map.remove(nullptr), nullptr);
 }
 
@@ -177,9 +177,9 @@ TEST(FlexHashMapTest, RandomInsertsAndRemovesKeepTheInvariants)
             reference.insert(key);
         }
         if (step % 250 == 0)
-            ExpectConsistent(map);
+            ExpectMapConsistent(map);
     }
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
     EXPECT_EQ(map.count, int(reference.size()));
 }
 
@@ -198,7 +198,7 @@ TEST(FlexHashMapTest, FindOrInsert)
         auto* absent = new TEntry(5, 3, &deletions);
         EXPECT_EQ(map.findOrInsert(absent), absent);
         EXPECT_EQ(map.count, 2);
-        ExpectConsistent(map);
+        ExpectMapConsistent(map);
         if (ownership != 1)
             map.deleteAll();
     }
@@ -214,12 +214,12 @@ TEST(FlexHashMapTest, ReinsertAfterTheKeyChanged)
     EXPECT_EQ(map.count, 2);
     EXPECT_EQ(map.find(TEntry(5)), entry);
     EXPECT_EQ(map.find(TEntry(1)), nullptr);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
 
     auto* loose = new TEntry(8);
     map.reinsert(loose); // not a member yet: only inserted
     EXPECT_EQ(map.count, 3);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
 }
 
 TEST(FlexHashMapTest, ForEachEqualVisitsMatchesInAddressOrder)
@@ -271,7 +271,7 @@ TEST(FlexHashMapTest, ForEachEqualSkipsMembersRemovedByTheCallback)
     EXPECT_EQ(matched, 6);
     EXPECT_EQ(state.visited, expectedTags);
     EXPECT_EQ(map.count, 0);
-    ExpectConsistent(map);
+    ExpectMapConsistent(map);
 }
 
 TEST(FlexHashMapTest, NestedRemoveAllEqualIsSeenByTheOuterWalk)
@@ -352,7 +352,7 @@ TEST(FlexHashMapTest, ClearDeletesOrForgetsAndDropsTheBuckets)
         }
         map.insert(new TEntry(9, 0, &deletions));
         EXPECT_EQ(map.bucketCount(), 3u);
-        ExpectConsistent(map);
+        ExpectMapConsistent(map);
         if (ownership != 1)
             map.deleteAll();
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-QStringList ChildNames(const TNamedTreeNode& node)
+QStringList NodeChildNames(const TNamedTreeNode& node)
 {
     QStringList names;
     for (const TNamedTreeEntry& entry : node.children)
@@ -19,10 +19,10 @@ TEST(NamedTreeTest, PathsShareFoldersWhoseNamesDifferOnlyInCase)
     TNamedTreeNode* c = root.insertPath({"A", "c"}, TAny(2));
     ASSERT_NE(b, nullptr);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(ChildNames(root), QStringList{"+a"}); // as first written
+    EXPECT_EQ(NodeChildNames(root), QStringList{"+a"}); // as first written
     TNamedTreeNode* a = root.findChild("A", TNamedTreeEntry::Folder);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(ChildNames(*a), (QStringList{"b", "c"}));
+    EXPECT_EQ(NodeChildNames(*a), (QStringList{"b", "c"}));
     EXPECT_EQ(b->path(), QStringLiteral("a/b"));
     EXPECT_EQ(a->path(), QStringLiteral("a"));
     EXPECT_EQ(root.path(), QString());
@@ -42,7 +42,7 @@ TEST(NamedTreeTest, FoldersSortBeforeLeavesThenByNameIgnoringCase)
     root.insertPath({"z", "leaf"}, TAny(0));
     root.insertPath({"Charlie", "leaf"}, TAny(0));
     root.insertPath({"alpha", "leaf"}, TAny(0)); // a folder and a leaf of one name
-    EXPECT_EQ(ChildNames(root), (QStringList{"+alpha", "+Charlie", "+z", "alpha", "Bravo", "delta"}));
+    EXPECT_EQ(NodeChildNames(root), (QStringList{"+alpha", "+Charlie", "+z", "alpha", "Bravo", "delta"}));
     EXPECT_NE(root.findChild("ALPHA", TNamedTreeEntry::Leaf), root.findChild("alpha", TNamedTreeEntry::Folder));
     EXPECT_EQ(root.findChild("zz", TNamedTreeEntry::Folder), nullptr);
     EXPECT_EQ(root.findChild("z", TNamedTreeEntry::Leaf), nullptr);
@@ -59,7 +59,7 @@ TEST(NamedTreeTest, WithoutACallableOnlyFoldersAreMade)
     EXPECT_TRUE(y->callable.isEmpty());
     EXPECT_EQ(y->path(), QStringLiteral("x/y"));
     EXPECT_EQ(root.insertPath({}, TAny(1)), nullptr);
-    EXPECT_EQ(ChildNames(root), QStringList{"+x"});
+    EXPECT_EQ(NodeChildNames(root), QStringList{"+x"});
 }
 
 TEST(NamedTreeTest, ManyChildrenStaySortedAcrossGrowth)

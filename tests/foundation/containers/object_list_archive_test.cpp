@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named: in a unity batch its helpers meet those of the other container tests.
+namespace object_list_archive_test {
 
 // A member with a value, an optional id and switches for the failures.
 class TItem : public THashableElement
@@ -364,4 +365,4 @@ TEST_F(HashMapArchive, AbsentSectionLeavesAnEmptyMap)
     EXPECT_NE(target.find(TItem(2)), nullptr);
 }
 
-} // namespace
+} // namespace object_list_archive_test

@@ -16,14 +16,14 @@ class TBare : public TObject
 {
 };
 
-class TCounted : public TObject
+class TCountedObject : public TObject
 {
 public:
-    explicit TCounted(int* destroyed)
+    explicit TCountedObject(int* destroyed)
         : destroyed(destroyed)
     {
     }
-    ~TCounted() override { ++*destroyed; }
+    ~TCountedObject() override { ++*destroyed; }
 
     int* destroyed;
 };
@@ -139,7 +139,7 @@ TEST(ObjectTest, DeleteDestroysThroughTheBaseAndAcceptsNull)
 {
     TObject::obj_delete(nullptr);
     int destroyed = 0;
-    TObject* object = new TCounted(&destroyed);
+    TObject* object = new TCountedObject(&destroyed);
     TObject::obj_delete(object);
     EXPECT_EQ(destroyed, 1);
 }

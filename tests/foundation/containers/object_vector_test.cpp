@@ -10,7 +10,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+// Named: in a unity batch its helpers meet those of the other container tests.
+namespace object_vector_test {
 
 int g_liveItems = 0;
 
@@ -461,4 +462,4 @@ TEST_P(ObjectVectorArchiveTest, ACountBeyondTheStoredMembersStopsAtTheFirstMissi
     EXPECT_EQ(Values(target), (std::vector<int>{5}));
 }
 
-} // namespace
+} // namespace object_vector_test

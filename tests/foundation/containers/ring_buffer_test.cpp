@@ -11,7 +11,7 @@ namespace {
 using TIntRing = TRingBuffer<intptr_t>;
 
 // Takes everything out, oldest first.
-std::vector<intptr_t> Drain(TIntRing& ring)
+std::vector<intptr_t> DrainRing(TIntRing& ring)
 {
     std::vector<intptr_t> items;
     while (!ring.isEmpty())
@@ -45,7 +45,7 @@ TEST(RingBufferTest, FixedRingOverwritesItsOldestItem)
     PushRange(ring, 1, 5);
     EXPECT_EQ(ring.size(), 3);
     EXPECT_EQ(ring.capacity(), 3);
-    EXPECT_EQ(Drain(ring), (std::vector<intptr_t>{3, 4, 5}));
+    EXPECT_EQ(DrainRing(ring), (std::vector<intptr_t>{3, 4, 5}));
 }
 
 TEST(RingBufferTest, GrowableRingGrowsByOneSlotAndKeepsTheOrder)
@@ -57,7 +57,7 @@ TEST(RingBufferTest, GrowableRingGrowsByOneSlotAndKeepsTheOrder)
     PushRange(ring, 4, 6);
     EXPECT_EQ(ring.capacity(), 5);
     EXPECT_EQ(ring.size(), 5);
-    EXPECT_EQ(Drain(ring), (std::vector<intptr_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(DrainRing(ring), (std::vector<intptr_t>{2, 3, 4, 5, 6}));
 }
 
 TEST(RingBufferTest, GrowableRingKeepsManyItemsInOrder)
@@ -75,7 +75,7 @@ TEST(RingBufferTest, GrowableRingKeepsManyItemsInOrder)
             expected.push_back(-value);
     }
     EXPECT_EQ(ring.capacity(), int32_t(expected.size()));
-    EXPECT_EQ(Drain(ring), expected);
+    EXPECT_EQ(DrainRing(ring), expected);
 }
 
 struct TCapacityCase
@@ -111,7 +111,7 @@ TEST_P(RingBufferCapacityTest, KeepsOrDropsTheRightItems)
         expected.push_back(100);
     if (int32_t(expected.size()) > c.expectedCapacity)
         expected.erase(expected.begin());
-    EXPECT_EQ(Drain(ring), expected);
+    EXPECT_EQ(DrainRing(ring), expected);
 }
 
 // In 4 slots, 1..5 popped twice leaves 4, 5 with 4 in the last slot
@@ -140,7 +140,7 @@ TEST(RingBufferTest, DropOldestRemovesUpToTheGivenCount)
     ring.dropOldest(10);
     EXPECT_TRUE(ring.isEmpty());
     ring.push(9);
-    EXPECT_EQ(Drain(ring), (std::vector<intptr_t>{9}));
+    EXPECT_EQ(DrainRing(ring), (std::vector<intptr_t>{9}));
 }
 
 TEST(RingBufferTest, LinearisePutsTheOldestFirstAndKeepsWriting)
@@ -165,7 +165,7 @@ TEST(RingBufferTest, LinearisePutsTheOldestFirstAndKeepsWriting)
             ring.pop();
         ring.linearise();
         EXPECT_EQ(ring.writeIndex(), c.expectedWriteIndex) << c.pushedUpTo;
-        EXPECT_EQ(Drain(ring), c.expectedItems) << c.pushedUpTo;
+        EXPECT_EQ(DrainRing(ring), c.expectedItems) << c.pushedUpTo;
     }
 }
 

@@ -308,7 +308,7 @@ public:
     std::atomic<bool> finished{false};
 };
 
-bool WaitFor(const std::function<bool()>& condition)
+bool WaitForCondition(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -329,7 +329,7 @@ TEST(FileCachePoolSet, PoolsAreNamedAfterTheirNumberWithOneUnnumberedThread)
     for (int32_t index : {0, 1}) {
         TThreadNameTask task;
         pools.executor(index)->execute(&task, 1);
-        ASSERT_TRUE(WaitFor([&] { return task.finished.load(); }));
+        ASSERT_TRUE(WaitForCondition([&] { return task.finished.load(); }));
         std::lock_guard lock(task.mutex);
         EXPECT_EQ(task.name, QStringLiteral("fileCacheThreadPool-#%1").arg(index + 1));
     }
@@ -383,7 +383,7 @@ TEST_F(PrefetchTest, TheNextRangeIsReadInTheBackgroundAndServedFromMemory)
 
     EXPECT_EQ(readSequential(file, 0), m_bytes.left(kBlock));
     // The read queued the prefetch of the following block.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitForCondition([&] {
         TCacheStoreSnapshot<TSeqCacheStore> snapshot(cache.sequential());
         return snapshot.contains({kBlock, 2 * kBlock - 1});
     }));
@@ -396,7 +396,7 @@ TEST_F(PrefetchTest, TheNextRangeIsReadInTheBackgroundAndServedFromMemory)
     }
     EXPECT_EQ(readSequential(file, kBlock), m_bytes.mid(kBlock, kBlock));
     // The hit queued the block after it, read from the changed file.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitForCondition([&] {
         TCacheStoreSnapshot<TSeqCacheStore> snapshot(cache.sequential());
         return snapshot.contains({2 * kBlock, 3 * kBlock - 1});
     }));

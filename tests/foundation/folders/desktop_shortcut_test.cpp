@@ -1,6 +1,7 @@
 #include "foundation/folders/desktop_shortcut.h"
 #include "foundation/paths/path.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ void WithTemporaryHome(bool makeDesktop, Check check)
             return "no desktop folder";
         return check(home.filePath("Desktop"));
     });
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 TEST(DesktopShortcut, WritesALinkEntryToTheTarget)

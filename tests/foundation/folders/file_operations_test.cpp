@@ -6,6 +6,7 @@
 #include "foundation/system/system_error.h"
 #include "foundation/threads/thread_context.h"
 #include "tests/foundation/files/file_test_support.h"
+#include "tests/support/utf8_text.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
@@ -26,11 +27,6 @@ using file_test::RaisedBy;
 using file_test::ReadBytes;
 using file_test::TRecordedEvent;
 using file_test::WriteBytes;
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 mode_t ModeOf(const TPath& path)
 {

@@ -3,6 +3,7 @@
 #include "foundation/folders/file_operations.h"
 #include "foundation/folders/file_times.h"
 #include "tests/foundation/files/file_test_support.h"
+#include "tests/support/utf8_text.h"
 
 #include <QtCore/QDirIterator>
 
@@ -15,11 +16,6 @@ namespace {
 
 using file_test::RaisedBy;
 using file_test::ReadBytes;
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 class FolderTrees : public file_test::FileTest
 {

@@ -6,6 +6,7 @@
 #include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/foundation/files/file_test_support.h"
+#include "tests/support/utf8_text.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -15,11 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 int NoGoWarnings(const std::vector<TCapturedMessage>& messages, const char* function)
 {

@@ -2,6 +2,7 @@
 // carries.
 #include "foundation/logging/crash_reporter_hooks.h"
 #include "foundation/logging/crash_signal_handler_linux.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::u16string U16(const QString& text)
 {
@@ -66,7 +61,7 @@ TEST_F(CrashReporterHooks, ALogTakesEntriesUntilItIsClosed)
     ASSERT_NE(log, 0);
     ASSERT_NE(BT_GetLogFileName(log), nullptr);
     EXPECT_EQ(QString::fromUtf16(BT_GetLogFileName(log)), path);
-    EXPECT_EQ(ReadAll(path), QByteArray("kept until cleared\r\n")); // opening appends
+    EXPECT_EQ(ReadAllOrEmpty(path), QByteArray("kept until cleared\r\n")); // opening appends
     EXPECT_TRUE(BT_ClearLog(log));
     EXPECT_TRUE(BT_SetLogFlags(log, 3));
 
@@ -88,7 +83,7 @@ TEST_F(CrashReporterHooks, ALogTakesEntriesUntilItIsClosed)
     }
     EXPECT_FALSE(BT_AppLogEntry(log, 4, nullptr));
     EXPECT_TRUE(BT_FlushLogFile(log));
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ReadAllOrEmpty(path), expected);
 
     EXPECT_TRUE(BT_CloseLogFile(log));
     EXPECT_FALSE(BT_AppLogEntry(log, 4, u"after the end"));
@@ -96,7 +91,7 @@ TEST_F(CrashReporterHooks, ALogTakesEntriesUntilItIsClosed)
     EXPECT_FALSE(BT_FlushLogFile(log));
     EXPECT_FALSE(BT_ClearLog(log));
     EXPECT_FALSE(BT_CloseLogFile(log));
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ReadAllOrEmpty(path), expected);
 }
 
 TEST_F(CrashReporterHooks, HandlesThatNameNoLogAreRefused)
@@ -146,7 +141,7 @@ TEST_F(CrashReporterHooks, EntriesOfSeveralThreadsDoNotInterleave)
     }
     for (std::thread& thread : threads)
         thread.join();
-    const QList<QByteArray> lines = ReadAll(folder.filePath("threads.txt")).split('\n');
+    const QList<QByteArray> lines = ReadAllOrEmpty(folder.filePath("threads.txt")).split('\n');
     ASSERT_EQ(lines.size(), kThreads * kLines + 1);
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QByteArray& line = lines[i];
@@ -219,7 +214,7 @@ TEST(CrashReporterHooksReport, CarriesTheEndOfEveryAttachedLog)
 
     const QStringList reports = QDir(folder + "/Log").entryList({"CrashReport-*.txt"}, QDir::Files);
     ASSERT_EQ(reports.size(), 1);
-    const QByteArray report = ReadAll(folder + "/Log/" + reports[0]);
+    const QByteArray report = ReadAllOrEmpty(folder + "/Log/" + reports[0]);
     EXPECT_TRUE(report.startsWith("A crash has been detected.\n")) << report.constData();
     EXPECT_TRUE(report.contains("Application: Korvane Zentho 1.2\n")) << report.constData();
     for (const char* name : {"Log/MainLog.txt", "Log/Other.txt"}) {

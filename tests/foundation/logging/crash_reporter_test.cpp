@@ -2,6 +2,7 @@
 #include "foundation/logging/crash_signal_handler_linux.h"
 #include "foundation/logging/log_message_handler.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool OurHandlerIsOn(int signal)
 {
@@ -79,7 +74,7 @@ TEST_F(CrashReporter, StartClearsTheLogAndStopRemovesEverything)
     EXPECT_TRUE(Logged(capture, "Log.Startup", "Starting crash reporter."));
     EXPECT_TRUE(CrashSignalHandlersInstalled());
     EXPECT_TRUE(OurHandlerIsOn(SIGSEGV));
-    EXPECT_TRUE(ReadAll(logPath).isEmpty());
+    EXPECT_TRUE(ReadAllOrEmpty(logPath).isEmpty());
     EXPECT_EQ(CrashReporterLogFileName(), logPath);
     EXPECT_EQ(QFileInfo(CrashReportFilePath()).absolutePath(), QFileInfo(logPath).absolutePath());
     EXPECT_TRUE(QFileInfo(CrashReportFilePath()).fileName().startsWith("CrashReport-"));
@@ -87,7 +82,7 @@ TEST_F(CrashReporter, StartClearsTheLogAndStopRemovesEverything)
     CrashReporterLogLine("first");
     TraceToExternal("through the handler"); // the message handler's last step
     FlushCrashReporterLog();
-    EXPECT_EQ(ReadAll(logPath), QByteArray("first\r\nthrough the handler\r\n"));
+    EXPECT_EQ(ReadAllOrEmpty(logPath), QByteArray("first\r\nthrough the handler\r\n"));
 
     StopCrashReporter();
     EXPECT_TRUE(Logged(capture, "Log.Quitting", "Exiting crash reporter."));
@@ -96,7 +91,7 @@ TEST_F(CrashReporter, StartClearsTheLogAndStopRemovesEverything)
     EXPECT_TRUE(CrashReporterLogFileName().isNull());
     CrashReporterLogLine("after the end");
     TraceToExternal("after the end");
-    EXPECT_FALSE(ReadAll(logPath).contains("after the end"));
+    EXPECT_FALSE(ReadAllOrEmpty(logPath).contains("after the end"));
     StopCrashReporter(); // stopped: nothing
     EXPECT_TRUE(capture.take().empty());
 }
@@ -121,7 +116,7 @@ TEST_F(CrashReporter, LinesAreCutTo500Bytes)
         expected += c.stored + "\r\n";
     }
     CrashReporterLogLine(nullptr);
-    EXPECT_EQ(ReadAll(logPath), expected);
+    EXPECT_EQ(ReadAllOrEmpty(logPath), expected);
 }
 
 TEST_F(CrashReporter, WithoutALogTheHandlersStillComeAndGo)
@@ -209,7 +204,7 @@ TEST_P(CrashReport, WrittenBesideTheLogWithBacktraceAndLogTail)
 
     const QStringList reports = QDir(folder + "/Log").entryList({"CrashReport-*.txt"}, QDir::Files);
     ASSERT_EQ(reports.size(), 1);
-    const QByteArray report = ReadAll(folder + "/Log/" + reports[0]);
+    const QByteArray report = ReadAllOrEmpty(folder + "/Log/" + reports[0]);
     EXPECT_TRUE(report.startsWith("A crash has been detected.\n")) << report.constData();
     EXPECT_TRUE(report.contains("Application: Korvane Zentho 9.8.7\n"));
     EXPECT_TRUE(report.contains("Log file: " + logPath.toUtf8() + "\n"));
@@ -217,7 +212,7 @@ TEST_P(CrashReport, WrittenBesideTheLogWithBacktraceAndLogTail)
     EXPECT_TRUE(report.contains("\nBacktrace:\n"));
     EXPECT_GT(report.count("[0x"), 2) << report.constData(); // frames with addresses
     EXPECT_TRUE(report.contains("the last line before the crash\r\n"));
-    EXPECT_EQ(ReadAll(logPath), QByteArray("the last line before the crash\r\n"));
+    EXPECT_EQ(ReadAllOrEmpty(logPath), QByteArray("the last line before the crash\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashReport,

@@ -14,7 +14,7 @@ namespace {
 
 // Hands out blocks from the default resource and remembers which are out;
 // can be told to refuse.
-class TCountingResource final : public std::pmr::memory_resource
+class TTrackingResource final : public std::pmr::memory_resource
 {
 public:
     std::map<void*, std::size_t> live;
@@ -48,7 +48,7 @@ uintptr_t Address(const void* p)
 
 TEST(MonotonicMemoryAllocator, ZeroByteRequestsAreDistinctAndTakeOneByte)
 {
-    TCountingResource upstream;
+    TTrackingResource upstream;
     TMonotonicMemoryAllocator allocator(256, TChunkArena::GrowFibonacci, &upstream);
     void* first = allocator.allocate(0, 1);
     const uint64_t left = allocator.bytesLeft();
@@ -61,7 +61,7 @@ TEST(MonotonicMemoryAllocator, ZeroByteRequestsAreDistinctAndTakeOneByte)
 
 TEST(MonotonicMemoryAllocator, AlignedRequestStaysInTheSameBlockWhenItFits)
 {
-    TCountingResource upstream;
+    TTrackingResource upstream;
     TMonotonicMemoryAllocator allocator(1024, TChunkArena::GrowFibonacci, &upstream);
     auto* byte = static_cast<char*>(allocator.allocate(1, 1));
     void* aligned = allocator.allocate(16, 64);
@@ -89,7 +89,7 @@ TEST(MonotonicMemoryAllocator, ConsecutiveRequestsBumpThePointer)
 
 TEST(MonotonicMemoryAllocator, LargeRequestGetsABlockBigEnoughForIt)
 {
-    TCountingResource upstream;
+    TTrackingResource upstream;
     TMonotonicMemoryAllocator allocator(64, TChunkArena::GrowFibonacci, &upstream);
     (void)allocator.allocate(8, 8);
     const uint64_t big = allocator.blocks().nextSize() * 10;
@@ -102,7 +102,7 @@ TEST(MonotonicMemoryAllocator, LargeRequestGetsABlockBigEnoughForIt)
 
 TEST(MonotonicMemoryAllocator, DestructionReturnsEveryBlock)
 {
-    TCountingResource upstream;
+    TTrackingResource upstream;
     {
         TMonotonicMemoryAllocator allocator(100, TChunkArena::GrowFibonacci, &upstream);
         void* node = nullptr;
@@ -119,7 +119,7 @@ TEST(MonotonicMemoryAllocator, DestructionReturnsEveryBlock)
 
 TEST(MonotonicMemoryAllocator, UpstreamFailureThrowsAndLeavesTheStateAlone)
 {
-    TCountingResource upstream;
+    TTrackingResource upstream;
     TMonotonicMemoryAllocator allocator(64, TChunkArena::GrowFibonacci, &upstream);
     void* first = allocator.allocate(16, 8);
     const uint64_t left = allocator.bytesLeft();

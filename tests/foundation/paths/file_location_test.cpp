@@ -15,7 +15,7 @@ TFileLocation Sample()
     return location;
 }
 
-QByteArray Written(qint32 mode, const TFileLocation& location)
+QByteArray WrittenLocation(qint32 mode, const TFileLocation& location)
 {
     TArchiveSerializer writer(mode, "Test");
     location.write(writer, "loc");
@@ -42,7 +42,7 @@ TEST(FileLocationTest, Construction)
 TEST(FileLocationTest, RoundTripInBothForms)
 {
     for (qint32 mode : {0, 1}) {
-        TArchiveDeserializer reader(mode, Written(mode, Sample()), false, false);
+        TArchiveDeserializer reader(mode, WrittenLocation(mode, Sample()), false, false);
         TFileLocation read;
         ASSERT_TRUE(read.read(reader, "loc")) << mode;
         EXPECT_EQ(read.title, "mix.wav") << mode;
@@ -54,7 +54,7 @@ TEST(FileLocationTest, RoundTripInBothForms)
 
 TEST(FileLocationTest, AbsentSectionChangesNothing)
 {
-    TArchiveDeserializer reader(0, Written(0, Sample()), false, false);
+    TArchiveDeserializer reader(0, WrittenLocation(0, Sample()), false, false);
     TFileLocation location("/kept", "kept.wav");
     const TFileLocation before = location;
     EXPECT_FALSE(location.read(reader, "other"));
@@ -79,7 +79,7 @@ TEST(FileLocationTest, ReadsTheOlderTitleKey)
 
 TEST(FileLocationTest, TruncatedArchivesNeverCrash)
 {
-    const QByteArray full = Written(0, Sample());
+    const QByteArray full = WrittenLocation(0, Sample());
     for (qsizetype length = 0; length < full.size(); ++length) {
         TArchiveDeserializer reader(0, full.left(length), false, false);
         TFileLocation location;

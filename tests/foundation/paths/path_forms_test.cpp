@@ -3,17 +3,13 @@
 #include "foundation/paths/path.h"
 #include "foundation/folders/standard_location.h"
 #include "tests/foundation/text/text_expect.h"
+#include "tests/support/utf8_text.h"
 
 #include <QtCore/QDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // A path of exactly the given length: root, then names of ten characters.
 QString PathOfLength(const QString& root, qsizetype length)

@@ -14,6 +14,7 @@
 #include <QtCore/QUrl>
 
 #include "tests/foundation/text/text_expect.h"
+#include "tests/support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 
 
 namespace {
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // The current folder as the path operations write it.
 QString CurrentFolderText()

@@ -3,15 +3,11 @@
 #include "foundation/paths/path.h"
 #include "foundation/paths/path_rules.h"
 #include "tests/foundation/text/text_expect.h"
+#include "tests/support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TEST(PathValidity, IsValidPath)
 {

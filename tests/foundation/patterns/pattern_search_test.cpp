@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr char16_t kUncRoot[] = u"\\\\[^//*/?<>:\"|\\]+[\\//][^//*/?<>:\"|\\]+";
+constexpr char16_t kUncRootPattern[] = u"\\\\[^//*/?<>:\"|\\]+[\\//][^//*/?<>:\"|\\]+";
 
 struct TSearchCase
 {
@@ -18,9 +18,9 @@ struct TSearchCase
 TEST(SearchSimplePattern, FindsTheFirstMatchOfLengthOneOrMore)
 {
     const TSearchCase cases[] = {
-        {u"\\\\srv\\share\\x", kUncRoot, 0, 11, 0},
-        {u"\\\\SRV\\Share", kUncRoot, 0, 11, 0},
-        {u"C:\\srv\\share", kUncRoot, 0, -1, 0},
+        {u"\\\\srv\\share\\x", kUncRootPattern, 0, 11, 0},
+        {u"\\\\SRV\\Share", kUncRootPattern, 0, 11, 0},
+        {u"C:\\srv\\share", kUncRootPattern, 0, -1, 0},
         {u"x{abc}y", u"/{.+/}", 1, 5, 1},
         {u"Quality 5", u"Quality [0-9]+", 1, 9, 0},
         {u"bbb", u"a*", 1, 0, 0},     // only empty matches

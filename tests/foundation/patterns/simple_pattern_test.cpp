@@ -161,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Patterns, PatternSyntaxErrors,
                                            u"[a/", u"[a\nb]", u"[a-c-e]", u"~", u"~*"));
 
 // Collects callback calls as (group, first, last).
-using TCalls = std::vector<std::tuple<int, int, int>>;
+using TGroupCalls = std::vector<std::tuple<int, int, int>>;
 
 void RecordCall(int group, int first, int last, const char16_t*, void* userData)
 {
-    static_cast<TCalls*>(userData)->emplace_back(group, first, last);
+    static_cast<TGroupCalls*>(userData)->emplace_back(group, first, last);
 }
 
 struct TCallbackCase
@@ -174,7 +174,7 @@ struct TCallbackCase
     const char16_t* text;
     int mode;
     int result;
-    TCalls calls;
+    TGroupCalls calls;
 };
 
 class PatternCallbacks : public ::testing::TestWithParam<TCallbackCase>
@@ -185,7 +185,7 @@ TEST_P(PatternCallbacks, ReportMatchesOrGroups)
     const TCallbackCase& c = GetParam();
     TSimplePatternHandle handle;
     ASSERT_TRUE(CompilePattern(handle, c.pattern, 1));
-    TCalls calls;
+    TGroupCalls calls;
     EXPECT_EQ(MatchPattern(handle, nullptr, c.text, c.mode, &RecordCall, &calls), c.result);
     EXPECT_EQ(calls, c.calls);
 }
@@ -699,7 +699,7 @@ int Backtrack(const std::vector<PatternItem>& program, const std::u16string& tex
 }
 
 // Every match as the callbacks would see it; -2 when an attempt ran too long.
-int AllMatches(const std::vector<PatternItem>& program, const std::u16string& text, bool backtrack, TCalls& calls)
+int AllMatches(const std::vector<PatternItem>& program, const std::u16string& text, bool backtrack, TGroupCalls& calls)
 {
     int first = -1;
     int pos = 0;
@@ -831,11 +831,11 @@ TEST(PatternReference, BothMatchersAgreeWithThePlainAlgorithms)
         ASSERT_EQ(MatchPattern(handle, nullptr, text.c_str(), PatternAnchored, nullptr, nullptr), anchoredEnd)
             << QString::fromStdU16String(pattern).toStdString() << " anchored on " << QString::fromStdU16String(text).toStdString();
 
-        TCalls expectedCalls;
+        TGroupCalls expectedCalls;
         const int expectedAll = reference::AllMatches(handle->program, text, handle->hasGroups(), expectedCalls);
         if (expectedAll == -2)
             continue;
-        TCalls calls;
+        TGroupCalls calls;
         ASSERT_EQ(MatchPattern(handle, nullptr, text.c_str(), PatternAllMatches, &RecordCall, &calls), expectedAll)
             << QString::fromStdU16String(pattern).toStdString() << " all on " << QString::fromStdU16String(text).toStdString();
         ASSERT_EQ(calls, expectedCalls)

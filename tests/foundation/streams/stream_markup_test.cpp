@@ -5,7 +5,7 @@
 
 namespace {
 
-QByteArray Written(const TOutputMemoryStream& stream)
+QByteArray WrittenBytes(const TOutputMemoryStream& stream)
 {
     return QByteArray(stream.begin, stream.position());
 }
@@ -29,7 +29,7 @@ TEST(OutputStreamMarkup, Tags)
     for (const auto& c : cases) {
         TOutputMemoryStream stream(64, 1);
         stream.writeTag(c.key, c.closing, c.indent, c.lineBreak);
-        EXPECT_EQ(Written(stream), c.text);
+        EXPECT_EQ(WrittenBytes(stream), c.text);
     }
 }
 
@@ -38,7 +38,7 @@ TEST(OutputStreamMarkup, Elements)
     TOutputMemoryStream stream(64, 1);
     stream.writeElement(TArchiveKey("vol", 2), "12", 2);
     stream.writeElement(TArchiveKey(), "bare", 3);
-    EXPECT_EQ(Written(stream), QByteArray("\t\t<vol-2>12</vol-2>\r\nbare"));
+    EXPECT_EQ(WrittenBytes(stream), QByteArray("\t\t<vol-2>12</vol-2>\r\nbare"));
 }
 
 TEST(OutputStreamMarkup, Base64Elements)
@@ -55,7 +55,7 @@ TEST(OutputStreamMarkup, Base64Elements)
     for (const auto& c : cases) {
         TOutputMemoryStream stream(64, 1);
         stream.writeElement(TArchiveKey("b"), c.bytes.constData(), quint32(c.bytes.size()), 0);
-        EXPECT_EQ(Written(stream), c.text);
+        EXPECT_EQ(WrittenBytes(stream), c.text);
     }
 }
 

@@ -73,11 +73,11 @@ private:
 
 // Stands in for the application's custom-event handler: runs the pending
 // list for each event and keeps what a message threw.
-class TApplicationStandIn : public QObject
+class TMainThreadApplicationStandIn : public QObject
 {
 public:
-    TApplicationStandIn() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TApplicationStandIn() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TMainThreadApplicationStandIn() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TMainThreadApplicationStandIn() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -106,7 +106,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(TRecordingMessage::alive, 0) << "a message was leaked"; }
 
-    TApplicationStandIn app;
+    TMainThreadApplicationStandIn app;
     TRunLog log;
 };
 

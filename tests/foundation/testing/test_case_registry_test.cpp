@@ -115,7 +115,7 @@ TRunResult RunSelection(const QByteArray& kind, const QByteArray& pattern)
     return result;
 }
 
-struct TSelectionCase
+struct TRegistrySelectionCase
 {
     const char* kind;
     const char* pattern;
@@ -125,7 +125,7 @@ struct TSelectionCase
 
 TEST(TestCaseRegistryTest, KindAndPatternSelectTheTests)
 {
-    const TSelectionCase cases[] = {
+    const TRegistrySelectionCase cases[] = {
         {"", "RegistryPass", {"RegistryPass.first", "RegistryPass.second"}, "All Tests OK (3 assertions in 2 test cases)"},
         {"NoUi", "registrypass", {"RegistryPass.first", "RegistryPass.second"}, "All Tests OK (3 assertions in 2 test cases)"},
         {"", "gistryPa", {"RegistryPass.first", "RegistryPass.second"}, "All Tests OK (3 assertions in 2 test cases)"},
@@ -136,7 +136,7 @@ TEST(TestCaseRegistryTest, KindAndPatternSelectTheTests)
         {"", "NoSuchGroup", {}, "All Tests OK (0 assertions in 0 test cases)"},
         {"noui", "RegistryPass", {}, "All Tests OK (0 assertions in 0 test cases)"}, // kinds compare exactly
     };
-    for (const TSelectionCase& c : cases) {
+    for (const TRegistrySelectionCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " / " + c.pattern);
         const TRunResult result = RunSelection(c.kind, c.pattern);
         EXPECT_EQ(result.code, 0);

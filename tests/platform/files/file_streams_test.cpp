@@ -2,6 +2,7 @@
 #include "platform/files/local_filesystem.h"
 #include "platform/files/stdio_file_stream.h"
 
+#include "tests/platform/files/local_filesystem_support.h"
 #include "temp_tree.h"
 
 #include <numeric>
@@ -9,11 +10,6 @@
 using namespace Halvorn::FS;
 
 namespace {
-
-const LocalFilesystem& local()
-{
-    return LocalFilesystem::instance();
-}
 
 std::string pattern(size_t size)
 {

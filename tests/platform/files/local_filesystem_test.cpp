@@ -1,6 +1,7 @@
 #include "platform/files/file_names.h"
 #include "platform/files/local_filesystem.h"
 
+#include "tests/platform/files/local_filesystem_support.h"
 #include "temp_tree.h"
 
 #include <cerrno>
@@ -12,11 +13,6 @@
 using namespace Halvorn::FS;
 
 namespace {
-
-const LocalFilesystem& local()
-{
-    return LocalFilesystem::instance();
-}
 
 // Restores the process's current folder when a test changed it.
 class CurrentFolderGuard

@@ -1,19 +1,11 @@
 #include "platform/files/local_filesystem.h"
 
+#include "tests/platform/files/local_filesystem_support.h"
 #include "temp_tree.h"
 
 #include <cerrno>
 
 using namespace Halvorn::FS;
-
-namespace {
-
-const LocalFilesystem& local()
-{
-    return LocalFilesystem::instance();
-}
-
-} // namespace
 
 TEST(ShellLinks, OnlyTheLnkExtensionInAnyCaseMarksALink)
 {

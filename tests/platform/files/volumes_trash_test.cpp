@@ -1,6 +1,7 @@
 #include "platform/files/local_filesystem.h"
 #include "platform/files/uri_filesystem.h"
 
+#include "tests/platform/files/local_filesystem_support.h"
 #include "temp_tree.h"
 
 #include <QtCore/QStandardPaths>
@@ -8,15 +9,6 @@
 #include <cerrno>
 
 using namespace Halvorn::FS;
-
-namespace {
-
-const LocalFilesystem& local()
-{
-    return LocalFilesystem::instance();
-}
-
-} // namespace
 
 TEST(RecycleBin, PathsInTheBinAreToldByTheirText)
 {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kType = ServiceDiscovery::kChannelServiceType;
 
-struct Calls
+struct ServiceCalls
 {
     std::vector<std::string> events; // "+name pid" and "-name pid"
 
@@ -98,7 +98,7 @@ TEST_F(ServiceDiscoveryTest, OwnServiceIsAnnouncedLocallyButNeverDiscovered)
     ASSERT_EQ(stat(folder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-    Calls calls;
+    ServiceCalls calls;
     discovery.watchService(own, calls.available(), calls.unavailable());
     discovery.registerService(own);
     const std::string ownEntry = own.name + " " + std::to_string(getpid());
@@ -135,7 +135,7 @@ TEST_F(ServiceDiscoveryTest, ScanOffersOnlyLiveServiceFilesWithTheNamePrefix)
     writeServiceFile("org.other.live", companionText(live.pid()));
     writeServiceFile("com.halvorn.renamed", "other_program\n" + std::to_string(live.pid()) + "\n" + kType + "\n");
 
-    Calls calls;
+    ServiceCalls calls;
     discovery.watchService(companionKey, calls.available(), calls.unavailable());
     discovery.scanForAvailableServiceFiles();
     EXPECT_EQ(calls.events, std::vector<std::string>({"+" + companionKey.name + " " + std::to_string(live.pid())}));
@@ -157,7 +157,7 @@ TEST_F(ServiceDiscoveryTest, EndOfTheOfferingProcessMakesItsServicesUnavailableO
     discovery.initialize(own);
     WaitingChild companion;
     writeServiceFile(companionKey.name, companionText(companion.pid()));
-    Calls calls;
+    ServiceCalls calls;
     discovery.watchService(companionKey, calls.available(), calls.unavailable());
     discovery.scanForAvailableServiceFiles();
     ASSERT_EQ(calls.events.size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(ServiceDiscoveryTest, SignalsAnnounceAndWithdrawTheWatchedService)
 {
     ServiceDiscovery discovery;
     discovery.initialize(own);
-    Calls calls;
+    ServiceCalls calls;
     discovery.watchService(companionKey, calls.available(), calls.unavailable());
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the listener reaches its wait
 
@@ -220,7 +220,7 @@ TEST_F(ServiceDiscoveryTest, FolderOthersControlIsNotUsed)
     ServiceDiscovery discovery;
     discovery.initialize(own);
     EXPECT_TRUE(discovery.serviceFolder().empty());
-    Calls calls;
+    ServiceCalls calls;
     discovery.watchService(own, calls.available(), calls.unavailable());
     discovery.registerService(own);
     EXPECT_EQ(calls.events.size(), 1u) << "local watchers are still told";

@@ -27,10 +27,10 @@ protected:
     ~IService() = default;
 };
 
-class Service final : public FUnknownImpl::Implements<IService>
+class NumberedService final : public FUnknownImpl::Implements<IService>
 {
 public:
-    explicit Service(int number) : number(number) {}
+    explicit NumberedService(int number) : number(number) {}
     int which() override { return number; }
 
 private:
@@ -134,8 +134,8 @@ TEST_F(HostContextTest, OtherInterfacesComeFromTheFirstProviderThatHasThem)
     IContextAccess* access = contextAccess();
     EXPECT_FALSE(access->addProvider(nullptr));
     ASSERT_TRUE(access->addProvider(new Provider("empty", nullptr, log)));
-    ASSERT_TRUE(access->addProvider(new Provider("first", static_cast<IService*>(new Service(1)), log)));
-    ASSERT_TRUE(access->addProvider(new Provider("second", static_cast<IService*>(new Service(2)), log)));
+    ASSERT_TRUE(access->addProvider(new Provider("first", static_cast<IService*>(new NumberedService(1)), log)));
+    ASSERT_TRUE(access->addProvider(new Provider("second", static_cast<IService*>(new NumberedService(2)), log)));
 
     void* answer = nullptr;
     ASSERT_EQ(context->queryInterface(IService::iid.toTUID(), &answer), S_OK);

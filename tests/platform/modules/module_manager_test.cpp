@@ -1,6 +1,7 @@
 #include "platform/modules/module_manager.h"
 
 #include "tests/platform/modules/sample_modules.h"
+#include "tests/support/string_list_index.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ using namespace Halvorn::VerOdozava;
 namespace {
 
 namespace fs = std::filesystem;
-
-ptrdiff_t indexOf(const std::vector<std::string>& list, const std::string& item)
-{
-    return std::find(list.begin(), list.end(), item) - list.begin();
-}
 
 class ModuleManagerTest : public ::testing::Test
 {

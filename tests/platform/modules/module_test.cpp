@@ -3,6 +3,7 @@
 #include "base/vst/plugin_factory.h"
 #include "tests/platform/modules/sample_modules.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/string_list_index.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ namespace {
 bool contains(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-ptrdiff_t indexOf(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) - lines.begin();
 }
 
 class ModuleTest : public ::testing::Test

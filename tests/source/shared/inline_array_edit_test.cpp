@@ -9,7 +9,7 @@
 namespace {
 
 template<class Array>
-std::vector<int> Items(const Array& array)
+std::vector<int> ItemsOf(const Array& array)
 {
     return std::vector<int>(array.begin(), array.end());
 }
@@ -35,7 +35,7 @@ TEST(InlineArrayEditTest, InsertShiftsLaterItemsUp)
     for (const TInsertCase& c : cases) {
         TInlineArray<int, 4> array(c.start);
         EXPECT_EQ(array.insert(c.index, c.item), c.item);
-        EXPECT_EQ(Items(array), c.expected);
+        EXPECT_EQ(ItemsOf(array), c.expected);
         EXPECT_EQ(array.capacity(), c.capacity);
     }
 }
@@ -73,7 +73,7 @@ TEST(InlineArrayEditTest, EraseMovesLaterItemsDownAndDestroysTheSurplus)
         }
         strings.erase(c.first, c.last);
         ints.erase(c.first, c.last);
-        EXPECT_EQ(Items(ints), c.expected);
+        EXPECT_EQ(ItemsOf(ints), c.expected);
         ASSERT_EQ(strings.size(), static_cast<int>(c.expected.size()));
         for (int i = 0; i < strings.size(); ++i)
             EXPECT_EQ(strings[i].toInt(), c.expected[static_cast<std::size_t>(i)]);
