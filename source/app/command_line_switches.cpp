@@ -2,6 +2,8 @@
 
 #include "lib.qtx/source/application/command_line_parser.h"
 
+#include <QtCore/QDir>
+
 namespace {
 
 using E = TCommandLineEntry;
@@ -39,3 +41,41 @@ const TCommandLineDeclaration kCommandLineSwitches[] = {
     {E::TaglessParameter, 0, "file", "File to open", kRepeatable},
     {E::None, 0, nullptr, nullptr, 0},
 };
+
+namespace {
+
+// Whether the option named key (without its dashes) takes a value.
+bool TakesValue(const QString& key, bool isLong)
+{
+    for (const TCommandLineDeclaration* row = kCommandLineSwitches; row->type != E::None; ++row) {
+        const bool named = isLong ? key == QLatin1String(row->longName)
+                                  : row->shortName != 0 && key == QChar::fromLatin1(row->shortName);
+        if (named)
+            return row->type == E::Parameter;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList WithAbsoluteFileArguments(const QStringList& arguments, const QDir& folder)
+{
+    // The same reading as the parser's: a value follows its option unless
+    // it is given after "=" or looks like an option itself.
+    QStringList result = arguments;
+    for (qsizetype a = 0; a < result.size(); ++a) {
+        const QString& argument = result[a];
+        const bool isLong = argument.startsWith(QLatin1String("--"));
+        if (!isLong && !argument.startsWith(QLatin1Char('-'))) {
+            if (!QDir::isAbsolutePath(argument))
+                result[a] = QDir::cleanPath(folder.absoluteFilePath(argument));
+            continue;
+        }
+        const QString key = argument.mid(isLong ? 2 : 1);
+        if (key.contains(QLatin1Char('=')))
+            continue;
+        if (TakesValue(key, isLong) && a + 1 < result.size() && !result[a + 1].startsWith(QLatin1Char('-')))
+            ++a;
+    }
+    return result;
+}

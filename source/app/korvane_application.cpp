@@ -1,26 +1,68 @@
 #include "source/app/korvane_application.h"
 
+#include "foundation/events/event_loop.h"
+#include "foundation/file_buffers/file_buffer_pool.h"
+#include "foundation/logging/async_logger.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/logging/log_message_handler.h"
 #include "foundation/logging/scoped_log.h"
+#include "foundation/paths/path.h"
+#include "foundation/system/elapsed_time.h"
+#include "foundation/system/run_mode.h"
+#include "foundation/threads/polling_thread.h"
+#include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/command_line_parser.h"
+#include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/application/rich_text.h"
 #include "lib.qtx/source/application/test_mode.h"
+#include "platform/modules/component_factory.h"
+#include "platform/modules/shared_graphics_factory.h"
+#include "source/app/command_line_requests.h"
 #include "source/app/command_line_switches.h"
+#include "source/app/orders.h"
+#include "source/app/startup_switches.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
+#include <QtNetwork/QNetworkReply>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 
 // Handed-off messages start with this, so that a text of another sender is
 // never taken for an argument list.
 const QString kMessagePrefix = QStringLiteral("KZ-ARGS:");
+constexpr int kHandOffTimeoutMs = 10000;
+constexpr int kPollingThreadPriority = 2;
+// The niceness asked for the program's process: above the desktop's other
+// programs; a refusal (no privilege) leaves it as it is.
+constexpr int kHighProcessNiceness = -10;
+constexpr int kTickRateEntries = 256;
+
+std::atomic<TKorvaneApplication*> gKorvaneApplication{nullptr};
+
+// The six menu seeds, each named by its menu bar; their entries come with
+// the layers that own the menus.
+const TMenuTableRow kMenuSeeds[][2] = {
+    {{TMenuTableRow::MenuBar, "MenuBarMain"}, {TMenuTableRow::End, nullptr}},
+    {{TMenuTableRow::MenuBar, "InvisibleMenuAudioActions"}, {TMenuTableRow::End, nullptr}},
+    {{TMenuTableRow::MenuBar, "MenuBarWaveMarkers"}, {TMenuTableRow::End, nullptr}},
+    {{TMenuTableRow::MenuBar, "PoupMenuWaveZoom"}, {TMenuTableRow::End, nullptr}},
+    {{TMenuTableRow::MenuBar, "InvisibleMenuMontageActions"}, {TMenuTableRow::End, nullptr}},
+    {{TMenuTableRow::MenuBar, "PopupMenuMontageTimeRuler"}, {TMenuTableRow::End, nullptr}},
+};
 
 void WriteStandardError(const QString& line)
 {
@@ -40,43 +82,181 @@ QString ComparablePath(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(text) : canonical;
 }
 
+void UpdateSystemPriority()
+{
+    const TScopedLogMarker marker(LogStartup(), "UpdateSystemPriority");
+    if (setpriority(PRIO_PROCESS, 0, kHighProcessNiceness) != 0)
+        qCInfo(LogStartup).noquote() << "The process keeps its priority:" << QString::fromLocal8Bit(std::strerror(errno));
+}
+
 } // namespace
 
 TKorvaneApplication* TheKorvaneApplication()
 {
-    return qobject_cast<TKorvaneApplication*>(TheApplication());
+    return gKorvaneApplication.load(std::memory_order_acquire);
 }
 
 TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& argc, char** argv)
-    : TApplication(options, argc, argv)
+    : TGuiApplication(options, argc, argv)
+    , m_pollingThread(std::make_unique<TPollingThread>(kPollingPeriodMs))
+    , m_orderQueue(kOrderQueueCapacity)
 {
+    const TScopedLogMarker marker(LogStartup(), "TKorvaneApplication ctor");
+    gKorvaneApplication.store(this, std::memory_order_release);
+    m_pollingThread->setObjectName(QStringLiteral("Polling Thread"));
+
+    m_executablePath = QCoreApplication::applicationFilePath();
+    setStartupValue(QStringLiteral("app"), m_executablePath, false);
+
+    // The menu bar is drawn in the caption; two command features are off.
+    captionMenuBarStyle = true;
+    commandFeatureC = false;
+    commandFeatureE = false;
+
+    installTranslations();
+
+    connect(this, &TApplication::signalAboutToQuit_0, this, &TKorvaneApplication::_AboutToQuitGui);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    SetStartupSwitches(ReadStartupSwitches(appSettings() ? appSettings()->activeStartup : nullptr,
+                                           !acceptanceTestingId().isEmpty()));
+    if (options.loggingSetupHook)
+        options.loggingSetupHook();
+
+    m_tickRateChannel = TRetainPtr<TLogChannel<TLogEntry<double>>>(
+        new TLogChannel<TLogEntry<double>>(LogGuiTimers(), "GuiTimers", kTickRateEntries));
+    RegisterLogChannel(CurrentAsyncLogger(), m_tickRateChannel);
 }
 
-TKorvaneApplication::~TKorvaneApplication() = default;
+TKorvaneApplication::~TKorvaneApplication()
+{
+    {
+        const TScopedLogMarker marker(LogQuitting(), "~TKorvaneApplication");
+    }
+    if (m_componentFactory)
+        m_componentFactory->release();
+    gKorvaneApplication.store(nullptr, std::memory_order_release);
+}
+
+void TKorvaneApplication::installTranslations()
+{
+    const QLocale locale{QLocale::Language(language())};
+    auto* translator = new QTranslator(this);
+    const QString programFolder = appSettings() ? appSettings()->programFolder : QCoreApplication::applicationDirPath();
+    const QString folder = TPath(programFolder, QStringLiteral("Translations")).toSystemPath();
+    if (translator->load(QStringLiteral("app_") + locale.name(), folder))
+        installTranslator(translator);
+    else
+        delete translator;
+}
+
+// --- start and stop ---
 
 void TKorvaneApplication::PostCtorInit()
 {
     const TScopedLogMarker marker(LogStartup(), "TKorvaneApplication::PostCtorInit");
-    TApplication::PostCtorInit();
+    m_pollingThread->startWithPriority(kPollingThreadPriority);
+    TGuiApplication::PostCtorInit();
+    if (IsRegularRun()) {
+        const TScopedLogMarker seeds(LogStartup(), "RegisterMenuSeeds");
+        if (const auto& registerMenus = GuiHooks().registerMenuTable) {
+            for (const auto& seed : kMenuSeeds)
+                registerMenus(seed);
+        }
+    }
+    UpdateSystemPriority();
+    {
+        const TScopedLogMarker step(LogStartup(), "Graphics::GraphicsFactory");
+        Halvorn::Graphics::createSharedGraphicsFactory();
+    }
+    {
+        const TScopedLogMarker step(LogStartup(), "lib.verodozava::ComponentFactory");
+        if (m_componentFactory)
+            m_componentFactory->release();
+        m_componentFactory = new Halvorn::VerOdozava::ComponentFactory(std::vector<std::string>{});
+    }
+    GlobalFileBufferPool().setupLogChannels();
 }
 
 void TKorvaneApplication::PreDtorDeinit()
 {
+    executePendingOrders();
+    // Ticks would reach services that are going.
+    masterTimer().stop();
     const TScopedLogMarker marker(LogQuitting(), "TKorvaneApplication::PreDtorDeinit");
-    qCInfo(LogQuitting) << "PreDtorDeinit 1";
-    m_masterTimer.stop();
+    PumpEventLoop("void __cdecl TKorvaneApplication::preDtorDeinit(void)", 1, QEventLoop::ExcludeUserInputEvents);
+    executePendingOrders();
     qCInfo(LogQuitting) << "PreDtorDeinit 2";
-    TApplication::PreDtorDeinit();
     qCInfo(LogQuitting) << "PreDtorDeinit 3";
+    qCInfo(LogQuitting) << "PreDtorDeinit 4";
+    PumpEventLoop("void __cdecl TKorvaneApplication::preDtorDeinit(void)", 1, QEventLoop::ExcludeUserInputEvents);
+    executePendingOrders();
+    qCInfo(LogQuitting) << "PreDtorDeinit 5";
+    for (int step = 6; step <= 12; ++step)
+        qCInfo(LogQuitting).noquote() << QStringLiteral("PreDtorDeinit %1").arg(step);
+    TGuiApplication::PreDtorDeinit();
+    qCInfo(LogQuitting) << "PreDtorDeinit 13";
+    if (m_componentFactory) {
+        m_componentFactory->release();
+        m_componentFactory = nullptr;
+    }
+    Halvorn::Graphics::releaseSharedGraphicsFactory();
+    // Orders that must arrive are all executed before the services go.
+    ExecuteAllPendingOrders(m_orderQueue, OrderExecutors());
+    m_pollingThread->stop();
 }
 
-void TKorvaneApplication::startRunning()
+void TKorvaneApplication::_AboutToQuitGui()
 {
-    if (m_running)
-        return;
-    m_running = true;
-    m_masterTimer.start();
 }
+
+void TKorvaneApplication::_HttpRequestFinished(QNetworkReply* reply)
+{
+    if (!reply)
+        return;
+    m_httpReply = reply->readAll();
+    reply->deleteLater();
+}
+
+void TKorvaneApplication::_NoReadCdrDevice()
+{
+}
+
+// --- orders and the periodic hook ---
+
+void TKorvaneApplication::executePendingOrders()
+{
+    ExecuteOnePendingOrder(m_orderQueue, OrderExecutors());
+}
+
+void TKorvaneApplication::executeOrder(TAny& order)
+{
+    OrderExecutors().execute(order);
+}
+
+void TKorvaneApplication::measureTickRate()
+{
+    const int64_t now = ElapsedNanoseconds();
+    const double rate = m_lastTickRateMeasure == 0 ? 0.0 : 1e9 / double(now - m_lastTickRateMeasure);
+    m_lastTickRateMeasure = now;
+    if (rate != 0.0 && m_tickRateChannel)
+        m_tickRateChannel->add(TLogEntry<double>(now, rate));
+}
+
+void TKorvaneApplication::onPeriodicTick()
+{
+    if (LogGuiTimers().isInfoEnabled())
+        measureTickRate();
+    if (m_periodicSteps.engineNotifications)
+        m_periodicSteps.engineNotifications();
+    if (m_periodicSteps.playbackTracker)
+        m_periodicSteps.playbackTracker();
+    if (m_periodicSteps.remoteControl)
+        m_periodicSteps.remoteControl();
+    executePendingOrders();
+}
+
+// --- the command line ---
 
 QString TKorvaneApplication::EncodeArgumentMessage(const QStringList& arguments)
 {
@@ -98,6 +278,11 @@ QStringList TKorvaneApplication::DecodeArgumentMessage(const QString& message)
         arguments.append(value.toString());
     }
     return arguments;
+}
+
+QStringList TKorvaneApplication::splitCommandLine(const QString& line) const
+{
+    return DecodeArgumentMessage(line);
 }
 
 QStringList TKorvaneApplication::messageArguments(const QStringList& arguments) const
@@ -140,10 +325,12 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
             qCInfo(LogCommandLine) << "New Korvane instance starting...";
             return kCommandLineGoOn;
         }
-        qCInfo(LogCommandLine) << "Message to send" << m_pendingArguments;
-        if (sendMessage(EncodeArgumentMessage(m_pendingArguments), 10000)) {
+        // The running instance has a working folder of its own.
+        const QStringList message = WithAbsoluteFileArguments(m_pendingArguments, QDir::current());
+        qCInfo(LogCommandLine) << "Message to send" << message;
+        if (sendMessage(EncodeArgumentMessage(message), kHandOffTimeoutMs)) {
             qCInfo(LogCommandLine) << "Message sent";
-            if (canRunMultipleInstances() && m_pendingArguments.isEmpty() && m_displayAvailable
+            if (canRunMultipleInstances() && message.isEmpty() && m_displayAvailable
                 && AskOkCancel(tr("An instance of $APP_NAME$ is already running. Are you sure you want to launch "
                                   "another instance?"),
                                0)) {
@@ -162,7 +349,7 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
     }
 
     qCInfo(LogCommandLine) << "No Korvane already running";
-    m_earlyPass = true;
+    setEarlyCommandLine(true);
     const QStringList kept = m_pendingArguments;
     ECommandLineResults result = kCommandLineGoOn;
     {
@@ -172,7 +359,7 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
         result = interpretCommandLineTokens(m_pendingArguments);
     }
     m_pendingArguments = kept; // the late pass reads them again
-    m_earlyPass = false;
+    setEarlyCommandLine(false);
     m_startupExitCode = result == kCommandLineError ? 1 : 0;
     return result;
 }
@@ -207,16 +394,12 @@ ECommandLineResults TKorvaneApplication::interpretCommandLineTokens(const QStrin
     return m_parser->parse();
 }
 
-void TKorvaneApplication::_processPendingCommandLine()
+ECommandLineResults TKorvaneApplication::_processPendingCommandLine()
 {
     const QStringList arguments = std::exchange(m_pendingArguments, QStringList());
-    if (!arguments.isEmpty())
-        interpretCommandLineTokens(arguments);
-}
-
-void TKorvaneApplication::_LastWindowClosed()
-{
-    requestExit();
+    if (arguments.isEmpty())
+        return kCommandLineGoOn;
+    return interpretCommandLineTokens(arguments);
 }
 
 void TKorvaneApplication::_QuitSignalReceived(int signalNumber)
@@ -234,52 +417,68 @@ void TKorvaneApplication::requestExit()
 
 void TKorvaneApplication::_onStartParsingCommandLine()
 {
-    qCInfo(LogCommandLine) << "_onStartParsingCommandLine" << "Early" << m_earlyPass;
+    qCInfo(LogCommandLine) << "_onStartParsingCommandLine" << "Early" << isEarlyCommandLine();
     m_drovarnContext = false;
 }
 
 void TKorvaneApplication::_onCommandLineSuccessfulParsingEnd()
 {
-    qCInfo(LogCommandLine) << "_onCommandLineSuccessfulParsingEnd" << "Early" << m_earlyPass;
+    qCInfo(LogCommandLine) << "_onCommandLineSuccessfulParsingEnd" << "Early" << isEarlyCommandLine();
     m_drovarnContext = false;
 }
 
 void TKorvaneApplication::_commandLineSwitchFound(const QString& name, ECommandLineResults*)
 {
-    qCInfo(LogCommandLine) << "_commandLineSwitchFound" << "Early" << m_earlyPass << name;
-    if (m_earlyPass)
+    const bool early = isEarlyCommandLine();
+    qCInfo(LogCommandLine) << "_commandLineSwitchFound" << "Early" << early << name;
+    if (early) {
+        RecordEarlySwitch(name);
         return;
+    }
     if (name == QLatin1String("xjex"))
         m_drovarnContext = true;
     else if (name == QLatin1String("quit"))
-        requestExit();
+        _Quit();
 }
 
 void TKorvaneApplication::_commandLineParameterFound(const QString& name, const QVariant& value,
                                                      ECommandLineResults* result)
 {
-    qCInfo(LogCommandLine) << "_commandLineParameterFound" << "Early" << m_earlyPass << name << value;
-    if (m_earlyPass && name == QLatin1String("serviceLaunch")
-        && value.toString().compare(QLatin1String("alone"), Qt::CaseInsensitive) != 0)
-        *result = kCommandLineError;
+    const bool early = isEarlyCommandLine();
+    qCInfo(LogCommandLine) << "_commandLineParameterFound" << "Early" << early << name << value;
+    const QString text = value.toString();
+    if (!early) {
+        if (name == QLatin1String("protocol-uri"))
+            qCInfo(LogCommandLine).noquote() << "No podcast service takes" << text;
+        return;
+    }
+    const ECommandLineResults recorded = RecordEarlyParameter(name, text);
+    if (recorded != kCommandLineGoOn)
+        *result = recorded;
 }
 
 void TKorvaneApplication::_onCommandLineTaglessParameterFound(const QString& name, const QVariant& value)
 {
-    qCInfo(LogCommandLine) << "_onCommandLineTaglessParameterFound" << "Early" << m_earlyPass << name << value;
+    qCInfo(LogCommandLine) << "_onCommandLineTaglessParameterFound" << "Early" << isEarlyCommandLine() << name
+                           << value;
 }
 
 void TKorvaneApplication::_onAllCommandLineTaglessParameterFound(const QStringList& files)
 {
     qCInfo(LogCommandLine) << "_onAllCommandLineTaglessParameterFound" << "Drovarn Context:" << m_drovarnContext
                            << files;
+    if (isEarlyCommandLine() || !m_drovarnContext) {
+        TGuiApplication::interpretCommandLineTokens(files);
+        return;
+    }
+    if (!files.isEmpty())
+        qCInfo(LogCommandLine) << "File edited for the sequencer:" << files.first();
 }
 
 void TKorvaneApplication::_onCommandLineParseError(const QString& text)
 {
     qCWarning(LogCommandLine).noquote() << "Command line error:" << text;
-    m_lastParseError = text;
-    if (m_earlyPass) {
+    if (isEarlyCommandLine()) {
         WriteStandardError(tr("Command line error") + QLatin1String(": ") + text);
         return;
     }

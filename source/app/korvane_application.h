@@ -1,31 +1,58 @@
 #pragma once
 
-// TKorvaneApplication: the program's one application object. This is its
-// start-up core: the command line with its two passes (an early pass right
-// after construction that only checks and records, a late pass once the
-// program runs), the hand-off to a running instance, the running state with
-// the master timer, and the hooks around the global services.
+// TKorvaneApplication: the program's one application object, on the GUI
+// application and the application core. Its construction reads the start-up
+// switches; PostCtorInit brings the program-wide services up once the
+// global services exist, PreDtorDeinit takes them down before those end.
 //
-// The command line is kept as a list from the process arguments to the
-// parser and to another instance: no argument is ever joined into a text
-// and split again, so none can turn into a switch or a second file.
+// It answers the command line in two passes: an early pass right after
+// construction that only checks and records, and a late pass once the
+// program runs (also for command lines that later starts hand over). The
+// command line is kept as a list from the process arguments to the parser
+// and to another instance: no argument is ever joined into a text and split
+// again, so none can turn into a switch or a second file.
 //
-// Main thread only.
+// Other threads reach it only through its order queue, drained by the
+// 100 Hz hook. Main thread only otherwise.
 
-#include "foundation/tasks/master_timer.h"
-#include "lib.qtx/source/application/application.h"
+#include "foundation/logging/log_channel.h"
+#include "lib.qtx/source/application/gui_application.h"
+#include "source/app/order_queue.h"
+#include "source/shared/retain_ptr.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-class TCommandLineParser;
+#include <functional>
+#include <memory>
 
-class TKorvaneApplication : public TApplication
+namespace Halvorn::VerOdozava {
+class ComponentFactory;
+}
+
+class QNetworkReply;
+class TCommandLineParser;
+class TPollingThread;
+
+// Steps of the 100 Hz hook that belong to other layers, in this order:
+// the audio engine's notifications, the playback tracker, remote control.
+struct TPeriodicSteps
+{
+    std::function<void()> engineNotifications;
+    std::function<void()> playbackTracker;
+    std::function<void()> remoteControl;
+};
+
+class TKorvaneApplication : public TGuiApplication
 {
     Q_OBJECT
 
 public:
+    static constexpr int kOrderQueueCapacity = 50;
+    static constexpr int kPollingPeriodMs = 300;
+
     TKorvaneApplication(const TStartupOptions& options, int& argc, char** argv);
     ~TKorvaneApplication() override;
 
@@ -37,15 +64,12 @@ public:
     // result ends the start-up; the exit code says why (startupExitCode).
     ECommandLineResults preProcessCommandLine(const QStringList& arguments);
     // Parses tokens (no program path) with the program's switch table.
-    ECommandLineResults interpretCommandLineTokens(const QStringList& tokens);
+    ECommandLineResults interpretCommandLineTokens(const QStringList& tokens) override;
+    // A message of a later start: its argument list.
+    QStringList splitCommandLine(const QString& line) const override;
     // 0 after a hand-off, help or a stop; 1 after a command-line error or a
     // hand-off that failed.
     int startupExitCode() const { return m_startupExitCode; }
-
-    // The running flag and the master timer; a second call does nothing.
-    void startRunning();
-    bool isRunning() const { return m_running; }
-    TMasterTimer& masterTimer() { return m_masterTimer; }
 
     // False when the program has no display to show windows on (it runs on
     // the offscreen platform only to answer its command line): no question
@@ -55,22 +79,54 @@ public:
 
     void setEditionSuffix(const QByteArray& suffix) { m_editionSuffix = suffix; }
     const QByteArray& editionSuffix() const { return m_editionSuffix; }
+    const QString& executablePath() const { return m_executablePath; }
 
     // The arguments the late pass will read.
     const QStringList& pendingArguments() const { return m_pendingArguments; }
-    bool isEarlyPass() const { return m_earlyPass; }
+    bool isAdditionalInstance() const { return m_additionalInstance; }
 
     // Encodes an argument list as one message for the running instance and
     // back; decoding anything but such a message gives an empty list.
     static QString EncodeArgumentMessage(const QStringList& arguments);
     static QStringList DecodeArgumentMessage(const QString& message);
 
+    // --- orders ---
+    OrderQueue& orderQueue() { return m_orderQueue; }
+    // Takes out at most one order and executes it.
+    void executePendingOrders();
+    void executeOrder(TAny& order);
+    TPeriodicSteps& periodicSteps() { return m_periodicSteps; }
+    void onPeriodicTick() override;
+
+    const QByteArray& httpReply() const { return m_httpReply; }
+    void clearHttpReply() { m_httpReply.clear(); }
+    bool pendingSyncError = false;
+    int enterKeyBlock = 0;
+
+signals:
+    void signalChangeAboutDrovarnAudioEventFile();
+    void signalWatchFolderEngineInitialized();
+    void signalUpdatedAudioConnectionsConfig();
+    void signalMontageClipboardEvent();
+    void signalUpdatedWaveStyleCondition();
+    void signalUpdatedAudioClipboard();
+    void signalNewMidiNoteFormat();
+    void signalNewAes17Setting();
+    void signalNewLoudnessReference();
+    void signalUpdatedMontageColors();
+    void signalMasterSectionCreated();
+    void signalNoReadCdrDevice();
+    void signalUpdatedPluginOrganization();
+    void signalLiveInputActivationChange();
+
 public slots:
     // The late pass: interprets the pending arguments once.
-    void _processPendingCommandLine();
-    void _LastWindowClosed();
-    // SIGTERM, SIGINT or SIGHUP: the same quit as the "quit" switch.
+    ECommandLineResults _processPendingCommandLine() override;
+    // SIGTERM, SIGINT or SIGHUP: the program's regular quit.
     void _QuitSignalReceived(int signalNumber);
+    void _AboutToQuitGui();
+    void _HttpRequestFinished(QNetworkReply* reply);
+    void _NoReadCdrDevice();
 
 private slots:
     void _onStartParsingCommandLine();
@@ -86,16 +142,24 @@ private:
     // empty ones and "--oneShot".
     QStringList messageArguments(const QStringList& arguments) const;
     void requestExit();
+    void installTranslations();
+    void measureTickRate();
 
+    QFileSystemWatcher m_fileSystemWatcher;
+    std::unique_ptr<TPollingThread> m_pollingThread;
+    Halvorn::VerOdozava::ComponentFactory* m_componentFactory = nullptr; // one reference held
+    OrderQueue m_orderQueue;
+    TPeriodicSteps m_periodicSteps;
+    QString m_executablePath;
     TCommandLineParser* m_parser = nullptr;
-    TMasterTimer m_masterTimer;
+    QByteArray m_httpReply;
     QStringList m_pendingArguments;
-    QString m_lastParseError;
     QByteArray m_editionSuffix;
+    // The rate of the 100 Hz hook, when "Log.GuiTimers" logs information.
+    TRetainPtr<TLogChannel<TLogEntry<double>>> m_tickRateChannel;
+    int64_t m_lastTickRateMeasure = 0;
     int m_startupExitCode = 0;
-    bool m_earlyPass = false;
     bool m_drovarnContext = false;
-    bool m_running = false;
     bool m_additionalInstance = false;
     bool m_displayAvailable = true;
 };

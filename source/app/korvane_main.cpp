@@ -183,6 +183,7 @@ int TKorvaneMain::run()
         m_exitCode = runTestRunner();
         m_application->initiateIrreversibleQuitting();
     } else {
+        m_application->startRunning();
         qCInfo(LogStartup) << "Start of event loop";
         m_exitCode = QApplication::exec();
         qCInfo(LogQuitting) << "End of event loop" << m_exitCode;
@@ -376,8 +377,7 @@ void TKorvaneMain::createMainWindow()
 {
     // The placeholder stands in until the main workspace exists.
     m_mainWindow = CreatePlaceholderMainWindow();
-    QObject::connect(m_application.get(), &QGuiApplication::lastWindowClosed, m_application.get(),
-                     &TKorvaneApplication::_LastWindowClosed);
+    m_application->setMainWindow(m_mainWindow.get());
     m_mainWindow->show();
     // The late pass over the command line, once the event loop runs.
     DelayedCall(m_application.get(), "_processPendingCommandLine", 0);

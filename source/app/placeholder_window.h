@@ -1,8 +1,24 @@
 #pragma once
 
+#include <QtWidgets/QMainWindow>
+
 #include <memory>
 
-class QMainWindow;
+// The empty main window shown until the real main workspace exists. Like
+// the main window it stands for, it ends the program through its exit
+// command, also when the user closes it.
+class TPlaceholderMainWindow : public QMainWindow
+{
+    Q_OBJECT
 
-// The empty main window shown until the real main workspace exists.
+public:
+    TPlaceholderMainWindow();
+
+public slots:
+    void _ActExitApp();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
 std::unique_ptr<QMainWindow> CreatePlaceholderMainWindow();

@@ -1,11 +1,13 @@
 #include "lib.qtx/source/application/app_log.h"
 
 #include "foundation/system/run_mode.h"
+#include "lib.qtx/source/application/log_model.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
+#include <QtCore/QThread>
 
 #include <atomic>
 
@@ -14,7 +16,7 @@ namespace {
 struct TLogRegistry
 {
     QBasicMutex mutex;
-    QHash<int, TLogInstance*> logs;
+    QHash<int, TLogInstancePtr> logs;
     int lastId = 0;
 };
 
@@ -87,6 +89,8 @@ void TLogInstance::write(int type, const QString& mess, bool addEol)
     if ((m_config.outputs & TLogConfig::kOutputModel) != 0) {
         if (LogModelSink sink = gModelSink.load())
             sink(type, mess);
+        else
+            AddLogModelEntry(type, mess);
     }
     // No log of the program asks for file output; addEol only matters there.
     (void)addEol;
@@ -102,7 +106,13 @@ int OpenLog(const TLogConfig& config)
     if ((config.outputs & TLogConfig::kOutputFile) == 0
         && (!IsRegularRun() || (config.outputs & TLogConfig::kOutputModel) == 0))
         return 0;
-    auto* log = new TLogInstance(config);
+    // A QObject goes on its own thread: the last user may be a worker.
+    const TLogInstancePtr log(new TLogInstance(config), [](TLogInstance* instance) {
+        if (instance->thread() == QThread::currentThread())
+            delete instance;
+        else
+            instance->deleteLater();
+    });
     TLogRegistry& registry = Registry();
     const QMutexLocker lock(&registry.mutex);
     const int id = ++registry.lastId;
@@ -110,21 +120,25 @@ int OpenLog(const TLogConfig& config)
     return id;
 }
 
-TLogInstance* FindLog(int logId)
+TLogInstancePtr FindLog(int logId)
 {
     if (logId == 0)
         return nullptr;
     TLogRegistry& registry = Registry();
     const QMutexLocker lock(&registry.mutex);
-    return registry.logs.value(logId, nullptr);
+    return registry.logs.value(logId);
 }
 
 void CloseAllLogs()
 {
-    TLogRegistry& registry = Registry();
-    const QMutexLocker lock(&registry.mutex);
-    qDeleteAll(registry.logs);
-    registry.logs.clear();
+    QHash<int, TLogInstancePtr> closed;
+    {
+        TLogRegistry& registry = Registry();
+        const QMutexLocker lock(&registry.mutex);
+        closed.swap(registry.logs);
+    }
+    // Released outside the registry mutex: a log's deletion may wait on
+    // nothing of the registry.
 }
 
 QString FormatPlainLogLine(int type, const QString& mess, const QString& mess2)

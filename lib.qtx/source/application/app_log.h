@@ -3,6 +3,10 @@
 // The application's numbered logs: each counts the warnings and errors
 // written to it, filters messages by type and hands the accepted ones to the
 // log list model. Ids start at 1; 0 names no log.
+//
+// The registry and every writer share the log instances: closing the logs
+// only drops the registry's share, so a thread that is writing keeps its
+// log until it is done.
 
 #include <QtCore/QFile>
 #include <QtCore/QMetaType>
@@ -65,16 +69,19 @@ private:
     int m_warningCount = 0;
 };
 
-// Where accepted model entries go: the log list model installs itself here.
-// Called on the writing thread.
+// Where accepted model entries go: the log list model unless a sink is set
+// (tests set one). Called on the writing thread.
 using LogModelSink = void (*)(int type, const QString& text);
 void SetLogModelSink(LogModelSink sink);
+
+using TLogInstancePtr = std::shared_ptr<TLogInstance>;
 
 // The registry of logs, process-wide, under one mutex.
 // Returns 0 (and keeps nothing) for a model-only log outside a regular run.
 int OpenLog(const TLogConfig& config);
 // Null for 0 or an id that names no log.
-TLogInstance* FindLog(int logId);
+TLogInstancePtr FindLog(int logId);
+// Empties the registry; each log goes when its last user lets it go.
 void CloseAllLogs();
 
 // The line a plain-text log gets: local date and time, ";", the label,

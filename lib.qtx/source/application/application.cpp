@@ -479,7 +479,7 @@ int TApplication::openLog(const TLogConfig& config)
     return OpenLog(config);
 }
 
-TLogInstance* TApplication::findLog(int logId) const
+TLogInstancePtr TApplication::findLog(int logId) const
 {
     return FindLog(logId);
 }
@@ -492,7 +492,7 @@ void TApplication::closeAllLogs()
 
 void TApplication::writeLog(int logId, int type, const QString& mess, const QString& mess2)
 {
-    TLogInstance* log = FindLog(logId);
+    const TLogInstancePtr log = FindLog(logId);
     if (log == nullptr)
         return;
     QString line;
@@ -505,19 +505,20 @@ void TApplication::writeLog(int logId, int type, const QString& mess, const QStr
 
 void TApplication::WriteLogRaw(int logId, QString mess, bool addEol)
 {
-    if (TLogInstance* log = FindLog(logId))
+    if (const TLogInstancePtr log = FindLog(logId))
         log->write(kLogInfo, mess, addEol);
 }
 
 bool TApplication::IsHtmlLog(int logId)
 {
-    const TLogInstance* log = FindLog(logId);
+    const TLogInstancePtr log = FindLog(logId);
     return log && log->config().format == 1;
 }
 
 const TLogConfig* TApplication::LogConfig(int logId)
 {
-    const TLogInstance* log = FindLog(logId);
+    // Valid until the logs are closed.
+    const TLogInstancePtr log = FindLog(logId);
     return log ? &log->config() : nullptr;
 }
 

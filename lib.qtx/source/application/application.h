@@ -95,7 +95,7 @@ public:
 
     // --- logs ---
     int openLog(const TLogConfig& config);
-    TLogInstance* findLog(int logId) const;
+    TLogInstancePtr findLog(int logId) const;
     void closeAllLogs();
     int mainLog() const { return mainLogId; }
 

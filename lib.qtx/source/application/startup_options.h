@@ -46,7 +46,7 @@ struct TStartupOptions
     bool hdpi = true;                // "hdpi" of "Startup.ini"
     bool vhdpi = true;               // "vhdpi" of "Startup.ini"
     bool oldSettingsImported = false;
-    bool reservedFlag8 = true;
+    bool installApplicationStyle = true; // the program's own style in a run with user interface
     bool reservedFlag9 = false;
     bool reservedFlag10 = true;
     // Keeps message boxes on top, skips the import of older settings and

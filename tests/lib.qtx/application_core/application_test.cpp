@@ -25,43 +25,6 @@
 
 namespace {
 
-// Runs check in a fresh test process whose application starts on the given
-// "Startup.ini" (and run marker) in a folder of its own.
-class FreshApplication
-{
-public:
-    FreshApplication() { QDir().mkpath(UserSettingsFolder(config())); }
-
-    QString config() const { return home.path() + "/config"; }
-    QString userFolder() const { return UserSettingsFolder(config()); }
-
-    void writeStartup(const QList<std::pair<QString, QVariant>>& values) const
-    {
-        QSettings ini(userFolder() + "/Startup.ini", QSettings::IniFormat);
-        for (const auto& [key, value] : values)
-            ini.setValue(key, value);
-        ini.sync();
-    }
-
-    void run(const std::function<std::string()>& check, const char* mode = "") const
-    {
-        const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_CACHE_HOME"), qgetenv("XDG_STATE_HOME")};
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
-        qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + "/state"));
-        qputenv("KZ_APP_TEST_KEEP_XDG", "1");
-        qputenv("KZ_APP_TEST_MODE", mode);
-        ExpectInFreshProcess(check);
-        qputenv("XDG_CONFIG_HOME", saved[0]);
-        qputenv("XDG_CACHE_HOME", saved[1]);
-        qputenv("XDG_STATE_HOME", saved[2]);
-        qunsetenv("KZ_APP_TEST_KEEP_XDG");
-        qunsetenv("KZ_APP_TEST_MODE");
-    }
-
-    QTemporaryDir home;
-};
-
 std::string Mismatch(const char* what, const QString& got)
 {
     return std::string(what) + ": " + got.toStdString();

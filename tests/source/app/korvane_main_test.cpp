@@ -1,6 +1,7 @@
 // Runs the built program in its start modes and checks exit codes, reports,
 // log lines and the settings it leaves behind.
 
+#include "program_run.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -17,94 +18,6 @@
 #include <utility>
 
 namespace {
-
-QString Program()
-{
-    return TestBinaryDir() + QStringLiteral("/source/app/korvane-zentho");
-}
-
-// The same program with one passing and one failing sample of each runner.
-QString SamplesProgram()
-{
-    return TestBinaryDir() + QStringLiteral("/tests/korvane-zentho-samples");
-}
-
-struct TRun
-{
-    int exitCode = -100;
-    QString output; // standard output and standard error
-};
-
-// Every run gets its own configuration, cache, state and runtime folders,
-// with a start-up file that sends the log to standard error.
-class ProgramRun : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        for (const char* name : {"config", "cache", "state", "runtime"})
-            ASSERT_TRUE(QDir(m_home.path()).mkpath(QString::fromLatin1(name)));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner);
-        ASSERT_TRUE(QDir().mkpath(settingsFolder()));
-        QFile startup(settingsFolder() + QStringLiteral("/Startup.ini"));
-        ASSERT_TRUE(startup.open(QIODevice::WriteOnly));
-        startup.write("[General]\nlogExternal=true\n");
-    }
-
-    QString path(const char* name) const { return m_home.path() + u'/' + QString::fromLatin1(name); }
-    QString settingsFolder() const { return path("config") + QStringLiteral("/Korvane Zentho"); }
-
-    QString runMarker() const { return settingsFolder() + QStringLiteral("/RunningOk"); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), path("state"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                           QStringLiteral("Log.Startup.info=true;Log.Quitting.info=true"));
-        return environment;
-    }
-
-    // Started in the test's folders; the caller waits for it.
-    void start(QProcess& process, const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& environment)
-    {
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setWorkingDirectory(m_home.path());
-        process.start(program, arguments);
-    }
-
-    TRun run(const QString& program, const QStringList& arguments)
-    {
-        return run(program, arguments, environment());
-    }
-
-    TRun run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        QProcess process;
-        start(process, program, arguments, environment);
-        TRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            result.output = QStringLiteral("(timed out)");
-            return result;
-        }
-        result.output = QString::fromLocal8Bit(process.readAll());
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -200;
-        return result;
-    }
-
-private:
-    QTemporaryDir m_home;
-};
 
 struct TModeCase
 {
@@ -331,9 +244,30 @@ TEST_F(ProgramRun, ServicesStartAndStopInOrder)
         "Started RealTime",
         "Started Parallel Writer",
         "Start of TKorvaneApplication::PostCtorInit",
+        "Start of TGuiApplication::PostCtorInit",
+        "Start of RegisterMenuSeeds",
+        "Start of UpdateSystemPriority",
+        "Start of Graphics::GraphicsFactory",
+        "Start of lib.verodozava::ComponentFactory",
+        "End of TKorvaneApplication::PostCtorInit",
         "Start of event loop",
         "End of event loop",
         "Start of TKorvaneApplication::PreDtorDeinit",
+        "PreDtorDeinit 2",
+        "PreDtorDeinit 3",
+        "PreDtorDeinit 4",
+        "PreDtorDeinit 5",
+        "PreDtorDeinit 6",
+        "PreDtorDeinit 7",
+        "PreDtorDeinit 8",
+        "PreDtorDeinit 9",
+        "PreDtorDeinit 10",
+        "PreDtorDeinit 11",
+        "PreDtorDeinit 12",
+        "Start of TGuiApplication::PreDtorDeinit",
+        "End of TGuiApplication::PreDtorDeinit",
+        "PreDtorDeinit 13",
+        "End of TKorvaneApplication::PreDtorDeinit",
         "Start of EndGlobalServices",
         "Stopped RealTime",
         "Stopped LongTasksThreadPool, BackgroundTasksThreadPool, ConcurrentTasksThreadPool",
@@ -350,6 +284,18 @@ TEST_F(ProgramRun, ServicesStartAndStopInOrder)
     }
     // Nothing of the program is logged after its last line.
     EXPECT_FALSE(result.output.mid(from).contains(QStringLiteral(" Log."))) << result.output.mid(from).toStdString();
+}
+
+// A run without user interface brings up the same services, without the
+// menus of the user interface.
+TEST_F(ProgramRun, HeadlessRunsRegisterNoMenuSeeds)
+{
+    const TRun headless = run(SamplesProgram(), {"--testIntegration", "samplepass"});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output.toStdString();
+    EXPECT_FALSE(headless.output.contains(QStringLiteral("RegisterMenuSeeds"))) << headless.output.toStdString();
+    for (const char* step : {"Start of TGuiApplication::PostCtorInit", "Start of lib.verodozava::ComponentFactory",
+                             "End of TKorvaneApplication::PostCtorInit", "PreDtorDeinit 13"})
+        EXPECT_TRUE(headless.output.contains(QString::fromLatin1(step))) << step;
 }
 
 } // namespace

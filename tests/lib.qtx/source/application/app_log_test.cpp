@@ -2,8 +2,13 @@
 
 #include "foundation/system/run_mode.h"
 
+#include "tests/support/pump_until.h"
+
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+
+#include <thread>
 
 namespace {
 
@@ -69,6 +74,29 @@ TEST_F(AppLogTest, ModelOnlyLogsExistOnlyInRegularRuns)
     EXPECT_EQ(FindLog(0), nullptr);
     CloseAllLogs();
     EXPECT_EQ(FindLog(id), nullptr);
+}
+
+// A writer that found its log keeps it through CloseAllLogs; the log goes
+// once the writer lets it go, on the thread the log belongs to.
+TEST_F(AppLogTest, ClosingTheLogsNeverFreesALogInUse)
+{
+    TLogConfig config;
+    config.outputs = TLogConfig::kOutputModel;
+    const int id = OpenLog(config);
+    ASSERT_GT(id, 0);
+    TLogInstancePtr held = FindLog(id);
+    const QPointer<TLogInstance> guard(held.get());
+    CloseAllLogs();
+    EXPECT_EQ(FindLog(id), nullptr);
+    ASSERT_FALSE(guard.isNull());
+
+    std::thread writer([log = std::move(held)]() mutable {
+        log->write(kLogError, "late", true);
+        log.reset(); // the last share goes on this thread
+    });
+    writer.join();
+    EXPECT_EQ(ModelEntries(), (std::vector<std::pair<int, QString>>{{kLogError, "late"}}));
+    EXPECT_TRUE(PumpUntil([&guard] { return guard.isNull(); })) << "deleted on its own thread";
 }
 
 } // namespace
