@@ -5,6 +5,7 @@
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/open_file_registry.h"
 #include "source/audio_files/opening/special_audio_file_config.h"
+#include "source/audio_files/peaks/waveform_image_access.h"
 #include "source/audio_files/segments/segment_list_iterator.h"
 #include "source/audio_files/waveform_image_set.h"
 #include "foundation/files/file.h"
@@ -122,11 +123,12 @@ TAudioFile::~TAudioFile()
             if (hooks.deletePeakFiles.load()) {
                 for (const TImageFilePath& image : images)
                     DeleteFileWithMessage(TPath(image.path), false, 0);
-            } else if (!rewrittenPath.isEmpty() && hooks.stampImageFile) {
+            } else if (!rewrittenPath.isEmpty()) {
                 const QDateTime modified = LastModified(TPath(rewrittenPath));
+                const auto stamp = hooks.stampImageFile ? hooks.stampImageFile : &StampImageFileDate;
                 if (modified.isValid()) {
                     for (const TImageFilePath& image : images)
-                        hooks.stampImageFile(image.kind, image.path, rewrittenPath, modified);
+                        stamp(image.kind, image.path, rewrittenPath, modified);
                 }
             }
         } catch (...) {
