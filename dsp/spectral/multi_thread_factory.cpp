@@ -1,0 +1,11 @@
+#include "dsp/spectral/multi_thread_factory.h"
+
+namespace Halvorn::Spectral {
+
+MultiThreadFactoryFunction& MultiThreadFactory()
+{
+    static MultiThreadFactoryFunction factory = [] { return new DSP::Tool::NoMultiThread; };
+    return factory;
+}
+
+} // namespace Halvorn::Spectral
