@@ -2,6 +2,7 @@
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/peaks/rainbow/rainbow_config.h"
+#include "dsp/spectral/fft_complex.h"
 #include "dsp/vector/vector_statistics.h"
 
 #include <algorithm>
@@ -21,61 +22,29 @@ public:
         : m_size(size)
         , m_real(size_t(size))
         , m_imaginary(size_t(size))
-        , m_cos(size_t(size / 2))
-        , m_sin(size_t(size / 2))
-        , m_reversed(size_t(size))
     {
-        for (int32_t k = 0; k < size / 2; ++k) {
-            const double angle = 2.0 * std::numbers::pi * double(k) / double(size);
-            m_cos[size_t(k)] = std::cos(angle);
-            m_sin[size_t(k)] = std::sin(angle);
-        }
-        int bits = 0;
-        while ((1 << bits) < size)
-            ++bits;
-        for (int32_t i = 0; i < size; ++i) {
-            int32_t reversed = 0;
-            for (int b = 0; b < bits; ++b)
-                reversed |= ((i >> b) & 1) << (bits - 1 - b);
-            m_reversed[size_t(i)] = reversed;
-        }
+        m_transform.setLength(size);
+        m_active = !m_transform.activate();
     }
 
     void compute(const double* input, float* power)
     {
-        for (int32_t i = 0; i < m_size; ++i) {
-            m_real[size_t(m_reversed[size_t(i)])] = input[i];
-            m_imaginary[size_t(i)] = 0.0;
-        }
-        for (int32_t length = 2; length <= m_size; length <<= 1) {
-            const int32_t half = length / 2;
-            const int32_t stride = m_size / length;
-            for (int32_t start = 0; start < m_size; start += length) {
-                for (int32_t j = 0; j < half; ++j) {
-                    const double wr = m_cos[size_t(j * stride)];
-                    const double wi = -m_sin[size_t(j * stride)];
-                    const size_t a = size_t(start + j);
-                    const size_t b = a + size_t(half);
-                    const double tr = m_real[b] * wr - m_imaginary[b] * wi;
-                    const double ti = m_real[b] * wi + m_imaginary[b] * wr;
-                    m_real[b] = m_real[a] - tr;
-                    m_imaginary[b] = m_imaginary[a] - ti;
-                    m_real[a] += tr;
-                    m_imaginary[a] += ti;
-                }
-            }
-        }
+        std::copy(input, input + m_size, m_real.begin());
+        std::fill(m_imaginary.begin(), m_imaginary.end(), 0.0);
+        if (m_active)
+            m_transform.transform(m_real.data(), m_imaginary.data(), m_real.data(), m_imaginary.data());
+        else
+            std::fill(m_real.begin(), m_real.end(), 0.0); // no plan: a silent spectrum
         for (int32_t k = 0; k < m_size / 2; ++k)
             power[k] = float(m_real[size_t(k)] * m_real[size_t(k)] + m_imaginary[size_t(k)] * m_imaginary[size_t(k)]);
     }
 
 private:
     int32_t m_size;
+    Halvorn::DSP::Tool::Transform::FFTComplexDouble m_transform;
+    bool m_active = false;
     std::vector<double> m_real;
     std::vector<double> m_imaginary;
-    std::vector<double> m_cos;
-    std::vector<double> m_sin;
-    std::vector<int32_t> m_reversed;
 };
 
 uint16_t RoundedHertz(double value)
