@@ -283,6 +283,14 @@ ASourcePlugin::ASourcePlugin(const TPluginDescriptorHandle& descriptor, IAudioQu
 {
 }
 
+void ASourcePlugin::ap_setOutputSpeakerMap(const TSpeakerMap::Ptr&)
+{
+}
+
+void ASourcePlugin::ap_clearOutputSpeakerMap()
+{
+}
+
 ASinkPlugin::ASinkPlugin(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner)
     : APlugin(descriptor, owner, EElementRole::Sink)
 {
@@ -316,6 +324,12 @@ const TAudioQueueContext& APlugin::ownerContext()
     const TAudioQueueContext* context = nullptr;
     notifyOwner(static_cast<int32_t>(EOwnerCode::Context), &context);
     return context ? *context : DefaultContext();
+}
+
+void APlugin::setSpeakerMap(const TSpeakerMap::Ptr& speakerMap)
+{
+    m_speakerMap = speakerMap ? speakerMap : EmptySpeakerMap();
+    rebuildOutputPattern();
 }
 
 void APlugin::logStep(const char* step)
@@ -579,15 +593,11 @@ int32_t APlugin::reconnect(TInsertionRequest& request)
     PluginEditorSink().channelsChanged(elementId(), m_inputChannels, request.channelCount, request.speakerMap);
     if (m_prepared && !isBypassed()) {
         clearCounters();
+        // The answer stays the insertion's: an element that prepares itself
+        // and asks for a rearrangement meanwhile refuses this nested call.
         const int32_t prepared = ap_prepareProcessingPass(ownerContext()).code;
-        if (prepared == 0) {
-            if (isLivePlaybackQueue())
-                PluginEditorSink().refresh(elementId());
-        } else {
-            // Not prepared after all: the next preparation must run it again.
-            m_prepared = false;
-            m_lastResult = prepared;
-        }
+        if (prepared == 0 && isLivePlaybackQueue())
+            PluginEditorSink().refresh(elementId());
     }
     return m_lastResult;
 }

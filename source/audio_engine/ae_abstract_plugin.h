@@ -313,6 +313,8 @@ protected:
     bool isLivePlaybackQueue();
     // The queue's start context, or a default one without a queue.
     const TAudioQueueContext& ownerContext();
+    // The speaker map of the element's output, outside an insertion.
+    void setSpeakerMap(const TSpeakerMap::Ptr& speakerMap);
 
     // Set by ap_insertInQueue.
     int32_t m_inputChannels = 0;
@@ -376,6 +378,10 @@ class ASourcePlugin : public APlugin
 {
 public:
     ASourcePlugin(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner);
+
+    // An output speaker layout forced by the user; the base ignores it.
+    virtual void ap_setOutputSpeakerMap(const TSpeakerMap::Ptr& speakerMap);
+    virtual void ap_clearOutputSpeakerMap();
 };
 
 // Elements at the end of a chain.

@@ -10,16 +10,21 @@
 #include "foundation/threads/thread_context.h"
 #include "source/audio_engine/ae_plugin_reference.h"
 #include "source/audio_engine/audio_engine_error.h"
-#include "source/audio_engine/engine_state.h"
+#include "source/audio_engine/ae_playback_queue_thread.h"
+#include "source/audio_engine/audio_engine.h"
 #include "source/audio_engine/engine_task_scopes.h"
 #include "source/audio_engine/hooks/application_hooks.h"
 #include "source/audio_engine/hooks/device_hooks.h"
+#include "source/audio_engine/hooks/master_section_state.h"
 #include "source/audio_engine/hooks/meter_sink.h"
+#include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_engine/spectrum_settings.h"
+#include "source/audio_engine/system_plugins/playback_output.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -112,16 +117,18 @@ TAudioQueueThread::TAudioQueueThread(const TAudioQueueContext& context, const QB
 
 TAudioQueueThread::~TAudioQueueThread()
 {
+    // The elements go while the queue is still known: their clean-up may ask for it.
     if (!m_elements.isEmpty())
         cleanupPlugins();
+    TAudioEngine* engine = AudioEngine();
+    if (engine)
+        engine->forgetQueue(id(), this);
     if (isCreatorDriven()) {
         qCInfo(LogBenchmark).noquote() << "audio thread ID" << id().value() << "duration:"
                                        << m_lifetimeClock.elapsedText();
     }
-    if (m_countsAsLiveSource)
-        AudioEngineState().liveSourceQueues.fetch_sub(1);
-    TAudioQueueThread* self = this;
-    AudioEngineState().playbackQueue.compare_exchange_strong(self, nullptr);
+    if (m_countsAsLiveSource && engine)
+        engine->addLiveSourceQueue(-1);
 }
 
 QByteArray TAudioQueueThread::logName() const
@@ -235,7 +242,8 @@ bool TAudioQueueThread::setupPluginsAndLaunchThread(const QList<TPluginNodeGerm>
         const int32_t blockSize = device.deviceBlockSize();
         const int32_t blocksPerFifth = blockSize > 0 ? device.deviceSampleRate() / blockSize / 5 : 0;
         m_spontaneousQueue = TEventQueue::create(std::max(8, blocksPerFifth));
-        if (TAudioQueueThread* playback = AudioEngineState().playbackQueue.load())
+        TAudioEngine* engine = AudioEngine();
+        if (TAudioQueueThread* playback = engine ? engine->playbackQueue() : nullptr)
             playback->postEvent(TAny(TEventRegisterEventQueue{queueKey(), m_spontaneousQueue}));
     }
 
@@ -256,8 +264,10 @@ bool TAudioQueueThread::setupPluginsAndLaunchThread(const QList<TPluginNodeGerm>
     }
 
     if (m_context.option(EQueueOption::CreatorDriven) && hasActiveElementNamed(kLiveSourceName)) {
-        m_countsAsLiveSource = true;
-        AudioEngineState().liveSourceQueues.fetch_add(1);
+        if (TAudioEngine* engine = AudioEngine()) {
+            m_countsAsLiveSource = true;
+            engine->addLiveSourceQueue(1);
+        }
     }
 
     startWithPriority(priority);
@@ -286,6 +296,9 @@ int TAudioQueueThread::execLoop()
     if (m_context.option(EQueueOption::DeviceDriven)) {
         if (TAudioBufferPool* pool = RealTimeBufferPool())
             pool->prepareCurrentThread();
+        // The stack of parameter value vectors that this thread takes from.
+        if (TAudioEngine* engine = AudioEngine())
+            engine->parameterVectorPool().currentThreadStack();
         AudioDeviceHooks().prepareStreamBufferPool();
         TThreadScratchBuffers& scratch = ThreadScratchBuffers();
         for (int32_t i = 0; i < 2; ++i) {
@@ -547,10 +560,12 @@ void TAudioQueueThread::stopOnMainThread()
 {
     TScopedQueueCommand command(m_handshake);
     suspend();
-    if (isLivePlaybackQueue())
-        AudioEngineState().playing.store(false);
-    else
+    if (isLivePlaybackQueue()) {
+        if (TAudioEngine* engine = AudioEngine())
+            engine->setPlaying(false);
+    } else {
         destroyQueue();
+    }
     m_handshake.endCommand(); // the one the queue thread raised
 }
 
@@ -603,7 +618,8 @@ void TAudioQueueThread::finishOnMainThread(bool success)
             startLiveStreaming(nullptr);
         else
             suspend();
-        AudioEngineState().playing.store(false);
+        if (TAudioEngine* engine = AudioEngine())
+            engine->setPlaying(false);
     } else {
         bool anotherPass = false;
         if (success || m_error != 0) {
@@ -710,8 +726,10 @@ int32_t TAudioQueueThread::executeAction(EQueueAction action, const TAudioQueueC
         command.setReleased();
         return 0;
     }
-    if (isLivePlaybackQueue() && status() > kQueueSuspended)
-        AudioEngineState().playing.store(true);
+    if (isLivePlaybackQueue() && status() > kQueueSuspended) {
+        if (TAudioEngine* engine = AudioEngine())
+            engine->setPlaying(true);
+    }
     return action == EQueueAction::DestroyQueue ? 0 : status();
 }
 
@@ -743,13 +761,22 @@ void TAudioQueueThread::startMediaStreaming(const TAudioQueueContext* context)
     qCInfo(LogAudioQueue, "%s Action: StartMediaStreaming", logName().constData());
     if (status() == kQueueMediaStreaming)
         return;
-    AudioEngineState().pendingStart.store(0);
+    TAudioEngine* engine = AudioEngine();
+    if (engine)
+        engine->setPendingStart(0);
     if (context)
         takeContext(*context);
     const int32_t savedStatusValue = m_context.passValues[1];
     m_context.passValues[1] = kQueueMediaStreaming;
 
     const bool hasOutput = hasActiveElementNamed(kPlaybackOutputName);
+    if (hasOutput) {
+        IAudioDeviceHooks& device = AudioDeviceHooks();
+        if (device.hasRecordingTracks(m_context.mediatorKey))
+            device.postFadeOutRequest();
+        if (engine)
+            engine->renewPlaySession();
+    }
     m_error = 0;
     m_positionOffset.store(0);
     m_block.startMuteFrames = m_context.passValues[0];
@@ -776,6 +803,7 @@ void TAudioQueueThread::startMediaStreaming(const TAudioQueueContext* context)
             }
         }
         if (started) {
+            PlaybackPositionRequest().store(-1);
             setStatus(kQueueMediaStreaming);
             updateLatencies();
             m_block.setFirstOfStream(true);
@@ -787,9 +815,52 @@ void TAudioQueueThread::startMediaStreaming(const TAudioQueueContext* context)
         AudioDeviceHooks().setCreatorDriven(isCreatorDriven());
     if (started) {
         publishStatus();
+        beginInputFeeding();
         m_handshake.kickEventLoop();
     }
     m_context.passValues[1] = savedStatusValue;
+}
+
+void TAudioQueueThread::beginInputFeeding()
+{
+    if (m_feedingInput || !m_context.option(EQueueOption::DeviceDriven) || !isCreatorDriven()
+        || !m_context.option(EQueueOption::SpontaneousAudio))
+        return;
+    TAudioEngine* engine = AudioEngine();
+    if (IEngineMasterSection* masterSection = engine ? engine->masterSection() : nullptr) {
+        masterSection->beginInputFeeding();
+        m_feedingInput = true;
+    }
+}
+
+void TAudioQueueThread::endInputFeeding()
+{
+    if (!m_feedingInput)
+        return;
+    m_feedingInput = false;
+    TAudioEngine* engine = AudioEngine();
+    if (IEngineMasterSection* masterSection = engine ? engine->masterSection() : nullptr)
+        masterSection->endInputFeeding();
+}
+
+void TAudioQueueThread::armFadeOutTimer()
+{
+    int32_t lead = 0;
+    if (TPluginReference* source = m_elements.findByName(kPlaybackSourceName))
+        lead = Send(source, EPluginOpcode::GetSourceLead);
+    const int64_t frames = int64_t(lead) + m_processingLatency + 2 * int64_t(AudioDeviceHooks().deviceBlockSize());
+    int32_t rate = m_elements.isEmpty() ? 0 : Send(m_elements.lastActive().reference, EPluginOpcode::GetSampleRate);
+    if (rate <= 0)
+        rate = 44100;
+    const int delay = int(std::max<int64_t>(0, frames * 1000 / rate));
+    const int64_t key = m_context.mediatorKey;
+    QTimer::singleShot(delay, delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer, this, [key] {
+        IAudioDeviceHooks& device = AudioDeviceHooks();
+        if (!device.hasRecordingTracks(key) || !device.isPlayingObjectKey(key))
+            return;
+        if (TAudioEngine* engine = AudioEngine())
+            engine->renewPlaySession();
+    });
 }
 
 void TAudioQueueThread::startLiveStreaming(const TAudioQueueContext* context)
@@ -801,6 +872,9 @@ void TAudioQueueThread::startLiveStreaming(const TAudioQueueContext* context)
         takeContext(*context);
     const int32_t savedStatusValue = m_context.passValues[1];
     m_context.passValues[1] = kQueueLiveStreaming;
+    TAudioEngine* engine = AudioEngine();
+    if (status() == kQueueSuspended && engine && hasActiveElementNamed(kPlaybackOutputName))
+        engine->renewPlaySession();
     m_error = 0;
     m_positionOffset.store(0);
     m_block.readMapSystem.reset();
@@ -808,7 +882,13 @@ void TAudioQueueThread::startLiveStreaming(const TAudioQueueContext* context)
     m_block.mutedChannelWord = m_context.mutedChannelWord;
     prepareStreamingState();
     if (status() == kQueueMediaStreaming) {
-        AudioDeviceHooks().postFadeOutRequest();
+        // Hand-over: a playback start under way will fade the output itself.
+        if (!engine || engine->pendingStart() == 0) {
+            IAudioDeviceHooks& device = AudioDeviceHooks();
+            device.postFadeOutRequest();
+            if (device.hasRecordingTracks(m_context.mediatorKey))
+                armFadeOutTimer();
+        }
         for (int32_t i = m_elements.size() - 1; i >= 0; --i) {
             if (!m_elements[i].reference->isBypassed())
                 Send(m_elements[i].reference, EPluginOpcode::SwitchToLiveStreaming, &m_context);
@@ -817,6 +897,7 @@ void TAudioQueueThread::startLiveStreaming(const TAudioQueueContext* context)
     if (prepareAudioQueueStreaming(true)) {
         setStatus(kQueueLiveStreaming);
         publishStatus();
+        beginInputFeeding();
         m_handshake.kickEventLoop();
     }
     m_context.passValues[1] = savedStatusValue;
@@ -833,6 +914,8 @@ void TAudioQueueThread::suspend()
     if (isLivePlaybackQueue()) {
         if (IMeterSink* meters = MeterSink())
             meters->dropWaitingTasks();
+        if (TGlobalPlayback* playback = GlobalPlayback())
+            playback->releaseStreamer();
     }
     tearDownStreamingState();
     if (status() == kQueueMediaStreaming && isLivePlaybackQueue()) {
@@ -867,6 +950,7 @@ void TAudioQueueThread::suspend()
         AudioDeviceHooks().postFadeOutRequest();
     m_hold.store(0);
     publishStatus();
+    endInputFeeding();
     m_context.passValues[1] = savedStatusValue;
 }
 
@@ -964,6 +1048,8 @@ bool TAudioQueueThread::prepareAudioQueueStreaming(bool live)
     }
 
     AudioDeviceHooks().processingPassPrepared();
+    if (isLivePlaybackQueue())
+        PlaybackPositionRequest().store(-1);
     setStatus(live ? kQueueLiveStreaming : kQueueMediaStreaming);
     updateLatencies();
     m_block.setFirstOfStream(true);
@@ -1004,7 +1090,8 @@ void TAudioQueueThread::cleanupPlugins()
     }
     m_elements.clear();
     if (m_spontaneousQueue) {
-        if (TAudioQueueThread* playback = AudioEngineState().playbackQueue.load())
+        TAudioEngine* engine = AudioEngine();
+        if (TAudioQueueThread* playback = engine ? engine->playbackQueue() : nullptr)
             playback->postEvent(TAny(TEventUnregisterEventQueue{queueKey()}));
     }
 }
@@ -1112,7 +1199,7 @@ int64_t TAudioQueueThread::notify(int32_t code, void* pointer, int64_t value)
 {
     switch (static_cast<EOwnerCode>(code)) {
     case EOwnerCode::PushThrough:
-        return 0;
+        return pointer ? pushThrough(*static_cast<const TPushRequest*>(pointer)) : 0;
     case EOwnerCode::ProcessingLatency:
         return m_processingLatency;
     case EOwnerCode::LatencyBefore:
@@ -1164,7 +1251,7 @@ int64_t TAudioQueueThread::answerOnMainThread(int32_t code, void* pointer, int64
     (void)value;
     switch (static_cast<EOwnerCode>(code)) {
     case EOwnerCode::Rearrange:
-        return 0;
+        return rearrangeQueue().succeeded ? 1 : 0;
     case EOwnerCode::SpeedInformation:
         if (pointer)
             *static_cast<TSpeedInformation*>(pointer) = speedInformation();
@@ -1183,6 +1270,10 @@ int64_t TAudioQueueThread::answerOnMainThread(int32_t code, void* pointer, int64
         return 1;
     case EOwnerCode::ForcedSpeakerMap: {
         TScopedQueueCommand command(m_handshake);
+        TPluginReference* source = m_elements.findByName(kPlaybackSourceName);
+        auto* element = source ? dynamic_cast<ASourcePlugin*>(source->element()) : nullptr;
+        if (element && pointer)
+            element->ap_setOutputSpeakerMap(*static_cast<const TSpeakerMap::Ptr*>(pointer));
         return 1;
     }
     default:

@@ -71,6 +71,34 @@ struct TPluginNodeGerm
     int32_t channelHint = -1;
 };
 
+// Where rearrangeQueue puts a new element: before an element of the chain
+// (at the end without one), with its stage kind.
+struct TElementInsertion
+{
+    TPluginReference* before = nullptr;
+    TPluginReference* element = nullptr;
+    int32_t stageKind = 0;
+};
+
+// The answer of rearrangeQueue.
+struct TRearrangeResult
+{
+    bool succeeded = false;
+    // The rate at the end of the chain differs from the source's.
+    bool sampleRateChanged = false;
+    APlugin* inserted = nullptr;
+};
+
+// The argument of owner code 2: frames that enter the chain after an element.
+struct TPushRequest
+{
+    const double* const* channels = nullptr; // null: silence
+    int32_t frames = 0;
+    int32_t channelCount = 0;
+    TPluginReference* after = nullptr;
+    bool final = false;
+};
+
 // The answer of owner code 5.
 struct TSpeedInformation
 {
@@ -115,7 +143,22 @@ public:
     virtual int32_t handleEvent(TAny event);
     virtual void onElementsInstantiated() {}
     virtual void onStartMediaStreaming() {}
-    virtual TPluginReference* createElementForInsertion() { return nullptr; }
+    // The element a rearrangement inserts, placed in the chain; null when
+    // there is none (the caller keeps an element it could not place).
+    virtual TPluginReference* createElementForInsertion(const TElementInsertion& /*record*/,
+                                                        TPluginReference* /*fallback*/)
+    {
+        return nullptr;
+    }
+    // An element left the chain without the queue's own clean-up.
+    virtual void onElementRemoved(TPluginReference* /*reference*/) {}
+
+    // Main thread. Lets every element reconnect to what the one before it
+    // delivers, inserting a new element when one is given.
+    TRearrangeResult rearrangeQueue(const TElementInsertion* insertion = nullptr);
+    // Queue thread, inside the pass of the element that pushes: runs frames
+    // through the rest of a creator-driven chain. 1 when all went through.
+    int32_t pushThrough(const TPushRequest& request);
 
     // Cancels a rendering: the next pass ends the queue with error 1001.
     void cancelProcessing();
@@ -212,6 +255,12 @@ private:
     void stopOnMainThread();
     void finishOnMainThread(bool success);
 
+    bool rearrangeWalk(int32_t pass, const TElementInsertion* insertion, TRearrangeResult& result, bool& restart);
+    void restartAfterRearrangement();
+    void armFadeOutTimer();
+    void beginInputFeeding();
+    void endInputFeeding();
+
     void buildElements(const QList<TPluginNodeGerm>& germs);
     void insertElements();
     void setUpPasses();
@@ -257,5 +306,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cancel{false};
     bool m_countsAsLiveSource = false;
+    bool m_streamFinal = false; // a final push-through ended the stream for good
+    bool m_feedingInput = false; // the master section was told that input feeding started
     std::atomic<bool> m_flag13{false};
 };

@@ -5,7 +5,10 @@
 #include "source/audio_engine/ae_audio_queue.h"
 #include "source/audio_engine/audio_engine_error.h"
 #include "source/audio_engine/audio_queue_interface.h"
+#include "source/audio_engine/audio_engine.h"
+#include "source/audio_engine/hooks/device_hooks.h"
 #include "source/audio_engine/hooks/master_section_state.h"
+#include "source/audio_engine/system_plugins/system_descriptors.h"
 
 namespace {
 
@@ -15,6 +18,90 @@ void LogCaught(int line)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The playback queue
+
+TPlaybackQueueThread::TPlaybackQueueThread(const TAudioQueueContext& context)
+    : TAudioQueueThread(context, "Playback Audio Queue")
+{
+}
+
+// The pipelines go with their member, before the common thread.
+TPlaybackQueueThread::~TPlaybackQueueThread() = default;
+
+int32_t TPlaybackQueueThread::handleEvent(TAny event)
+{
+    if (auto* audio = event.get<TEventSpontaneousAudioBlock>()) {
+        TAudioEngine* engine = AudioEngine();
+        m_pipelines.deliverBlock(audio->pipelineId, std::move(audio->block), AudioDeviceHooks().deviceBlockSize(),
+                                 engine ? &engine->realTimeBufferPool() : nullptr);
+        return 2;
+    }
+    if (auto* removal = event.get<TEventDeleteSpontaneousPipeline>()) {
+        m_pipelines.removeOwner(removal->pipelineId);
+        return 0;
+    }
+    return TAudioQueueThread::handleEvent(std::move(event));
+}
+
+void TPlaybackQueueThread::onElementsInstantiated()
+{
+    TQueueElementList& list = elements();
+    const auto find = [&list](const char* name) -> TPluginReference* {
+        for (TQueueEntry& entry : list) {
+            if (DescriptorNamed(entry.reference->descriptor, name))
+                return entry.reference;
+        }
+        return nullptr;
+    };
+    m_liveSource = find(kLiveSourceName);
+    m_playbackSource = find(kPlaybackSourceName);
+    m_audioSkipper = find(kAudioSkipperName);
+    m_timeStretch = find(kTimeStretchName);
+    if (m_liveSource) {
+        // A playback queue starts with its live input off.
+        m_liveSource->bypassed.store(true);
+        m_liveSource->element()->ap_onBypassChanged(true);
+    }
+}
+
+void TPlaybackQueueThread::onStartMediaStreaming()
+{
+    if (m_audioSkipper) {
+        const bool off = context().passValues[2] == 0;
+        m_audioSkipper->bypassed.store(off);
+        if (m_timeStretch)
+            m_timeStretch->bypassed.store(off);
+    }
+    if (m_playbackSource) {
+        if (auto* source = dynamic_cast<ASourcePlugin*>(m_playbackSource->element()))
+            source->ap_clearOutputSpeakerMap();
+    }
+}
+
+TPluginReference* TPlaybackQueueThread::createElementForInsertion(const TElementInsertion& record,
+                                                                  TPluginReference* fallback)
+{
+    TPluginReference* element = record.element ? record.element : fallback;
+    if (element == nullptr)
+        return nullptr;
+    if (record.before && !elements().contains(record.before))
+        return nullptr; // nowhere to go
+    elements().insertBefore(record.before, element, record.stageKind);
+    return element;
+}
+
+void TPlaybackQueueThread::onElementRemoved(TPluginReference* reference)
+{
+    for (TPluginReference** cached : {&m_liveSource, &m_playbackSource, &m_audioSkipper, &m_timeStretch}) {
+        if (*cached == reference)
+            *cached = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Removal from a running queue
 
 int QueueChangedEventType()
 {
@@ -56,6 +143,7 @@ bool RemoveElementFromRunningQueue(TAudioQueueThread& queue, TPluginReference* r
         }
 
         elements.remove(reference);
+        queue.onElementRemoved(reference);
         try {
             reference->send(EPluginOpcode::AfterProcessingPass, nullptr, 1);
             reference->send(EPluginOpcode::RemovedFromQueue);

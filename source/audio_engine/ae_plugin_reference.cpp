@@ -5,9 +5,9 @@
 
 namespace {
 
-TElementFactory& HostedElementFactory()
+TQueueElementFactory& HostedElementFactory()
 {
-    static TElementFactory factory;
+    static TQueueElementFactory factory;
     return factory;
 }
 
@@ -18,7 +18,7 @@ void LogCaught(int line)
 
 } // namespace
 
-void SetHostedElementFactory(TElementFactory factory)
+void SetHostedElementFactory(TQueueElementFactory factory)
 {
     HostedElementFactory() = std::move(factory);
 }
@@ -29,7 +29,7 @@ TPluginReference* CreateQueueElement(const TPluginDescriptorHandle& descriptor, 
         return nullptr;
     const bool hosted = descriptor->kind == kPluginKindVst3 || descriptor->kind == kPluginKindByNameAndId;
     if (hosted && !descriptor->modulePath.isEmpty()) {
-        const TElementFactory& factory = HostedElementFactory();
+        const TQueueElementFactory& factory = HostedElementFactory();
         if (!factory)
             return nullptr;
         try {

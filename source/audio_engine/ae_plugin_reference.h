@@ -13,4 +13,4 @@ class TPluginReference;
 TPluginReference* CreateQueueElement(const TPluginDescriptorHandle& descriptor, const TElementConstruction& construction);
 
 // The maker of hosted plug-in elements, installed where they are built.
-void SetHostedElementFactory(TElementFactory factory);
+void SetHostedElementFactory(TQueueElementFactory factory);

@@ -46,7 +46,7 @@ struct TElementConstruction
 };
 
 // Makes an element and answers its reference; may throw.
-using TElementFactory = std::function<TPluginReference*(const TPluginDescriptorHandle&, const TElementConstruction&)>;
+using TQueueElementFactory = std::function<TPluginReference*(const TPluginDescriptorHandle&, const TElementConstruction&)>;
 // Makes the opcode pack of an element; may throw or answer null.
 using TOpcodePackFactory = std::function<AOpcodePack*(const TPluginDescriptorHandle&)>;
 
@@ -62,9 +62,11 @@ public:
     QString name;
     int32_t kind;
     QByteArray key;
+    // The translated category the plug-in menus list a built-in under.
+    QString category;
     // Hosted plug-ins: the module to load. Built-in elements: empty.
     QString modulePath;
-    TElementFactory elementFactory;
+    TQueueElementFactory elementFactory;
     TOpcodePackFactory packFactory;
 };
 

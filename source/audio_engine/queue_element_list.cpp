@@ -62,6 +62,15 @@ TPluginReference* TQueueElementList::findByDescriptor(const TPluginDescriptorHan
     return nullptr;
 }
 
+TPluginReference* TQueueElementList::findByName(const char* name) const
+{
+    for (const TQueueEntry& entry : m_entries) {
+        if (entry.reference && DescriptorNamed(entry.reference->descriptor, name))
+            return entry.reference;
+    }
+    return nullptr;
+}
+
 bool TQueueElementList::remove(const TPluginReference* reference)
 {
     const int32_t index = indexOf(reference);

@@ -54,6 +54,8 @@ public:
     bool contains(const TPluginReference* reference) const { return indexOf(reference) >= 0; }
     // The first element with the same or an equal descriptor.
     TPluginReference* findByDescriptor(const TPluginDescriptorHandle& descriptor) const;
+    // The first element whose descriptor has the name.
+    TPluginReference* findByName(const char* name) const;
     bool remove(const TPluginReference* reference);
 
     // The first (last) element that is not bypassed; with every element

@@ -9,6 +9,17 @@
 
 #include <cstdint>
 
+class TThread;
+
+// The controller of a background task that started a rendering queue; it
+// follows the attached thread's progress and end.
+class IBackgroundTaskController
+{
+public:
+    virtual ~IBackgroundTaskController() = default;
+    virtual void attachThread(TThread* thread) = 0;
+};
+
 class IEngineApplicationHooks
 {
 public:
@@ -28,6 +39,15 @@ public:
     virtual void endResponsiveWait() {}
     // Queued: stop playback and start it again ("_StopThenPlayAgain").
     virtual void stopThenPlayAgain() {}
+    // Set once the application has begun its irreversible quit.
+    virtual bool isQuitting() const { return false; }
+    // True while the main window handles a close request.
+    virtual bool isClosingMainWindow() const { return false; }
+    // Playback only builds its read map into the device mediator and
+    // relocation does nothing.
+    virtual bool isDeviceLessMode() const { return false; }
+    // True while the audio connections are being edited; playback waits.
+    virtual bool isEditingAudioConnections() const { return false; }
 };
 
 // Null restores the default. Written at start-up.

@@ -24,6 +24,12 @@ void IAudioDeviceHooks::postToProcessingSide(TAny&& event)
     TAny dropped(std::move(event));
 }
 
+void IAudioDeviceHooks::triggerPlayback(const TAudioQueueContext&, int32_t, std::function<void(bool)> onTriggered)
+{
+    if (onTriggered)
+        onTriggered(false);
+}
+
 void InstallAudioDeviceHooks(IAudioDeviceHooks* hooks)
 {
     installedHooks.store(hooks, std::memory_order_release);

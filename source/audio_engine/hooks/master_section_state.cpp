@@ -1,5 +1,6 @@
 #include "source/audio_engine/hooks/master_section_state.h"
 
+#include "source/audio_engine/audio_engine.h"
 #include "source/audio_engine/hooks/device_hooks.h"
 
 #include <QtCore/QObject>
@@ -43,4 +44,25 @@ void SetMasterSectionEventTarget(QObject* target)
 QObject* MasterSectionEventTarget()
 {
     return EventTarget().data();
+}
+
+bool SetMasterSectionPlaybackSwitch(bool on)
+{
+    if (MasterSectionPlaybackSwitch().load() != kPlaybackSwitchUnset)
+        return false;
+    TAudioEngine* engine = AudioEngine();
+    IEngineMasterSection* masterSection = engine ? engine->masterSection() : nullptr;
+    return masterSection && masterSection->setPlaybackSwitch(on);
+}
+
+std::atomic<int32_t>& MasterSectionResetCounter()
+{
+    static std::atomic<int32_t> value{0};
+    return value;
+}
+
+std::atomic<bool>& RealTimeSplitterActive()
+{
+    static std::atomic<bool> value{false};
+    return value;
 }

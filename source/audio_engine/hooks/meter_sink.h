@@ -40,6 +40,8 @@ public:
                                     const TLevelTimeStamp& stamp) = 0;
     // Drops the tasks still waiting on the meter thread.
     virtual void dropWaitingTasks() = 0;
+    // Clears the meters' running analysis of the playback (a relocation).
+    virtual void resetPlaybackMeters() {}
 };
 
 // Null removes the sink. Written at start-up.
