@@ -16,7 +16,7 @@ using DspTest::TChannels;
 using DspTest::ToDb;
 using Halvorn::DSP::TruePeak;
 
-constexpr double kRate = 48000.0;
+constexpr double kTruePeakRate = 48000.0;
 
 class TruePeakTest : public testing::Test
 {
@@ -35,7 +35,7 @@ protected:
 
     static std::unique_ptr<TruePeak> MakeMeter(int channels, int block = 4096)
     {
-        auto meter = std::make_unique<TruePeak>(kRate, block, 4.0f);
+        auto meter = std::make_unique<TruePeak>(kTruePeakRate, block, 4.0f);
         EXPECT_FALSE(meter->activate());
         meter->reset();
         EXPECT_EQ(meter->setupChannels(channels, channels, 0), 0);
@@ -62,7 +62,7 @@ TEST_F(TruePeakTest, InterSamplePeaksOfTheEbuTestSignals)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "fs/" << c.divisor << " at " << c.phase << " deg, " << c.level << " dBTP");
-        TChannels channels(2, SineSequence({{2.0, c.level}}, kRate, kRate / c.divisor, c.phase));
+        TChannels channels(2, SineSequence({{2.0, c.level}}, kTruePeakRate, kTruePeakRate / c.divisor, c.phase));
         auto meter = MakeMeter(2);
         // The abrupt onset rings above the steady crest: the maxima start
         // once the interpolator has seen the sine for a while.
@@ -109,7 +109,7 @@ TEST_F(TruePeakTest, RefusesUnequalCountsAndFactorsItCannotFilter)
 
     for (float factor : {0.5f, 26.0f, 2.5f}) {
         SCOPED_TRACE(factor);
-        TruePeak refused(kRate, 1024, factor);
+        TruePeak refused(kTruePeakRate, 1024, factor);
         EXPECT_TRUE(refused.activate());
         std::vector<float> samples(64, 0.9f);
         float* channel = samples.data();
@@ -122,7 +122,7 @@ TEST_F(TruePeakTest, ChannelsGiveTheSameResultsOnTheExecutorAndOnTheCaller)
 {
     std::vector<std::vector<float>> data;
     for (int c = 0; c < 5; ++c)
-        data.push_back(SineSequence({{0.5, -3.0 - c}}, kRate, 997.0 + 300.0 * c, 10.0 * c));
+        data.push_back(SineSequence({{0.5, -3.0 - c}}, kTruePeakRate, 997.0 + 300.0 * c, 10.0 * c));
     std::vector<float*> pointers;
     for (auto& channel : data)
         pointers.push_back(channel.data());
@@ -144,7 +144,7 @@ TEST_F(TruePeakTest, ChannelsGiveTheSameResultsOnTheExecutorAndOnTheCaller)
 
 TEST_F(TruePeakTest, PerSampleOutputHoldsTheLargestMagnitudeAroundEachSample)
 {
-    TChannels channels(1, SineSequence({{0.1, -6.0}}, kRate, kRate / 4.0, 45.0));
+    TChannels channels(1, SineSequence({{0.1, -6.0}}, kTruePeakRate, kTruePeakRate / 4.0, 45.0));
     const int frames = int(channels.frames());
     std::vector<float> perSample(static_cast<std::size_t>(frames));
     float* out = perSample.data();
