@@ -8,11 +8,16 @@ namespace {
 
 // One flag per base operation, never reset. Two simultaneous first calls
 // may warn twice; an atomic exchange is enough for that.
+bool FirstTime(std::atomic<bool>& flag)
+{
+    return !flag.exchange(true, std::memory_order_relaxed);
+}
+
+// A missing override of an operation a subclass is expected to provide.
 void WarnOnce(std::atomic<bool>& flag, const char* operation, int number)
 {
-    if (flag.exchange(true, std::memory_order_relaxed))
-        return;
-    qCWarning(LogNoGoZone, "%s", MakeFunctionLineText(operation, number).constData());
+    if (FirstTime(flag))
+        qWarning("%s", MakeFunctionLineText(operation, number).constData());
 }
 
 std::atomic<bool> compareWarned{false};
@@ -27,7 +32,9 @@ std::atomic<bool> restoreWarned{false};
 
 int32_t TObject::obj_compare(const TObject&, int64_t) const
 {
-    WarnOnce(compareWarned, "obj_compare", 61);
+    // Sorted containers cannot work without it: a broken expectation.
+    if (FirstTime(compareWarned))
+        qCWarning(LogNoGoZone, "%s", MakeFunctionLineText("obj_compare", 61).constData());
     return -1;
 }
 
@@ -67,14 +74,14 @@ void TObject::obj_delete(TObject* object)
     delete object;
 }
 
-bool TObject::obj_getTypeId(int32_t*, char*) const
+bool TObject::obj_getTypeId(int32_t* id, char* name) const
 {
-    return false;
+    return ReturnFalse(id, name);
 }
 
 bool TObject::obj_isStorable() const
 {
-    return true;
+    return ReturnTrue();
 }
 
 void TObject::obj_writeState(TArchiveSerializer&, const TArchiveKey&) const

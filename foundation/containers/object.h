@@ -4,9 +4,33 @@
 // virtual operations that the generic containers (lists, hash maps, vectors)
 // and the archive code call on any member without knowing its class.
 // Each base version that a subclass is expected to override writes one
-// warning per process to "Log.NoGoZone" and returns a neutral result.
+// warning per process and returns a neutral result: obj_compare to
+// "Log.NoGoZone", the others to Qt's default category.
 
 #include <cstdint>
+
+// Shared one-line bodies of flag queries and simple overrides; any virtual
+// operation may use one as its body. They carry no behaviour of their own.
+template <typename... Arguments>
+inline void DoNothing(const Arguments&...) noexcept
+{
+}
+template <typename... Arguments>
+constexpr bool ReturnTrue(const Arguments&...) noexcept
+{
+    return true;
+}
+template <typename... Arguments>
+constexpr bool ReturnFalse(const Arguments&...) noexcept
+{
+    return false;
+}
+// The identity accessor: its first argument.
+template <typename T, typename... Arguments>
+constexpr T* ReturnSelf(T* self, const Arguments&...) noexcept
+{
+    return self;
+}
 
 class TArchiveSerializer;
 class TArchiveDeserializer;

@@ -18,9 +18,13 @@
 #include "lib.qtx/source/application/test_mode.h"
 #include "platform/modules/component_factory.h"
 #include "platform/modules/shared_graphics_factory.h"
+#include "lib.qtx/source/application/value_types.h"
+#include "platform/ipc/remote_listener.h"
 #include "source/app/command_line_requests.h"
 #include "source/app/command_line_switches.h"
+#include "source/app/event_filter.h"
 #include "source/app/orders.h"
+#include "source/app/protocol_uri.h"
 #include "source/app/startup_switches.h"
 
 #include <QtCore/QDir>
@@ -114,6 +118,17 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
     commandFeatureE = false;
 
     installTranslations();
+    RegisterFrameType();
+    RunValueTypeRegistrations();
+
+    TKorvaneEventFilter::THost host;
+    host.mainWorkspace = [this] { return mainWindow(); };
+    host.isRunning = [this] { return isRunning(); };
+    host.appendPendingArgument = [this](const QString& argument) { m_pendingArguments.append(argument); };
+    host.processPendingCommandLineSoon = [this] { callAsap(this, "_processPendingCommandLine"); };
+    host.trackFocusedToolWindow = [this] { TrackFocusedToolWindow(); };
+    host.enterKeyBlock = [this] { return enterKeyBlock; };
+    m_eventFilter = std::make_unique<TKorvaneEventFilter>(std::move(host));
 
     connect(this, &TApplication::signalAboutToQuit_0, this, &TKorvaneApplication::_AboutToQuitGui);
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -176,6 +191,8 @@ void TKorvaneApplication::PostCtorInit()
         m_componentFactory = new Halvorn::VerOdozava::ComponentFactory(std::vector<std::string>{});
     }
     GlobalFileBufferPool().setupLogChannels();
+    if (!StartupSwitches().noExchange)
+        InitRemoteTrigger();
 }
 
 void TKorvaneApplication::PreDtorDeinit()
@@ -285,6 +302,19 @@ QStringList TKorvaneApplication::splitCommandLine(const QString& line) const
     return DecodeArgumentMessage(line);
 }
 
+QString TKorvaneApplication::loggableCommandLine(const QString& line) const
+{
+    if (line.isEmpty())
+        return line;
+    const QStringList arguments = DecodeArgumentMessage(line);
+    return arguments.isEmpty() ? QStringLiteral("[withheld]") : LoggableArguments(arguments).join(u' ');
+}
+
+QStringList TKorvaneApplication::loggableArguments(const QStringList& arguments) const
+{
+    return LoggableArguments(arguments);
+}
+
 QStringList TKorvaneApplication::messageArguments(const QStringList& arguments) const
 {
     QStringList kept;
@@ -314,20 +344,21 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
     qCInfo(LogCommandLine).noquote() << QStringLiteral("%1 arguments").arg(all.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (!all[i].isEmpty())
-            qCInfo(LogCommandLine).noquote() << QStringLiteral("arg(%1) -> %2").arg(i).arg(all[i]);
+            qCInfo(LogCommandLine).noquote()
+                << QStringLiteral("arg(%1) -> %2").arg(i).arg(LoggableArgument(all[i], i > 0 && all[i - 1] == QLatin1String("--protocol-uri")));
     }
     m_pendingArguments = messageArguments(all);
 
     if (TSingleApplication::isRunning()) {
         qCInfo(LogCommandLine) << "Korvane instance already running";
-        qCInfo(LogCommandLine) << "Message to forward:" << m_pendingArguments;
+        qCInfo(LogCommandLine) << "Message to forward:" << LoggableArguments(m_pendingArguments);
         if (HeadlessRun) {
             qCInfo(LogCommandLine) << "New Korvane instance starting...";
             return kCommandLineGoOn;
         }
         // The running instance has a working folder of its own.
         const QStringList message = WithAbsoluteFileArguments(m_pendingArguments, QDir::current());
-        qCInfo(LogCommandLine) << "Message to send" << message;
+        qCInfo(LogCommandLine) << "Message to send" << LoggableArguments(message);
         if (sendMessage(EncodeArgumentMessage(message), kHandOffTimeoutMs)) {
             qCInfo(LogCommandLine) << "Message sent";
             if (canRunMultipleInstances() && message.isEmpty() && m_displayAvailable
@@ -366,7 +397,7 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
 
 ECommandLineResults TKorvaneApplication::interpretCommandLineTokens(const QStringList& tokens)
 {
-    qCInfo(LogCommandLine) << "interpretCommandLineTokens" << tokens;
+    qCInfo(LogCommandLine) << "interpretCommandLineTokens" << LoggableArguments(tokens);
     if (tokens.isEmpty())
         return kCommandLineGoOn;
     if (!m_parser) {
@@ -445,11 +476,13 @@ void TKorvaneApplication::_commandLineParameterFound(const QString& name, const 
                                                      ECommandLineResults* result)
 {
     const bool early = isEarlyCommandLine();
-    qCInfo(LogCommandLine) << "_commandLineParameterFound" << "Early" << early << name << value;
     const QString text = value.toString();
+    const bool protocolUri = name == QLatin1String(kProtocolUriOption);
+    qCInfo(LogCommandLine) << "_commandLineParameterFound" << "Early" << early << name
+                           << (protocolUri ? LoggableArgument(text, true) : LoggableArgument(text));
     if (!early) {
-        if (name == QLatin1String("protocol-uri"))
-            qCInfo(LogCommandLine).noquote() << "No podcast service takes" << text;
+        if (protocolUri)
+            AcceptProtocolUri(text);
         return;
     }
     const ECommandLineResults recorded = RecordEarlyParameter(name, text);
@@ -460,7 +493,7 @@ void TKorvaneApplication::_commandLineParameterFound(const QString& name, const 
 void TKorvaneApplication::_onCommandLineTaglessParameterFound(const QString& name, const QVariant& value)
 {
     qCInfo(LogCommandLine) << "_onCommandLineTaglessParameterFound" << "Early" << isEarlyCommandLine() << name
-                           << value;
+                           << LoggableArgument(value.toString());
 }
 
 void TKorvaneApplication::_onAllCommandLineTaglessParameterFound(const QStringList& files)

@@ -18,22 +18,29 @@
 #include "foundation/logging/log_channel.h"
 #include "lib.qtx/source/application/gui_application.h"
 #include "source/app/order_queue.h"
+#include "source/app/settings_sync.h"
 #include "source/shared/retain_ptr.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFileSystemWatcher>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
-namespace Halvorn::VerOdozava {
+namespace Halvorn {
+class RemoteListener;
+namespace VerOdozava {
 class ComponentFactory;
 }
+} // namespace Halvorn
 
 class QNetworkReply;
 class TCommandLineParser;
+class TKorvaneEventFilter;
 class TPollingThread;
 
 // Steps of the 100 Hz hook that belong to other layers, in this order:
@@ -67,6 +74,9 @@ public:
     ECommandLineResults interpretCommandLineTokens(const QStringList& tokens) override;
     // A message of a later start: its argument list.
     QStringList splitCommandLine(const QString& line) const override;
+    // Protocol URIs and the queries of URLs never reach a log.
+    QString loggableCommandLine(const QString& line) const override;
+    QStringList loggableArguments(const QStringList& arguments) const override;
     // 0 after a hand-off, help or a stop; 1 after a command-line error or a
     // hand-off that failed.
     int startupExitCode() const { return m_startupExitCode; }
@@ -98,9 +108,55 @@ public:
     TPeriodicSteps& periodicSteps() { return m_periodicSteps; }
     void onPeriodicTick() override;
 
+    // --- hooks of the application core and the GUI application ---
+    bool canQuit(bool interactive) override;
+    void onTenthSecondTick() override;
+    bool shortcutContextsOverlap(int a, int b) const override;
+    TToolWindowActionMap addToolWindowActions(TToolWindowActionMap map) const override;
+    QIcon applicationIcon() const override;
+    QString resolveIconName(const QString& name) const override;
+    int styleKindOf(const QObject* object) const override;
+    TIconColorSet themeAwareIconColors(const QObject* object) const override;
+    TIconColorSet dualColorIconColors(const QObject* object) const override;
+    QPixmap namedPixmap(const QString& name, int size) const override;
+    void showAboutWindow() override;
+    void refreshStandardCursors() override;
+    void closeDiagnosticWindows() override;
+    void onActiveChanged(bool active) override;
+    void openToolWindowByName(const QString& name, int first, int second) override;
+    void stopRunningActivities() override;
+
+    // Every event of the process passes here first (main-thread events
+    // through the program's filter, then the GUI application's).
+    bool notify(QObject* receiver, QEvent* event) override;
+    TKorvaneEventFilter& eventFilter() { return *m_eventFilter; }
+    void TrackFocusedToolWindow();
+    void DropTransientPopup();
+
+    // --- service steps ---
+    // Writes the diagnostic switches into the start-up file and lets the
+    // logging set-up read them again.
+    void SaveDiagnosticSwitches();
+    // The processing block size; blocks of 128 samples or fewer are warned about.
+    int WarnIfVeryLowLatency();
+    void ListSettingsLocations(QStringList& paths, QStringList& titles, QStringList& descriptions) const;
+    // Releases the audio driver when another program broadcasts that it needs it.
+    void InitRemoteTrigger();
+    void BlinkEditCursor();
+    static QString GetDefaultDocumentFolder(int kind);
+
+    // --- settings synchronisation and start-up steps ---
+    const TSettingsSyncOptions& syncOptions() const { return m_syncOptions; }
+    void SyncSettings();
+    void WriteSyncSettings(const TSettingsSyncOptions& options, bool force);
+    void UpdateMasterFolder(const TSettingsSyncOptions& options);
+    void ShowSyncError();
+    void setupFactoryDocTemplates();
+    void importOldSettings(const QString& oldSettingsFolder, const QString& newSettingsFolder) override;
+    QWidget* focusedToolWindow() const { return m_focusedToolWindow.data(); }
+
     const QByteArray& httpReply() const { return m_httpReply; }
     void clearHttpReply() { m_httpReply.clear(); }
-    bool pendingSyncError = false;
     int enterKeyBlock = 0;
 
 signals:
@@ -127,6 +183,10 @@ public slots:
     void _AboutToQuitGui();
     void _HttpRequestFinished(QNetworkReply* reply);
     void _NoReadCdrDevice();
+    void _LinkActivated(QPointer<QWidget> associatedWidget, QString whatsThis) override;
+    void _LinkActivated(QPointer<QWidget> widget, QString key, QString target);
+    void _DropOutDetected();
+    void _LatencyChanged();
 
 private slots:
     void _onStartParsingCommandLine();
@@ -145,6 +205,13 @@ private:
     void installTranslations();
     void measureTickRate();
 
+    TSettingsSyncOptions m_syncOptions;
+    QPointer<QWidget> m_focusedToolWindow;
+    std::unique_ptr<TKorvaneEventFilter> m_eventFilter;
+    std::unique_ptr<Halvorn::RemoteListener> m_remoteListener;
+    QPointer<QObject> m_blinkTarget;
+    int64_t m_lastPendingOpenTake = std::numeric_limits<int64_t>::min() / 2; // none taken yet
+    int64_t m_nextMontageStep = 0; // 0: not yet scheduled
     QFileSystemWatcher m_fileSystemWatcher;
     std::unique_ptr<TPollingThread> m_pollingThread;
     Halvorn::VerOdozava::ComponentFactory* m_componentFactory = nullptr; // one reference held

@@ -18,6 +18,7 @@
 #include "lib.qtx/source/application/quit_signals.h"
 #include "lib.qtx/source/application/test_mode.h"
 #include "source/app/korvane_application.h"
+#include "source/app/older_settings.h"
 #include "source/app/placeholder_window.h"
 
 #include <QtCore/QDir>
@@ -283,9 +284,7 @@ void TKorvaneMain::setupApplicationArguments()
     options.productAndEdition = QStringLiteral("Korvane Zentho");
     options.productEditionWord = QStringLiteral("KorvaneZentho");
     options.compactApplicationKey = QStringLiteral("KorvaneZentho12");
-    options.singleInstanceKey = QStringLiteral("KorvaneZentho-12");
-    if (HeadlessRun)
-        options.singleInstanceKey += QLatin1String("-oneShot");
+    options.singleInstanceKey = SingleInstanceKey();
     options.organisationName = QStringLiteral("Halvorn");
     options.organisationDomain = QStringLiteral("halvorn.example");
     options.applicationName = kApplicationName;
@@ -310,6 +309,7 @@ void TKorvaneMain::setupApplicationArguments()
     QCoreApplication::setApplicationVersion(kApplicationName);
 
     const QString folder = TPath(TAppSettings::scopeFolderFor(TAppSettings::UserSpecific, kApplicationName)).toSystemPath();
+    ImportOldStartupFile(folder, options);
     const QSettings startup(QDir(folder).filePath(QStringLiteral("Startup.ini")), QSettings::IniFormat);
     options.hdpi = startup.value(QStringLiteral("hdpi"), true).toBool();
     options.vhdpi = startup.value(QStringLiteral("vhdpi"), true).toBool();
@@ -349,6 +349,9 @@ bool TKorvaneMain::init()
 bool TKorvaneMain::initWithGui()
 {
     const TScopedLogMarker marker(LogStartup(), "TKorvaneMain::initWithGui");
+    m_application->possiblyImportOldAppSettings(OlderVersionNames(), m_startupOptions.settingsFolderName);
+    m_application->SyncSettings();
+    m_application->setupFactoryDocTemplates();
     initGlobalObjects();
     InitGlobalServices();
     m_application->PostCtorInit();

@@ -16,6 +16,7 @@
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/message_box.h"
+#include "lib.qtx/source/application/value_types.h"
 #include "platform/ipc/file_logging_thread.h"
 
 #include <QtCore/QDateTime>
@@ -66,6 +67,7 @@ void RegisterApplicationTypes()
         qRegisterMetaType<std::function<QVariant()>>("FnGetQVariant");
         qRegisterMetaType<TPostedCall>("TPostedCall");
         qRegisterMetaType<ECommandLineResults>("ECommandLineResults");
+        RegisterDocSessionIdType();
         return true;
     }();
     (void)registered;
@@ -137,6 +139,8 @@ TApplication::TApplication(const TStartupOptions& options, int& argc, char** arg
         ReadLogSwitches(*active);
     if (options.loggingSetupHook)
         options.loggingSetupHook();
+    currentErrorLogPath();
+    keptErrorLogPath();
     launchErrorLogThread(true);
 
     qCInfo(LogPaths).noquote() << "Current Setting Path:" << TPath::nativeText(settings->path(TAppSettings::Current));
@@ -524,32 +528,6 @@ const TLogConfig* TApplication::LogConfig(int logId)
 
 // --- error log and warnings ---
 
-void TApplication::launchErrorLogThread(bool newRun)
-{
-    if (LogSwitches().errorLogging.load() < 1 || errorLogThread)
-        return;
-    const TPath current(settings->subFolder(QStringLiteral("Cache")), QStringLiteral("error_log.txt"));
-    const TPath kept(settings->subFolder(QStringLiteral("Log")), QStringLiteral("error_log.txt"));
-    DeleteFileWithMessage(kept, false, 0);
-    if (PathExists(current, kPathFile)) {
-        if (newRun) {
-            CreateDirectoryWithMessage(TPath::parentPath(kept), false);
-            RenameWithMessage(current, kept, false, false);
-        } else {
-            DeleteFileWithMessage(current, false, 0);
-        }
-    }
-    errorLogThread = std::make_unique<TFileLoggingThread>();
-    errorLogThread->addTrailingLines({commandLineMessage,
-                                      QStringLiteral("HDPI option: %1").arg(settings->hdpiOption),
-                                      QStringLiteral("HDPI Var option: %1").arg(settings->vhdpiOption)});
-    errorLogThread->startLogging(current.text());
-    SetLogErrorHook([](const QString& text) {
-        if (TApplication* application = gApplication.load(); application && application->errorLogThread)
-            application->errorLogThread->postLine(text);
-    });
-}
-
 void TApplication::logErrorRecord(const TException& error, bool warnThroughSignal)
 {
     try {
@@ -601,11 +579,6 @@ void TApplication::_WriteLog(int logId, ELogMessType type, QString mess, QString
 void TApplication::_WriteLog(int logId, ELogMessType type, QString mess)
 {
     writeLog(logId, type, mess, QString());
-}
-
-void TApplication::_RefreshPendindPaths()
-{
-    // The open-file registry fills and refreshes pendingPaths.
 }
 
 void TApplication::_DeleteFiles(TPathVector paths)

@@ -17,6 +17,7 @@
 #include "lib.qtx/source/application/posted_call.h"
 #include "lib.qtx/source/application/single_application.h"
 #include "lib.qtx/source/application/startup_options.h"
+#include "foundation/files/file_open_flags.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -100,7 +101,19 @@ public:
     int mainLog() const { return mainLogId; }
 
     // --- error log and warnings ---
+    // Starts the writer of this run's error log once, when error logging is
+    // on; a new run first moves the log a previous run left unreported.
     void launchErrorLogThread(bool newRun);
+    // At start: tells the user about a kept error log of the last run.
+    void reportLastSessionErrors();
+    // At quit: stops the writer and tells the user about this run's errors.
+    void reportCurrentSessionErrors();
+    // "Cache/error_log.txt" and "Log/error_log.txt" of the active settings.
+    QString currentErrorLogPath() const;
+    QString keptErrorLogPath() const;
+    // The lines written after the errors: the command line, the system
+    // and the screen information blocks.
+    QStringList errorLogInformationLines() const;
     // The file layer's error hook: to a log, to the user through the queued
     // warning, or at once in a box. Never throws.
     void logErrorRecord(const TException& error, bool warnThroughSignal);
@@ -126,6 +139,23 @@ public:
     // The names of the running background tasks; the GUI application
     // answers from its task lists.
     virtual QStringList runningBackgroundTaskNames() const;
+
+    // --- open-file registry (any thread) ---
+    // Counts the file objects per path (case-sensitive, as same-file
+    // decisions are here); the signals carry the path in the tree's form.
+    void notifyFileOpened(const QString& path, const TPackedFileOpenFlags& flags);
+    void notifyFileClosed(const QString& path, const TPackedFileOpenFlags& flags);
+    void notifyFileRenamed(const QString& path);
+    void notifyFileSaved(const QString& path);
+    void notifyFilesSaved(const QStringList& paths);
+    bool isFileOpenForWriting(const QString& path) const;
+    int openFileCount(const QString& path) const;
+    QStringList openFilePaths() const;
+    void copyOpenFilePathsToClipboard() const;
+    // Folders whose views _RefreshPendindPaths touches.
+    void addPendingPath(const QString& folder);
+    const QStringList& pendingPathList() const { return pendingPaths; }
+    void deleteFileAtExit(const QString& path) { filesToDeleteAtExit.append(path); }
 
     const TStartupOptions& options() const { return startupOptions; }
     const QString& commonText(int index) const { return commonTexts[index]; }
@@ -182,6 +212,7 @@ protected:
     TAppSettings* settings = nullptr;
     QString commandLineMessage;
     std::unique_ptr<TFileLoggingThread> errorLogThread;
+    mutable QString errorLogPaths[2]; // the run's own, the kept one
     QThread* mainThread = nullptr;
     QString commonTexts[kCommonTextCount];
     bool canMulti = false;
@@ -205,6 +236,9 @@ protected:
     QList<TPostedCall> delayedCalls;
     QList<TPostedCall> asapCalls;
     QStringList pendingPaths;
+    mutable QRecursiveMutex fileMutex;
+    QMap<QString, int> openFiles;
+    QMap<QString, int> openFilesForWriting;
     int mainLogId = 0;
     QStringList filesToDeleteAtExit;
     bool oldSettingsImported = false;

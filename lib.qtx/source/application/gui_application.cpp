@@ -10,11 +10,13 @@
 #include "foundation/system/run_mode.h"
 #include "foundation/tasks/main_thread_message.h"
 #include "lib.qtx/source/application/app_settings.h"
+#include "lib.qtx/source/application/background_tasks.h"
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/framework_tables.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_state.h"
 #include "lib.qtx/source/application/temp_messages.h"
+#include "lib.qtx/source/application/wait_cursor.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -116,16 +118,6 @@ bool MasterTimerTicking()
     const TGuiApplication* application = gGuiApplication.load();
     return application && const_cast<TGuiApplication*>(application)->masterTimer().isTicking();
 }
-
-// A wait cursor for the length of a scope.
-class TWaitCursorScope
-{
-public:
-    TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-};
 
 // Whether the menu holds, at any depth, an enabled command.
 bool HoldsEnabledCommand(const QMenu* menu)
@@ -240,6 +232,14 @@ TGuiApplication::TGuiApplication(const TStartupOptions& options, int& argc, char
 
     connect(this, &TApplication::signalAboutToQuit_0, this, [this] { m_masterTimer.stop(); });
 
+    m_backgroundTasks = std::make_unique<TBackgroundTaskListModel>(
+        [this](int rate) -> TSubject<void()>& { return m_masterTimer.rateGroup(rate); });
+    m_backgroundTasks->setFinishNotifier([this](int seconds, int flags) { onLongTaskFinished(seconds, flags); });
+    connect(m_backgroundTasks.get(), &TBackgroundTaskListModel::signalAttentionableTaskController, this,
+            &TGuiApplication::_NewVisibleTaskController);
+    connect(m_backgroundTasks.get(), &TBackgroundTaskListModel::signalNoMoreAttentionableTaskController, this,
+            &TGuiApplication::_NoMoreVisibleTaskController);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_screenClass = ScreenClassForWidth(screen->availableGeometry().width());
 
@@ -251,6 +251,7 @@ TGuiApplication::TGuiApplication(const TStartupOptions& options, int& argc, char
 TGuiApplication::~TGuiApplication()
 {
     const TScopedLogMarker marker(LogQuitting(), "~TGuiApplication");
+    m_backgroundTasks.reset();
     m_periodicTick.disconnect();
     m_tenthSecondTick.disconnect();
     m_secondTick.disconnect();
@@ -381,7 +382,7 @@ int TGuiApplication::setColorScheme(int id)
     const int previous = StartupValues().colorScheme;
     if (id == previous)
         return -1;
-    const TWaitCursorScope waitCursor;
+    const TScopedWaitCursor waitCursor;
     m_themeChanged = true;
     StartupValues().colorScheme = id;
     const TGuiHooks& hooks = GuiHooks();
@@ -467,6 +468,14 @@ void TGuiApplication::HideTransientPopups()
         hooks.deletePopupArrows();
 }
 
+QStringList TGuiApplication::runningBackgroundTaskNames() const
+{
+    QStringList names;
+    if (m_backgroundTasks)
+        m_backgroundTasks->collectTaskNames(names);
+    return names;
+}
+
 // --- virtual operations: defaults ---
 
 void TGuiApplication::onLongTaskFinished(int, int)
@@ -501,7 +510,7 @@ ECommandLineResults TGuiApplication::interpretCommandLineTokens(const QStringLis
 {
     if (m_earlyCommandLine)
         return kCommandLineGoOn;
-    qCInfo(LogCommandLine) << "TGuiApplication::interpretCommandLineTokens" << tokens;
+    qCInfo(LogCommandLine) << "TGuiApplication::interpretCommandLineTokens" << loggableArguments(tokens);
     QStringList existing;
     for (const QString& path : toFilePaths(tokens)) {
         if (QFileInfo(path).isFile())
@@ -557,9 +566,53 @@ void TGuiApplication::onSecondTick()
         _ActivationChanged2();
 }
 
+TToolWindowActionMap TGuiApplication::addToolWindowActions(TToolWindowActionMap map) const
+{
+    return map;
+}
+
 QIcon TGuiApplication::applicationIcon() const
 {
     return {};
+}
+
+int TGuiApplication::styleKindOf(const QObject*) const
+{
+    return 2;
+}
+
+TIconColorSet TGuiApplication::themeAwareIconColors(const QObject*) const
+{
+    TIconColorSet set;
+    set.suffix = QStringLiteral("-themeAware");
+    if (const auto& color = GuiHooks().schemeTableColor) {
+        set.colors[2] = color(264);
+        set.colors[3] = color(265);
+    }
+    return set;
+}
+
+TIconColorSet TGuiApplication::dualColorIconColors(const QObject*) const
+{
+    TIconColorSet set;
+    set.suffix = QStringLiteral("-themeAwareDualColor");
+    if (const auto& color = GuiHooks().schemeTableColor) {
+        for (int i = 0; i < 4; ++i)
+            set.colors[i] = color(255 + i);
+    }
+    return set;
+}
+
+void TGuiApplication::showAboutWindow()
+{
+}
+
+void TGuiApplication::closeDiagnosticWindows()
+{
+}
+
+void TGuiApplication::stopRunningActivities()
+{
 }
 
 QString TGuiApplication::resolveIconName(const QString& name) const
@@ -661,9 +714,20 @@ QStringList TGuiApplication::splitCommandLine(const QString& line) const
     return tokens;
 }
 
+QString TGuiApplication::loggableCommandLine(const QString& line) const
+{
+    return line;
+}
+
+QStringList TGuiApplication::loggableArguments(const QStringList& arguments) const
+{
+    return arguments;
+}
+
 ECommandLineResults TGuiApplication::interpretCommandLine(const QString& line)
 {
-    qCInfo(LogCommandLine) << "TGuiApplication::_interpretCommandLine" << "Early" << m_earlyCommandLine << line;
+    qCInfo(LogCommandLine) << "TGuiApplication::_interpretCommandLine" << "Early" << m_earlyCommandLine
+                           << loggableCommandLine(line);
     if (isQuitting())
         return kCommandLineGoOn;
     if (!m_earlyCommandLine && isInStartupOrLayout()) {

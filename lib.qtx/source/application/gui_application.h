@@ -28,9 +28,11 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QEvent>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -44,6 +46,7 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class TBackgroundTaskListModel;
 class QWheelEvent;
 class TProject;
 
@@ -87,6 +90,17 @@ public:
     explicit TSyntheticShortcutEvent(int32_t value);
     int32_t value;
 };
+
+// The colours of a theme-aware icon: the suffix of its name and four
+// colours, an invalid colour meaning "not set".
+struct TIconColorSet
+{
+    QString suffix;
+    QColor colors[4];
+};
+
+// Default tool-window names and the actions that open them.
+using TToolWindowActionMap = std::shared_ptr<QMap<QString, QByteArray>>;
 
 // The screen class of a primary screen's available width: 2 below 1920
 // pixels, 3 below 2560, else 4.
@@ -146,6 +160,7 @@ public:
     QObject* documentManager() const { return m_documentManager.get(); }
     QObject* windowManager() const { return m_windowManager.get(); }
     QObject* standardCursors() const { return m_standardCursors.get(); }
+    TBackgroundTaskListModel* backgroundTaskModel() const { return m_backgroundTasks.get(); }
     void setHelpAssistant(std::unique_ptr<QObject> assistant) { m_helpAssistant = std::move(assistant); }
     QObject* helpAssistant() const { return m_helpAssistant.get(); }
     void setInputEventMonitor(IInputEventMonitor* monitor) { m_inputEventMonitor = monitor; }
@@ -203,6 +218,8 @@ public:
     static QList<QPointer<QObject>>& workspaces();
     void HideTransientPopups();
     uint32_t tickCount() const { return m_tickCounter; }
+    // The names of the tasks of the background task list.
+    QStringList runningBackgroundTaskNames() const override;
 
     // --- virtual operations, in slot order ---
     virtual int setColorScheme(int id);
@@ -221,9 +238,16 @@ public:
     virtual void onTenthSecondTick();
     virtual void onSecondTick();
     virtual bool shortcutContextsOverlap(int a, int b) const;
+    // Adds names the program knows; returns the same map.
+    virtual TToolWindowActionMap addToolWindowActions(TToolWindowActionMap map) const;
     virtual QIcon applicationIcon() const;
     virtual QString resolveIconName(const QString& name) const;
+    // The base gives kind 2 and the starting colour sets, whatever the object.
+    virtual int styleKindOf(const QObject* object) const;
+    virtual TIconColorSet themeAwareIconColors(const QObject* object) const;
+    virtual TIconColorSet dualColorIconColors(const QObject* object) const;
     virtual QPixmap namedPixmap(const QString& name, int size) const;
+    virtual void showAboutWindow();
     virtual int modifierMode() const;
     virtual Qt::KeyboardModifiers filterKeyboardModifiers(Qt::KeyboardModifiers modifiers) const;
     virtual void showBackstageDefaultPage();
@@ -231,12 +255,17 @@ public:
     virtual QWidget* focusFrameWindow() const;
     virtual QString colorSchemeFolderName() const;
     virtual void refreshStandardCursors();
+    // Closes the diagnostic windows (value monitor, queue monitors).
+    virtual void closeDiagnosticWindows();
     virtual void onActiveChanged(bool active);
     virtual int screenClass() const;
     virtual QObject* objectByName(const QString& name) const;
     virtual void openToolWindowByName(const QString& name, int first, int second);
     virtual int FindDockWindowSortIndex() const;
     virtual void onSyntheticShortcutEvent(QEvent* event);
+    // Stops what runs on its own (playback, recording, device tests) before
+    // scripted work takes over.
+    virtual void stopRunningActivities();
     virtual void onSystemClipboardChanged();
 
     // Event dispatch of the whole process.
@@ -246,6 +275,9 @@ public:
     // pair of double quotes.
     virtual QStringList splitCommandLine(const QString& line) const;
     ECommandLineResults interpretCommandLine(const QString& line) override;
+    // The forms of a command line and of its arguments that logs may show.
+    virtual QString loggableCommandLine(const QString& line) const;
+    virtual QStringList loggableArguments(const QStringList& arguments) const;
     void setEarlyCommandLine(bool early) { m_earlyCommandLine = early; }
 
     // The custom event type of synthetic shortcut keys.
@@ -320,6 +352,7 @@ private:
     std::unique_ptr<QObject> m_windowManager;
     TProject* m_project = nullptr;
     std::unique_ptr<QObject> m_documentManager;
+    std::unique_ptr<TBackgroundTaskListModel> m_backgroundTasks;
     int64_t m_lastSpontaneousEventTime = 0;
     uint32_t m_tickCounter = 0;
     QPointer<QObject> m_progressOwner;

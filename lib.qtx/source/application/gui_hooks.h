@@ -54,6 +54,7 @@ struct TGuiHooks
 {
     // --- style and menus ---
     std::function<QColor(int role)> schemeColor;             // an invalid colour
+    std::function<QColor(int entry)> schemeTableColor;       // an entry of the scheme's table; invalid
     std::function<void(int schemeId)> selectColorScheme;     // makes the scheme current; nothing
     std::function<void()> applyColorScheme;                  // re-applies style, icons, palette; nothing
     std::function<bool()> reapplySchemeInColorEditor;        // false: no editor open
@@ -93,6 +94,8 @@ struct TGuiHooks
     std::function<void(QWidget*)> notifyWidgetShown;
     // Whether the main window's two state values are both zero; true.
     std::function<bool(QWidget* mainWindow)> mainWindowIdle;
+    // Shows the file selected in the desktop's file manager; nothing.
+    std::function<void(const QString& path)> revealInFileManager;
 
     // --- documents ---
     std::function<std::unique_ptr<QObject>(TProject* project, bool keepHistory)> createDocumentManager; // none

@@ -227,3 +227,20 @@ void MoveMainWindowToFront(QWidget* window)
     windows.removeIf([window](const QPointer<QWidget>& entry) { return entry.isNull() || entry == window; });
     windows.prepend(window);
 }
+
+int ModifierCommandCode(Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers keys =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (keys == Qt::ShiftModifier)
+        return 5;
+    if (keys == Qt::ControlModifier)
+        return 1;
+    if (keys == Qt::AltModifier)
+        return 16;
+    if (keys == Qt::MetaModifier)
+        return 3;
+    if (keys == (Qt::MetaModifier | Qt::ShiftModifier))
+        return 7;
+    return 0;
+}

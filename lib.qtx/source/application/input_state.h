@@ -112,3 +112,7 @@ TMouseReleaseCalls& MouseReleaseCalls();
 // The top-level main windows, most recently raised first.
 QList<QPointer<QWidget>>& MainWindowZOrder();
 void MoveMainWindowToFront(QWidget* window);
+
+// The command code of the global play key's modifiers: Shift 5, Control 1,
+// Alt 16, Meta 3, Meta with Shift 7, any other combination 0.
+int ModifierCommandCode(Qt::KeyboardModifiers modifiers);

@@ -40,10 +40,11 @@ struct TWarningCase
     const char* operation;
     std::function<void(TObject&)> call;
     const char* warning; // null: the operation writes none of its own
+    const char* category = "default";
 };
 
 const TWarningCase kWarningCases[] = {
-    {"obj_compare", [](TObject& o) { o.obj_compare(o, 0); }, "obj_compare (61)"},
+    {"obj_compare", [](TObject& o) { o.obj_compare(o, 0); }, "obj_compare (61)", "Log.NoGoZone"},
     {"obj_isEqual after obj_compare", [](TObject& o) { o.obj_isEqual(o, 0); }, nullptr},
     {"obj_createClone", [](TObject& o) { o.obj_createClone(0); }, "obj_createClone (70)"},
     {"obj_createDefault", [](TObject& o) { int32_t s; o.obj_createDefault(0, &s); }, "obj_createDefault (75)"},
@@ -68,7 +69,7 @@ std::string CheckWarnsOnce(const TWarningCase& c, TLogCapture& capture)
     if (!c.warning)
         return {};
     const TCapturedMessage& m = messages.front();
-    if (m.type != QtWarningMsg || m.category != "Log.NoGoZone" || m.text != QLatin1String(c.warning))
+    if (m.type != QtWarningMsg || m.category != c.category || m.text != QLatin1String(c.warning))
         return std::string(c.operation) + ": got \"" + m.text.toStdString() + "\" in " + m.category.toStdString() + "\n";
     return {};
 }
@@ -133,6 +134,35 @@ TEST(ObjectTest, CreateDefaultWritesZeroStatusOnEveryCall)
         EXPECT_EQ(status, 0) << "call " << call;
     }
     EXPECT_EQ(object.obj_createDefault(0, nullptr), nullptr);
+}
+
+// Overrides only the ordering (with a shared body for a flag query).
+class TOrderedByValue : public TObject
+{
+public:
+    explicit TOrderedByValue(int value)
+        : value(value)
+    {
+    }
+    int32_t obj_compare(const TObject& other, int64_t) const override
+    {
+        return value - static_cast<const TOrderedByValue&>(other).value;
+    }
+    bool obj_isStorable() const override { return ReturnFalse(); }
+
+    int value;
+};
+
+TEST(ObjectTest, IsEqualAnswersByAnOverriddenCompare)
+{
+    TLogCapture capture;
+    const TOrderedByValue one(1);
+    const TOrderedByValue otherOne(1);
+    const TOrderedByValue two(2);
+    EXPECT_TRUE(one.obj_isEqual(otherOne, 0));
+    EXPECT_FALSE(one.obj_isEqual(two, 0));
+    EXPECT_FALSE(one.obj_isStorable());
+    EXPECT_TRUE(capture.texts().empty());
 }
 
 TEST(ObjectTest, DeleteDestroysThroughTheBaseAndAcceptsNull)

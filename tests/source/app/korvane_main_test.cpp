@@ -299,3 +299,11 @@ TEST_F(ProgramRun, HeadlessRunsRegisterNoMenuSeeds)
 }
 
 } // namespace
+
+// The application object's hooks, checked inside the running program.
+TEST_F(ProgramRun, TheApplicationObjectsHooksHoldInsideTheProgram)
+{
+    const TRun result = run(TestBinaryDir() + QStringLiteral("/tests/korvane-zentho-checks"), {"--unit_test"});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("PASSED"))) << result.output.toStdString();
+}

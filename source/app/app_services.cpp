@@ -1,0 +1,7 @@
+#include "source/app/app_services.h"
+
+TAppServices& AppServices()
+{
+    static TAppServices services;
+    return services;
+}
