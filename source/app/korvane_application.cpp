@@ -10,6 +10,10 @@
 #include "foundation/system/elapsed_time.h"
 #include "foundation/system/run_mode.h"
 #include "foundation/threads/polling_thread.h"
+#include "source/audio_files/audio_file_hooks.h"
+#include "source/audio_files/formats/file_format_registry.h"
+#include "source/codecs/builtin_entries.h"
+#include "source/metadata/metadata_hooks.h"
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/command_line_parser.h"
 #include "lib.qtx/source/application/gui_hooks.h"
@@ -179,6 +183,12 @@ void TKorvaneApplication::PostCtorInit()
                 registerMenus(seed);
         }
     }
+    // The codecs and the metadata readers plug into audio file access before
+    // its format table is built.
+    InstallCodecEntries();
+    InstallMetaDataFileHooks();
+    InitFioPlugins();
+    InitAudioFileFormat();
     UpdateSystemPriority();
     {
         const TScopedLogMarker step(LogStartup(), "Graphics::GraphicsFactory");
@@ -209,10 +219,15 @@ void TKorvaneApplication::PreDtorDeinit()
     PumpEventLoop("void __cdecl TKorvaneApplication::preDtorDeinit(void)", 1, QEventLoop::ExcludeUserInputEvents);
     executePendingOrders();
     qCInfo(LogQuitting) << "PreDtorDeinit 5";
-    for (int step = 6; step <= 12; ++step)
+    qCInfo(LogQuitting) << "PreDtorDeinit 6";
+    qCInfo(LogQuitting) << "PreDtorDeinit 7";
+    EndFioPlugins();
+    for (int step = 8; step <= 12; ++step)
         qCInfo(LogQuitting).noquote() << QStringLiteral("PreDtorDeinit %1").arg(step);
     TGuiApplication::PreDtorDeinit();
     qCInfo(LogQuitting) << "PreDtorDeinit 13";
+    // Closing files from now on leaves their peak files alone.
+    AudioFileHooks().shuttingDown = true;
     if (m_componentFactory) {
         m_componentFactory->release();
         m_componentFactory = nullptr;
