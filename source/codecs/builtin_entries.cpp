@@ -3,6 +3,9 @@
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/codecs/entry_reading.h"
+#include "source/codecs/mp2/mp2_entry.h"
+#include "source/codecs/mp3/mp3_entry.h"
+#include "source/codecs/mp3/mp3_reading.h"
 
 #include <array>
 
@@ -71,9 +74,9 @@ void FillEntryDescription(TFIO_PluginInfo& info, const TBuiltInEntryDescription&
 
 std::span<const FIO_InitFunction> BuiltInEntryFunctions()
 {
-    // The codecs join this list, in the order of the descriptions, as they
-    // are built; none is there yet.
-    return {};
+    // The codecs join this list in the order of the descriptions as they are built.
+    static constexpr FIO_InitFunction kFunctions[] = {&Mp3FileFormatEntry, &Mp2FileFormatEntry};
+    return kFunctions;
 }
 
 void RegisterBuiltInFileFormatEntries()
@@ -86,4 +89,8 @@ void InstallCodecEntries()
 {
     SetBuiltInFormatRegistration(&RegisterBuiltInFileFormatEntries);
     AudioFileHooks().decodeThroughPlugin = &DecodeThroughEntry;
+    AudioFileHooks().decodeMp3File = [](QWidget* parent, const QString& path, const TSamplePattern& pattern,
+                                        const TWaveFormatHeader*, bool) {
+        return DecodeMp3ToFile(parent, path, pattern, TProgressMonitor{});
+    };
 }

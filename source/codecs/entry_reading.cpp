@@ -70,17 +70,6 @@ private:
     bool m_kept = false;
 };
 
-std::shared_ptr<TAudioFile> OpenRawCopy(const TPath& path, const TSamplePattern& pattern, int64_t frames)
-{
-    TAudioFileOpenOptions options;
-    options.path = path.toSystemPath();
-    options.rawWithPattern = true;
-    options.pattern = &pattern;
-    options.frameCountOrWavOption = frames;
-    options.openMode = kOpenDeleteOnClose;
-    return OpenAudioFile(options);
-}
-
 // The sample format the entry decodes into; the byte order counts only when
 // the entry names the depth a real PCM format.
 bool DecodedPattern(const TFileFormatEntry& entry, const TFIO_FileProperties& properties, TSamplePattern& pattern)
@@ -123,7 +112,7 @@ std::shared_ptr<TAudioFile> DecodeWithFileDecoder(const TFileFormatEntry& entry,
     if (size < 0)
         return {};
     const TSamplePattern pattern(kFormatFloat32, properties.channels, properties.sampleRate);
-    std::shared_ptr<TAudioFile> file = OpenRawCopy(raw, pattern, size / (int64_t(properties.channels) * 4));
+    std::shared_ptr<TAudioFile> file = OpenDecodedRawCopy(raw, pattern, size / (int64_t(properties.channels) * 4));
     if (file)
         rawGuard.keep();
     return file;
@@ -159,13 +148,24 @@ std::shared_ptr<TAudioFile> DecodeByReading(const TFileFormatEntry& entry, const
         }
     }
     guard.close();
-    std::shared_ptr<TAudioFile> file = OpenRawCopy(raw, pattern, total);
+    std::shared_ptr<TAudioFile> file = OpenDecodedRawCopy(raw, pattern, total);
     if (file)
         rawGuard.keep();
     return file;
 }
 
 } // namespace
+
+std::shared_ptr<TAudioFile> OpenDecodedRawCopy(const TPath& path, const TSamplePattern& pattern, int64_t frames)
+{
+    TAudioFileOpenOptions options;
+    options.path = path.toSystemPath();
+    options.rawWithPattern = true;
+    options.pattern = &pattern;
+    options.frameCountOrWavOption = frames;
+    options.openMode = kOpenDeleteOnClose;
+    return OpenAudioFile(options);
+}
 
 std::shared_ptr<TAudioFile> DecodeThroughEntry(QWidget*, const QString& path, const TFileFormatSpec& spec, bool,
                                                AExecutor* executor)

@@ -10,15 +10,22 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <memory>
 
 class AExecutor;
 class QWidget;
 class TAudioFile;
 class TFileFormatSpec;
+class TPath;
+class TSamplePattern;
 
 // Empty when the entry cannot open or decode the file; a partial raw file is
 // removed. Reads that report more frames than asked for, or a record without
 // a usable channel count, rate or sample size, count as failures.
 std::shared_ptr<TAudioFile> DecodeThroughEntry(QWidget* parent, const QString& path, const TFileFormatSpec& spec,
                                                bool options, AExecutor* executor);
+
+// A raw file of samples in the pattern's format, opened as a decoded copy
+// that is deleted when it closes; empty when it cannot be opened.
+std::shared_ptr<TAudioFile> OpenDecodedRawCopy(const TPath& path, const TSamplePattern& pattern, int64_t frames);

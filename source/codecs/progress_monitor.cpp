@@ -1,0 +1,7 @@
+#include "source/codecs/progress_monitor.h"
+
+TProgressDisplayFactory& ProgressDisplayFactory()
+{
+    static TProgressDisplayFactory factory = nullptr;
+    return factory;
+}
