@@ -1,12 +1,17 @@
 // The WAV header reader beside the file layer's plain reader (which reads
-// the same header without records, sampler data or metadata list), and the
-// ID3v2 frame walk beside a plain copy of the tag's bytes.
+// the same header without records, sampler data or metadata list), the
+// ID3v2 frame walk and the tag model beside a plain copy of the tag's
+// bytes, and the marker chunks of many markers beside a copy of theirs.
 
 #include "source/metadata/chunks/bext_chunk.h"
 #include "source/metadata/chunks/chunk_list.h"
 #include "source/metadata/chunks/info_list.h"
 #include "source/metadata/id3/id3_frame_body.h"
 #include "source/metadata/id3/id3_tag.h"
+#include "source/metadata/id3/id3_tag_model.h"
+#include "source/metadata/marker_chunks/bwf_marker_chunks.h"
+#include "source/metadata/marker_chunks/riff_marker_chunks.h"
+#include "source/metadata/merge/merge_chunk_lists.h"
 #include "source/metadata/wave/wave_reader.h"
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/wave_header_reader.h"
@@ -115,5 +120,98 @@ void BM_CopyId3Bytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * tag.size());
 }
 BENCHMARK(BM_CopyId3Bytes);
+
+void BM_Id3TagModelRoundTrip(benchmark::State& state)
+{
+    const QByteArray& tag = SampleTag();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteId3TagModel(ReadId3TagModel(tag)));
+    state.SetBytesProcessed(int64_t(state.iterations()) * tag.size());
+}
+BENCHMARK(BM_Id3TagModelRoundTrip);
+
+void BM_MergeId3Tags(benchmark::State& state)
+{
+    const QByteArray& overlay = SampleTag();
+    Id3FrameMap frames;
+    AddId3Frame(frames, "TIT2", MakeId3FrameBody("TIT2", {}, QStringLiteral("#Source# (live)")));
+    const QByteArray suffix = BuildId3v2Tag(frames, {});
+    for (auto _ : state) {
+        QByteArray base = overlay;
+        benchmark::DoNotOptimize(MergeId3Tags(base, suffix));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * overlay.size());
+}
+BENCHMARK(BM_MergeId3Tags);
+
+// Markers in pairs of linked region starts and ends, with names and comments.
+const TMarkerSequence& ManyMarkers()
+{
+    static const TRetainPtr<TMarkerSequence> sequence = [] {
+        TRetainPtr<TMarkerSequence> markers(new TMarkerSequence(20000));
+        markers->sort();
+        for (int i = 0; i < 10000; ++i) {
+            const TRetainPtr<TMarker> start = markers->insertMarker(
+                new TMarker(QStringLiteral("Region %1").arg(i), QStringLiteral("comment"), i * 1000, 11, 0, 0));
+            const TRetainPtr<TMarker> end
+                = markers->insertMarker(new TMarker(QStringLiteral("End %1").arg(i), {}, i * 1000 + 500, 12, 0, 0));
+            start->setRightLinkId(end->id());
+            end->setLeftLinkId(start->id());
+        }
+        return markers;
+    }();
+    return *sequence;
+}
+
+qsizetype TotalSize(const QList<QByteArray>& chunks)
+{
+    qsizetype size = 0;
+    for (const QByteArray& chunk : chunks)
+        size += chunk.size();
+    return size;
+}
+
+void BM_WriteMarkerChunks(benchmark::State& state)
+{
+    const TMarkerSequence& markers = ManyMarkers();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QList<QByteArray> chunks = WriteRiffMarkerChunks(markers) + WriteBwfMarkerChunk(markers);
+        bytes = TotalSize(chunks);
+        benchmark::DoNotOptimize(chunks.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+BENCHMARK(BM_WriteMarkerChunks);
+
+void BM_ReadMarkerChunks(benchmark::State& state)
+{
+    const QList<QByteArray> chunks = WriteRiffMarkerChunks(ManyMarkers()) + WriteBwfMarkerChunk(ManyMarkers());
+    TChunkRecords records;
+    records.setFileType(3);
+    for (const QByteArray& chunk : chunks)
+        records.riffChunks.append(ChunkRecordFromChunk(chunk));
+    for (auto _ : state) {
+        TChunkRecords copy = records;
+        TRetainPtr<TMarkerSequence> read;
+        TEditableMarkers target(read);
+        ReadMarkerChunks(copy, target, false);
+        benchmark::DoNotOptimize(read.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * TotalSize(chunks));
+}
+BENCHMARK(BM_ReadMarkerChunks);
+
+void BM_CopyMarkerChunkBytes(benchmark::State& state)
+{
+    const QByteArray bytes = WriteRiffMarkerChunks(ManyMarkers()).join() + WriteBwfMarkerChunk(ManyMarkers()).join();
+    QByteArray copy(bytes.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.constData(), size_t(bytes.size()));
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_CopyMarkerChunkBytes);
 
 } // namespace

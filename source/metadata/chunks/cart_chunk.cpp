@@ -97,15 +97,15 @@ void UpdateCartForSave(TChunkMap& map, const TMetaDataSaveInfo& info, const TSam
 
     if (info.markers && HasOption(options, kOptionCartMarkers)) {
         int slot = 0;
-        for (const TSaveMarker& marker : *info.markers) {
-            if (marker.position < 0 || marker.position > int64_t(UINT32_MAX))
+        for (const TRetainPtr<TMarker>& marker : info.markers->markers()) {
+            if (marker->position() < 0 || marker->position() > int64_t(UINT32_MAX))
                 continue;
-            const QByteArray usage = PostTimerUsage(marker.name);
+            const QByteArray usage = PostTimerUsage(marker->name());
             if (usage.isEmpty())
                 continue;
             TCartPostTimer& timer = header.postTimers[slot];
             std::memcpy(timer.usage, usage.constData(), sizeof(timer.usage));
-            timer.value = uint32_t(marker.position);
+            timer.value = uint32_t(marker->position());
             if (++slot == kPostTimerCount)
                 break;
         }

@@ -1,5 +1,6 @@
 #include "source/metadata/chunks/chunk_list.h"
 
+#include "source/metadata/chunks/private_chunks.h"
 #include "source/audio_files/formats/metadata_chunks.h"
 #include "foundation/logging/log_categories.h"
 
@@ -131,11 +132,7 @@ QByteArray WholeChunkData(const QByteArray& chunk)
 
 TMetaDataSnapshot MakeMetaDataSnapshot(const QByteArray& list)
 {
-    QByteArray id3v2 = FindChunk(list, "id3 ");
-    if (id3v2.isEmpty())
-        id3v2 = FindChunk(list, "ID3 ");
-    if (id3v2.isEmpty())
-        id3v2 = FindChunk(list, "ID32");
+    const QByteArray id3v2 = FindId3Chunk(list);
     TMetaDataSnapshot snapshot = {
         {"INFO", FindChunk(list, "LIST", "INFO")},
         {"MD5", FindChunk(list, "MD5 ")},

@@ -111,7 +111,8 @@ TSamplerChunks MakeSamplerChunks(const TSamplerMetaData& sampler, int32_t sample
         PutU32(loops, uint32_t(loop.start));
         PutU32(loops, uint32_t(loop.end - 1));
         PutU32(loops, 0); // fraction
-        PutU32(loops, uint32_t(std::max(loop.playCount, 0)));
+        // The reader keeps PlayCount - 1 (endless, 0, as -1): written back symmetrically.
+        PutU32(loops, uint32_t(loop.playCount < 0 ? 0 : loop.playCount + 1));
     }
 
     QByteArray smpl;

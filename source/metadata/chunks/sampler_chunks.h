@@ -13,7 +13,9 @@
 #include <memory>
 
 // A new record: a copy of current (the default record without one) with the
-// unity note, fine tune and at most two loops of the payload. Fields the
+// unity note, fine tune and at most two loops of the payload. A loop's play
+// count is the file's PlayCount minus 1 (endless, 0, reads as -1) and is
+// written back plus 1. Fields the
 // payload is too short for keep their values; loops it lacks are absent.
 std::shared_ptr<TSamplerMetaData> ReadSmplChunk(const std::shared_ptr<const TSamplerMetaData>& current,
                                                 const QByteArray& payload);

@@ -5,6 +5,7 @@
 // of the written audio; and the map of the chunks to append, by key.
 
 #include "source/metadata/chunks/chunk_records.h"
+#include "source/markers/marker_sequence.h"
 #include "source/audio_files/sampler_meta_data.h"
 
 #include <QtCore/QByteArray>
@@ -15,15 +16,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
-
-// A marker of the written audio as the chunk updates see it; the document
-// layer fills the list from its marker sequence.
-struct TSaveMarker
-{
-    QString name;
-    int64_t position = 0; // in samples
-};
 
 // Loudness values not measured.
 inline constexpr float kNotMeasured = -1000.0f;
@@ -33,7 +25,7 @@ struct TMetaDataSaveInfo
     QList<TChunkRecord> chunkRecords;
     QByteArray md5Digest; // 16 bytes, empty when none was computed
     std::shared_ptr<TSamplerMetaData> samplerData;
-    std::optional<QList<TSaveMarker>> markers; // none: the audio has no marker sequence
+    TRetainPtr<TMarkerSequence> markers; // null: the audio has no marker sequence
     // Integrated loudness, loudness range, (ReplayGain), maximum momentary
     // and short-term loudness, maximum true peak.
     std::array<float, 6> loudness{kNotMeasured, kNotMeasured, kNotMeasured,

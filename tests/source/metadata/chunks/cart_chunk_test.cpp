@@ -23,10 +23,19 @@ QByteArray Usage(const TCartPostTimer& timer)
     return QByteArray(timer.usage, 4);
 }
 
-TMetaDataSaveInfo WithMarkers(std::initializer_list<TSaveMarker> markers)
+struct TNamedPosition
+{
+    const char* name;
+    int64_t position;
+};
+
+// A sequence of generic markers, in position order.
+TMetaDataSaveInfo WithMarkers(std::initializer_list<TNamedPosition> markers)
 {
     TMetaDataSaveInfo info;
-    info.markers = QList<TSaveMarker>(markers);
+    info.markers = TRetainPtr<TMarkerSequence>(new TMarkerSequence());
+    for (const TNamedPosition& marker : markers)
+        info.markers->insertMarker(new TMarker(QString::fromUtf8(marker.name), {}, marker.position, 0, 0, 0));
     return info;
 }
 
@@ -141,11 +150,9 @@ TEST(CartChunkTest, MarkersBecomePostTimers)
             EXPECT_EQ(header.postTimers[i].value, uint32_t(100 + i)) << i;
     }
     {
-        QList<TSaveMarker> ten;
+        TMetaDataSaveInfo info = WithMarkers({});
         for (int i = 0; i < 10; ++i)
-            ten.append({QStringLiteral("MRK%1").arg(i), i});
-        TMetaDataSaveInfo info;
-        info.markers = ten;
+            info.markers->insertMarker(new TMarker(QStringLiteral("MRK%1").arg(i), {}, i, 0, 0, 0));
         TChunkMap map{{"cart", storedChunk}};
         UpdateCartForSave(map, info, pattern, TMetaDataProcessOptions());
         EXPECT_EQ(Usage(CartOf(map).postTimers[7]), "MRK7");

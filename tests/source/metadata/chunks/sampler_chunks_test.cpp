@@ -36,7 +36,7 @@ TEST(SamplerChunksTest, NegativeFineTuneIsWrittenBelowTheNoteAndReadBack)
     EXPECT_EQ(U32At(smpl, 28), 1u);
     EXPECT_EQ(U32At(smpl, 36 + 8), 1000u);
     EXPECT_EQ(U32At(smpl, 36 + 12), 1999u); // inclusive in the file
-    EXPECT_EQ(U32At(smpl, 36 + 20), 3u);
+    EXPECT_EQ(U32At(smpl, 36 + 20), 4u); // PlayCount is the stored count plus 1
     EXPECT_EQ(FindChunk(chunks.inst, "inst"), QByteArray("\x3B\x5A\xFA\x0A\x64\x05\x78", 7));
     EXPECT_EQ(chunks.inst.size(), 16); // 7 bytes and the pad byte
 
@@ -46,13 +46,26 @@ TEST(SamplerChunksTest, NegativeFineTuneIsWrittenBelowTheNoteAndReadBack)
     EXPECT_EQ(read->fineTuneCents, -10);
     EXPECT_EQ(read->loops[0].start, 1000);
     EXPECT_EQ(read->loops[0].end, 2000);
-    EXPECT_EQ(read->loops[0].playCount, 2); // PlayCount - 1 on reading
+    EXPECT_EQ(read->loops[0].playCount, 3); // PlayCount - 1 on reading: the count comes back
     EXPECT_EQ(read->loops[1].start, -1);
     EXPECT_EQ(read->gain, -6);
     EXPECT_EQ(read->lowNote, 10);
     EXPECT_EQ(read->highNote, 100);
     EXPECT_EQ(read->lowVelocity, 5);
     EXPECT_EQ(read->highVelocity, 120);
+}
+
+TEST(SamplerChunksTest, PlayCountsSurviveARoundTrip)
+{
+    for (const int32_t count : {-1, 0, 1, 7}) {
+        TSamplerMetaData sampler;
+        sampler.loops[0].start = 0;
+        sampler.loops[0].end = 10;
+        sampler.loops[0].playCount = count;
+        const QByteArray smpl = FindChunk(MakeSamplerChunks(sampler, 0).smpl, "smpl");
+        EXPECT_EQ(U32At(smpl, 36 + 20), uint32_t(count < 0 ? 0 : count + 1)) << count; // 0: endless
+        EXPECT_EQ(ReadSmplChunk(nullptr, smpl)->loops[0].playCount, count) << count;
+    }
 }
 
 TEST(SamplerChunksTest, OnlyPresentLoopsAreWritten)

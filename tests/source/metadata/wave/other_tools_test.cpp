@@ -17,15 +17,13 @@
 #include "audio_types/sample_pattern.h"
 #include "foundation/files/file.h"
 #include "tests/source/metadata/riff_bytes.h"
+#include "tests/source/metadata/tool_run.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_files.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonArray>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,31 +33,7 @@
 namespace {
 
 using namespace RiffBytes;
-
-// The tool's output, or a failure naming what went wrong.
-struct TToolRun
-{
-    bool ok = false;
-    QByteArray output;
-    QString failure;
-};
-
-TToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    TToolRun run;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        run.failure = program + QStringLiteral(" did not finish");
-        return run;
-    }
-    run.output = process.readAllStandardOutput();
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!run.ok)
-        run.failure = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using namespace ToolRun;
 
 class OtherToolsTest : public ::testing::Test
 {
@@ -68,8 +42,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        m_ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+        m_ffmpeg = FfmpegPath();
+        m_ffprobe = FfprobePath();
         m_riff64 = MetaDataHooks().riff64.load();
     }
     void TearDown() override { MetaDataHooks().riff64 = m_riff64; }
@@ -79,21 +53,16 @@ protected:
     // ffmpeg renders a short sine into path with the further arguments.
     void ffmpegWave(const QString& path, const QString& source, const QStringList& arguments)
     {
-        const TToolRun run = RunTool(m_ffmpeg, QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                                                           QStringLiteral("error"), QStringLiteral("-y"),
-                                                           QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                                           QStringLiteral("-i"), source}
-                                                   + arguments + QStringList{path});
+        const TToolRun run = FfmpegFromLavfi(source, arguments, path);
         ASSERT_TRUE(run.ok) << run.failure.toStdString();
     }
 
     QJsonObject ffprobe(const QString& path)
     {
-        const TToolRun run = RunTool(m_ffprobe, {QStringLiteral("-v"), QStringLiteral("error"),
-                                                 QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                                                 QStringLiteral("-of"), QStringLiteral("json"), path});
-        EXPECT_TRUE(run.ok) << run.failure.toStdString();
-        return QJsonDocument::fromJson(run.output).object();
+        QString failure;
+        const QJsonObject probe = Probe(path, &failure);
+        EXPECT_FALSE(probe.isEmpty()) << failure.toStdString();
+        return probe;
     }
 
     std::unique_ptr<TAudioFile> read(const QString& path)

@@ -1,0 +1,26 @@
+#pragma once
+
+// ReplayGain values in an ID3v2 tag. The tag is written before the audio
+// with two TXXX frames holding placeholders of fixed length; once the
+// loudness is known the placeholders are overwritten in place, so that the
+// frame and tag sizes stay valid and the tag can be written back over the
+// old bytes.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <array>
+
+// The value texts as written (before conversion to 10 bytes).
+QString ReplayGainText(double integratedLoudness);
+QString ReplayPeakText(double maxTruePeakDb);
+
+// Replaces every placeholder of a measured value: the gain from the third
+// loudness value (LUFS), the peak from the sixth (true peak in dB); a value
+// of -1000 was not measured and leaves its placeholders. Tag bytes without
+// placeholders stay as they are. Always true.
+bool WriteReplayGainValues(QByteArray& tag, const std::array<float, 6>& loudness);
+
+// The tag (a new one when empty) with the two placeholder frames, any
+// earlier frames of those descriptions replaced. Written as version 3.
+QByteArray AddReplayGainPlaceholders(const QByteArray& tag);
