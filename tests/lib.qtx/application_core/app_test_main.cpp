@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 
 #include "foundation/system/run_mode.h"
+#include "tests/support/test_run_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TTestRunTempFolder tempFolder(argv[0]);
     ::testing::InitGoogleTest(&argc, argv);
 
     QTemporaryDir home;

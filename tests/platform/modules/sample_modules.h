@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/modules/module_file_trust.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/trusted_temporary_dir.h"
 #include "tests/platform/modules/sample_module/sample_module.h"
 
 #include <QtCore/QDir>
@@ -13,32 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A temporary folder whose modules the loader accepts: below the build
-// folder or, failing that, the home folder, since the system's temporary
-// folder is open to every user. Not valid when neither base is closed to
-// others.
-class TrustedTemporaryDir
-{
-public:
-    TrustedTemporaryDir()
-    {
-        for (const QString& base : {TestBinaryDir(), QDir::homePath()}) {
-            if (base.isEmpty() || !FindWritableByOthers(base.toStdString()).empty())
-                continue;
-            m_folder.emplace(base + QStringLiteral("/kz-module-test-XXXXXX"));
-            if (m_folder->isValid())
-                return;
-            m_folder.reset();
-        }
-    }
-
-    bool isValid() const { return m_folder.has_value(); }
-    QString path() const { return m_folder ? m_folder->path() : QString(); }
-
-private:
-    std::optional<QTemporaryDir> m_folder;
-};
 
 // The sample modules the build puts in tests/sample_modules.
 inline std::string SampleModulePath(const std::string& name)

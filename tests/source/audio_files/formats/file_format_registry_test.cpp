@@ -70,6 +70,8 @@ TEST_F(FileFormatRegistryTest, TheTestPluginDescribesTwoFormatsInIndexOrder)
 {
     ASSERT_TRUE(QFileInfo::exists(FioPluginFolder() + QStringLiteral("/fio_test_plugin.so")))
         << FioPluginFolder().toStdString();
+    if (const std::string open = FindWritableByOthers(FioPluginFolder().toStdString()); !open.empty())
+        GTEST_SKIP() << "the program's plug-in folder lies below " << open << ", which others can write";
     bool builtInsRan = false;
     SetBuiltInFormatRegistration([&] {
         builtInsRan = true;
@@ -101,7 +103,7 @@ TEST_F(FileFormatRegistryTest, TheTestPluginDescribesTwoFormatsInIndexOrder)
 
 TEST_F(FileFormatRegistryTest, SuffixesAndTypeNamesTakeEachNewSuffixOnce)
 {
-    LoadFioPlugins(FioPluginFolder());
+    LoadFioPlugins(FioTestPlugin::LoadableFolder());
     LoadFileFormatEntries(&InitBuiltIn, nullptr);
     InitAudioFileFormat();
     const SuffixFilter& suffixes = AudioSuffixFilter();
@@ -118,7 +120,7 @@ TEST_F(FileFormatRegistryTest, SuffixesAndTypeNamesTakeEachNewSuffixOnce)
 
 TEST_F(FileFormatRegistryTest, SaveFilterLeavesOutMarkedFormats)
 {
-    LoadFioPlugins(FioPluginFolder());
+    LoadFioPlugins(FioTestPlugin::LoadableFolder());
     const QString text = AudioSaveFilterText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("{wav}Wave (*.wav;*.bwf)|*.wav;*.bwf|{amb}")));
     EXPECT_TRUE(text.contains(QStringLiteral("|{kzpcm}Korvane Test PCM (*.kzp)|*.kzp")));
@@ -179,7 +181,10 @@ TEST_F(FileFormatRegistryTest, PluginsThatOthersCanChangeAreNotLoaded)
 {
     // A copy of the working plug-in in a folder below the build folder that
     // every user may write to.
-    QTemporaryDir folder(QFileInfo(FioPluginFolder()).path() + QStringLiteral("/fio-trust-XXXXXX"));
+    TrustedTemporaryDir trusted;
+    if (!trusted.isValid())
+        GTEST_SKIP() << "no folder closed to other users for the copy";
+    QTemporaryDir folder(trusted.path() + QStringLiteral("/fio-trust-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const QString copy = folder.filePath(QStringLiteral("fio_test_plugin.so"));
     ASSERT_TRUE(QFile::copy(FioPluginFolder() + QStringLiteral("/fio_test_plugin.so"), copy));
@@ -198,7 +203,7 @@ TEST_F(FileFormatRegistryTest, PluginsThatOthersCanChangeAreNotLoaded)
 
 TEST_F(FileFormatRegistryTest, EntriesOutliveTheirLibrary)
 {
-    LoadFioPlugins(FioPluginFolder());
+    LoadFioPlugins(FioTestPlugin::LoadableFolder());
     ASSERT_EQ(FileFormatEntries().size(), 2u);
     EndFioPlugins();
     EXPECT_TRUE(FioLibraries().empty());

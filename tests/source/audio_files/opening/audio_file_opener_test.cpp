@@ -244,7 +244,7 @@ int32_t InitClaimAll(int32_t index, const FIO_THostInfo*, FIO_TFormatInfo* forma
 
 TEST_F(OpenerTest, PluginsAreAskedAfterTheNativeTypesOnly)
 {
-    LoadFioPlugins(FioPluginFolder());
+    LoadFioPlugins(FioTestPlugin::LoadableFolder());
     const QString pcm = write("a.kzp", PluginFile(FioTestPlugin::kPcmMagic, 2, 44100, 16, 10, QByteArray(40, '\0')));
     TFileFormatEntry* entry = nullptr;
     EXPECT_EQ(DetectAudioFileType(pcm, &entry, nullptr), FioTestPlugin::kPcmType);
@@ -485,7 +485,7 @@ TEST_F(OpenerTest, MissingMontageFilesOpenImageDataAsRawStereo)
 
 TEST_F(OpenerTest, PluginFormatsReadInPlaceOrThroughADecoder)
 {
-    LoadFioPlugins(FioPluginFolder());
+    LoadFioPlugins(FioTestPlugin::LoadableFolder());
     const QByteArray samples = Pcm16Data(10, 2);
     const QString inPlace = write("a.kzp", PluginFile(FioTestPlugin::kPcmMagic, 2, 32000, 16, 10, samples));
     std::shared_ptr<TAudioFile> file = open(inPlace);
