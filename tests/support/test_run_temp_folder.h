@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 class TTestRunTempFolder
 {
 public:
@@ -25,6 +27,9 @@ public:
                              + "-run-XXXXXX";
         if (!mkdtemp(pattern.data()))
             return; // the system's temp folder serves, as before
+        // Others may pass through (not list or write): tests that start a
+        // process as another user reach their own folders below.
+        chmod(pattern.constData(), 0711);
         m_folder = QFile::decodeName(pattern);
         qputenv("TMPDIR", pattern);
         qputenv(kMarker, pattern);
