@@ -1,0 +1,215 @@
+#pragma once
+
+// TDocManager: the one object through which the application knows its
+// document types and its open documents. It keeps the registry of types,
+// the list of open documents with a map by session id and the map of open
+// views; it turns open requests into documents, reusing a document that
+// already shows the file; it hands new documents to the project, which
+// gives them a file item and a view; and it relays the documents' change
+// notifications as its own signals.
+//
+// The application creates exactly one after the project; GetDocManager()
+// returns it. Main thread only.
+
+#include "lib.qtx/source/application/path_vector.h"
+#include "lib.qtx/source/application/value_types.h"
+#include "lib.qtx/source/documents/doc_view_placement.h"
+#include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/meta_document.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class IDocView;
+class QAction;
+class QWidget;
+class TFileGroup;
+class TFilePathUnion;
+class TProject;
+
+// What setSource of a document learns of its source.
+struct TDocumentSourceInfo
+{
+    QString firstPath;
+    QString untitledBaseName;
+    bool untitledNameIsGeneric = false;
+};
+
+// The recent and favourite files and the recent folders, as the manager
+// tells them what was opened and viewed. Installed by the history; with
+// none installed nothing is recorded and every file counts as existing.
+struct TFileHistoryHooks
+{
+    std::function<void(const QStringList& paths, const QByteArray& typeKey, const QDateTime& time)> notifyViewedFile;
+    std::function<void(const QString& pathUnion, const QByteArray& typeKey, const QDateTime& time)> addFavouriteFile;
+    std::function<void(const QString& path, bool isFolder)> addRecentFolder;
+    // False when a file of the union is missing (the history then asks
+    // whether to remove the entry).
+    std::function<bool(const QString& pathUnion, int typeId)> confirmFilesExist;
+};
+
+class TDocManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Open arguments.
+    enum EInsertMode : int32_t {
+        kNoInsertion = 0,
+        kInsert = 1,
+        kInsertAndActivate = 2,
+    };
+    enum EOpenFlag : int32_t {
+        kOpenPlain = 0x1,
+        kOpenCopyMask = 0x6,
+        kOpenTypeFlag = 0x40,
+    };
+
+    TDocManager(TProject* project, bool persistentHistory);
+    // Empties the list without touching the documents.
+    ~TDocManager() override;
+
+    TProject* project() const { return m_project; }
+    bool hasPersistentHistory() const { return m_persistentHistory; }
+    TFileHistoryHooks& fileHistory() { return m_fileHistory; }
+    void notifyViewedFile(const QStringList& paths, const QByteArray& typeKey, const QDateTime& time);
+    // The variant of the template folders; empty unless something sets it.
+    const QString& templateVariant() const { return m_templateVariant; }
+    void setTemplateVariant(const QString& variant) { m_templateVariant = variant; }
+    // True while the last file of a batch opens.
+    bool isLastOfBatch() const { return m_lastOfBatch; }
+
+    // --- type registry ---
+    void registerMetaDocument(TMetaDocument* type);
+    void unregisterMetaDocument(TMetaDocument* type);
+    TMetaDocument* findMetaDocument(const QByteArray& key) const;
+    TMetaDocument* metaDocumentById(int32_t id) const;
+    // The first type in registry order whose tag is byte-wise equal.
+    TMetaDocument* findMetaDocumentByTag(const char* tag) const;
+    // Sorted by sort key.
+    const QList<TMetaDocument*>& metaDocuments() const { return m_types; }
+    // The primary file types, then (with the flag) the file-group types.
+    QList<TMetaDocument*> fileTypes(bool includeGroupTypes);
+    QList<int32_t> fileTypeIds();
+    QList<QByteArray> fileTypeKeys();
+    uint32_t fileTypeMask();
+    TMetaDocument* typeAccepting(const QString& path, bool includeGroupTypes);
+    TMetaDocument* commonTypeOfPaths(const QStringList& paths);
+    // {category word, type id}; {"other", 0} when no type accepts the path.
+    std::pair<QString, int32_t> categoryOfPath(const QString& path) const;
+    bool anyTypeAcceptsUrls(const QList<QUrl>& urls) const;
+
+    // --- open documents ---
+    void addDocument(TDocument* document);
+    void removeDocument(TDocument* document);
+    const QList<TDocument*>& documents() const { return m_documents; }
+    TDocument* documentBySessionId(TDocSessionId id) const { return m_documentsById.value(id); }
+    void registerView(IDocView* view);
+    void unregisterView(IDocView* view);
+    // The callback answers 1 to stop.
+    void forEachView(const std::function<int(IDocView*)>& callback);
+    TDocument* findDocumentOfFile(TMetaDocument* type, const QString& pathUnion);
+    TDocument* findDocumentOfType(TMetaDocument* type) const;
+    QList<TDocument*> documentsOfType(TMetaDocument* type) const;
+    QList<TDocument*> documentsWithViews(TMetaDocument* type) const;
+    void forEachDocument(TMetaDocument* type, const std::function<int(TDocument*)>& callback);
+    void forEachDocumentView(const std::function<int(TDocument*, IDocView*)>& callback);
+    bool hasDocumentWithSessionId(TDocSessionId id) const { return m_documentsById.contains(id); }
+    bool isLiveDocument(const TDocument* document) const;
+    QList<TDocSessionId> sessionIds() const;
+    // Retained pointers to the documents whose reference count is not 0.
+    QList<TRetainPtr<TDocument>> liveDocuments() const;
+    TDocumentSourceInfo sourceInfoOfSession(TDocSessionId id) const;
+    bool isViewOfAnyDocument(IDocView* view) const;
+    void clearMarks(TMetaDocument* type);
+    void refreshAllViewTitles();
+    bool isAnyDocumentModified();
+    bool isAnyDocumentBusy(TFileGroup* group, bool tellUser);
+    void rearmSaveQuestions();
+    void addToFavouriteFiles(TDocument* document);
+    static QStringList allFilePaths(const QList<TDocument*>& documents);
+    // "<", any text, then ">." and the type's default extension.
+    static bool isUntitledPlaceholder(const QString& path, const TMetaDocument* type);
+
+    // --- opening (each returns retained documents; empty: nothing opened) ---
+    TRetainPtr<TDocument> openFile(QWidget* window, TMetaDocument* type, const QString& path, int insertMode,
+                                   bool typeOption, bool skipReuse, int openFlags, const TOpenContext& context,
+                                   const TDocViewPlacement& placement);
+    TRetainPtr<TDocument> openPath(QWidget* window, const QString& path, const TDocViewPlacement& placement);
+    QList<TRetainPtr<TDocument>> openFiles(QWidget* window, const QStringList& paths,
+                                           const TDocViewPlacement& placement);
+    QList<TRetainPtr<TDocument>> openFilesOfType(QWidget* window, const QStringList& paths, TMetaDocument* type,
+                                                 bool noProjectInsertion, bool typeOption, int openFlags,
+                                                 const TOpenContext& context, const TDocViewPlacement& placement);
+    TRetainPtr<TDocument> openFilesOneByOne(QWidget* window, TMetaDocument* type, const QStringList& paths,
+                                            int insertMode, const TOpenContext& context,
+                                            const TDocViewPlacement& placement);
+    TRetainPtr<TDocument> openAsNewDocument(QWidget* window, TMetaDocument* type, int option, const QString& path,
+                                            bool typeOption, int insertMode, const TDocViewPlacement& placement);
+    void openRecentFile(const QString& pathUnion, int32_t typeId);
+    void openRecentFromAction(QAction* action, int32_t typeId);
+    void openFilesFromClipboard();
+    // Used once by the next openRecentFile; null clears it.
+    void setPendingPlacement(std::unique_ptr<TDocViewPlacement> placement);
+    const TDocViewPlacement* pendingPlacement() const { return m_pendingPlacement.get(); }
+    // Queues _Open (list) on the manager.
+    void openLater(const QStringList& paths);
+
+signals:
+    void signalModifiedDocument(TDocument& document);
+    void signalDocumentUpdatedChangeStatus(TDocSessionId id);
+    void signalAddedDocument(TDocument* document);
+    void signalAboutToDestroyDocument(TDocument& document);
+    void signalRenamedDocument(TDocument* document);
+    void signalNewActiveView(IDocView* view);
+    void signalAboutToOpenMultipleFiles(TPathVector paths);
+    void signalAboutToOverwrite(TPath path);
+
+public slots:
+    void _Open(QString path);
+    void _Open(QStringList paths);
+
+private slots:
+    void _UpdatedDocumentChangeStatus();
+
+private:
+    void fillTypeCaches();
+    // Inserts into the project when the type is project-tracked.
+    void insertIntoProject(TDocument* document, int insertMode, const TDocViewPlacement& placement);
+    bool closeForReopen(QWidget* window, TMetaDocument* type);
+
+    TFileHistoryHooks m_fileHistory;
+    bool m_persistentHistory = false;
+    std::unique_ptr<TDocViewPlacement> m_pendingPlacement;
+    QHash<QByteArray, TMetaDocument*> m_typesByKey;
+    QHash<int32_t, TMetaDocument*> m_typesById;
+    QList<TMetaDocument*> m_types;
+    QHash<int32_t, QByteArray> m_keysById;
+    QHash<QByteArray, int32_t> m_idsByKey;
+    QHash<int64_t, IDocView*> m_views;
+    QList<int32_t> m_primaryTypeIds;
+    QList<QByteArray> m_primaryTypeKeys;
+    uint32_t m_primaryTypeMask = 0;
+    QList<TMetaDocument*> m_primaryTypes;
+    QList<TMetaDocument*> m_openableTypes;
+    TProject* m_project = nullptr;
+    QList<TDocument*> m_documents;
+    QHash<TDocSessionId, TDocument*> m_documentsById;
+    bool m_lastOfBatch = false;
+    QString m_templateVariant;
+};
+
+// The application-wide object named "FileItem" that views of file items
+// pass as the icon context; made on first use, kept until exit.
+QObject* FileItemIconContext();

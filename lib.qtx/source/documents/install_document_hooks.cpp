@@ -1,0 +1,40 @@
+#include "lib.qtx/source/documents/install_document_hooks.h"
+
+#include "lib.qtx/source/application/document_closing.h"
+#include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/documents/access_points.h"
+#include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/document.h"
+
+namespace {
+
+bool RefuseClosing(bool interactive)
+{
+    TDocManager* manager = GetDocManager();
+    return manager && manager->isAnyDocumentBusy(nullptr, interactive);
+}
+
+bool IsBeingProcessed(const QObject* object)
+{
+    auto* document = qobject_cast<TDocument*>(const_cast<QObject*>(object));
+    return document && document->doc_isBusy(false, 2);
+}
+
+} // namespace
+
+void InstallDocumentHooks()
+{
+    TGuiHooks& hooks = GuiHooks();
+    hooks.createDocumentManager = [](TProject* project, bool keepHistory) -> std::unique_ptr<QObject> {
+        return std::make_unique<TDocManager>(project, keepHistory);
+    };
+    hooks.openFiles = [](const QStringList& paths) {
+        if (TDocManager* manager = GetDocManager())
+            manager->openFiles(GetMainWindow(), paths, TDocViewPlacement::makeDefault());
+    };
+
+    TDocumentClosingHooks closing;
+    closing.refuseClosing = &RefuseClosing;
+    closing.isBeingProcessed = &IsBeingProcessed;
+    SetDocumentClosingHooks(closing);
+}

@@ -1,0 +1,262 @@
+#include "lib.qtx/source/documents/project/file_item.h"
+
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/containers/object_id.h"
+#include "foundation/paths/path.h"
+#include "lib.qtx/source/application/gui_application.h"
+#include "lib.qtx/source/documents/access_points.h"
+#include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/project/file_group.h"
+#include "lib.qtx/source/documents/project/project.h"
+
+#include <QtCore/QDataStream>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int32_t> gNextSerial{1};
+
+constexpr int kStatusRole = Qt::UserRole + 14;
+constexpr int kKeepSelectionRole = Qt::UserRole + 9;
+
+} // namespace
+
+TVoidItem::TVoidItem()
+{
+    setEnabled(false);
+}
+
+// --- the record ---
+
+TFileItem::TFileItem(TMetaDocument* type)
+    : metaDocument(type)
+    , serial(gNextSerial.fetch_add(1))
+{
+}
+
+TFileItem::~TFileItem() = default;
+
+bool TFileItem::setOpen(bool open)
+{
+    if (isOpen == open)
+        return false;
+    isOpen = open;
+    return true;
+}
+
+bool TFileItem::setTemporary(bool temporary)
+{
+    if (isTemporary == temporary)
+        return false;
+    isTemporary = temporary;
+    return true;
+}
+
+void TFileItem::renewId()
+{
+    id = TFileItemId(GenerateObjectId());
+}
+
+void TFileItem::attachDocument(TDocument* document)
+{
+    if (document == nullptr)
+        return;
+    documentId = document->sessionId();
+    paths = document->filePathUnion();
+}
+
+void TFileItem::documentDestroyed(TDocument* document)
+{
+    if (document == nullptr || document->sessionId() != documentId)
+        return;
+    documentId = TDocSessionId();
+    if (isTemporary && !(document->isRecentFileRecordable() && document->doc_isRecentFileCandidate(document->filePaths())))
+        isRecorded = false;
+}
+
+TDocument* TFileItem::document() const
+{
+    const TDocManager* manager = GetDocManager();
+    return manager && documentId.isValid() ? manager->documentBySessionId(documentId) : nullptr;
+}
+
+TRetainPtr<TDocument> TFileItem::openDocument()
+{
+    if (TDocument* live = document())
+        return TRetainPtr<TDocument>(live);
+    TRetainPtr<TDocument> opened;
+    if (restorer) {
+        opened = restorer->restore(*this);
+        restorer.reset();
+    } else if (TDocManager* manager = GetDocManager(); manager && metaDocument) {
+        opened = manager->openFile(nullptr, metaDocument, pathUnionText(), TDocManager::kNoInsertion, true, false,
+                                   TDocManager::kOpenPlain, TOpenContext(), TDocViewPlacement::makeDefault());
+    }
+    if (opened)
+        attachDocument(opened.get());
+    return opened;
+}
+
+QString TFileItem::listName() const
+{
+    if (TDocument* live = document()) {
+        const TGuiApplication* application = TheGuiApplication();
+        const bool withExtension = application && metaDocument
+                                   && application->showsFileExtension(QString::fromLatin1(metaDocument->key()));
+        return live->doc_displayName(withExtension ? unsigned(TDocument::kNameWithExtension) : 0u);
+    }
+    if (paths.names.isEmpty())
+        return paths.title;
+    return paths.names.join(QStringLiteral(" | "));
+}
+
+QString TFileItem::menuText() const
+{
+    return listName() + QStringLiteral(" (") + TPath::nativeText(paths.folder) + u')';
+}
+
+bool TFileItem::lessByListName(const TFileItem* a, const TFileItem* b)
+{
+    return QString::compare(a->listName(), b->listName(), Qt::CaseInsensitive) < 0;
+}
+
+QString TFileItem::pathUnionText() const
+{
+    return paths.filePaths().join(u'|');
+}
+
+QStringList TFileItem::allFilePaths(const QList<TFileItem*>& items)
+{
+    QStringList result;
+    for (const TFileItem* item : items)
+        result += item->filePaths();
+    return result;
+}
+
+void TFileItem::write(TArchiveSerializer& writer, const TArchiveKey& key) const
+{
+    const TArchiveWriteSection section(writer, key);
+    paths.write(writer, "Fnu");
+    writer.writeBool(isOpen, "vis");
+    writer.writeBool(isTemporary, "out");
+    writer.writeCString(metaDocument ? metaDocument->key() : QByteArray(), "typ");
+    writer.writeInt64(id.value(), "oid");
+    if (colour.isValid())
+        writer.writeUInt32(colour.rgba(), "TCo");
+}
+
+bool TFileItem::read(TArchiveDeserializer& reader, const TArchiveKey& key)
+{
+    const TArchiveReadSection section(reader, key);
+    if (!section.exists())
+        return false;
+    const TDocManager* manager = GetDocManager();
+    TMetaDocument* type = manager ? manager->findMetaDocument(reader.readCString(QByteArray(), "typ")) : nullptr;
+    if (type == nullptr)
+        return false;
+    metaDocument = type;
+    paths.read(reader, "Fnu");
+    isOpen = reader.readBool(false, "vis");
+    isTemporary = reader.readBool(false, "out");
+    id = TFileItemId(reader.readInt64(0, "oid"));
+    colour = reader.valueSize("TCo") > 0 ? QColor::fromRgba(reader.readUInt32(0, "TCo")) : QColor();
+    return true;
+}
+
+void TFileItem::writeToStream(QDataStream& stream) const
+{
+    stream << qint64(id.value()) << paths.folder << paths.names << paths.title
+           << (metaDocument ? metaDocument->key() : QByteArray()) << isOpen << isTemporary << colour.rgba()
+           << colour.isValid();
+}
+
+// --- cells ---
+
+TFileItem::TModelItem::TModelItem(TFileItem* item)
+    : m_item(item)
+{
+    setEditable(false);
+    setDragEnabled(true);
+    setDropEnabled(false);
+    if (item)
+        item->modelItem = this;
+}
+
+QVariant TFileItem::TModelItem::data(int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_item ? m_item->listName() : QString();
+    case Qt::DecorationRole:
+        if (m_item && m_item->metaDocument)
+            return m_item->metaDocument->icon(FileItemIconContext());
+        return {};
+    case kKeepSelectionRole:
+        return true;
+    default:
+        return QStandardItem::data(role);
+    }
+}
+
+bool TFileItem::TModelItem::operator<(const QStandardItem& other) const
+{
+    if (other.type() == type()) {
+        const TFileItem* otherItem = static_cast<const TModelItem&>(other).m_item;
+        if (m_item && otherItem)
+            return m_item->serial < otherItem->serial;
+    }
+    return QStandardItem::operator<(other);
+}
+
+TFileItem::TStatusItem::TStatusItem(TProject* project, TFileItem* item, int kind)
+    : m_project(project)
+    , m_item(item)
+    , m_kind(kind)
+{
+    Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    if (kind == 1005 || (kind == 1006 && item && item->isOpen))
+        flags |= Qt::ItemIsEnabled;
+    setFlags(flags);
+}
+
+QVariant TFileItem::TStatusItem::data(int role) const
+{
+    if (role == kStatusRole)
+        return true;
+    if (role != Qt::CheckStateRole || m_item == nullptr)
+        return QStandardItem::data(role);
+    bool checked = false;
+    switch (m_kind) {
+    case 1005:
+        checked = m_item->isOpen;
+        break;
+    case 1006:
+        checked = !m_item->isTemporary;
+        break;
+    case 1007:
+        if (TDocument* document = m_item->document())
+            checked = document->doc_isModified();
+        break;
+    default:
+        break;
+    }
+    return checked ? Qt::Checked : Qt::Unchecked;
+}
+
+void TFileItem::TStatusItem::setData(const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole) {
+        QStandardItem::setData(value, role);
+        return;
+    }
+    if (m_kind != 1006 || m_item == nullptr || m_project == nullptr || m_project->isDefaultProject())
+        return;
+    const bool persistent = value.toInt() == Qt::Checked;
+    if (m_item->setTemporary(!persistent)) {
+        if (TFileGroup* group = m_project->fileGroup(m_item->fileGroupId))
+            group->setDirty();
+        emitDataChanged();
+    }
+}

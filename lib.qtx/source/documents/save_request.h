@@ -1,0 +1,38 @@
+#pragma once
+
+// What a save is asked to do: the request (a mode and a path), the file
+// format a document writes and the opaque options that travel with it.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct TSaveRequest
+{
+    // 1 own path without dialog; 2 save as; 3 base save-as dialog; 4 a copy
+    // not adopted; 5 special write; 6 overwrite without question; 7 export;
+    // 8 a location not adopted; 9 a template from the template dialog.
+    int32_t mode = 1;
+    QString path;
+};
+
+// The format a document is written in; the base is plain. fileTypeKey is
+// the key of the file filter chosen for it ("txt" for a text list).
+class AFileFormat
+{
+public:
+    virtual ~AFileFormat() = default;
+
+    QByteArray fileTypeKey;
+};
+using TFileFormatPtr = std::shared_ptr<AFileFormat>;
+
+struct TSaveOptions
+{
+    // Called with true once a save completed.
+    std::function<void(bool)> completion;
+};
+using TSaveOptionsPtr = std::shared_ptr<TSaveOptions>;

@@ -1,0 +1,123 @@
+#pragma once
+
+// The small document type of the document framework's tests ("TestDoc",
+// files "*.tst"), a view that stands for the docking engine's, and a fixture
+// with a started project, the manager, the type and a folder of files. The
+// fixture plays the main window: every inserted item is shown (open).
+
+#include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/doc_view.h"
+#include "lib.qtx/source/documents/project/file_group.h"
+#include "lib.qtx/source/documents/meta_document.h"
+#include "lib.qtx/source/documents/project/project.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+#include <memory>
+
+inline constexpr int32_t kTestTypeId = 0x8;
+inline constexpr int32_t kOtherTypeId = 0x10;
+
+class TTestDocument : public TDocument
+{
+    Q_OBJECT
+
+public:
+    using TDocument::TDocument;
+
+    bool doc_isSavingInBackground() override { return savingInBackground; }
+
+    bool savingInBackground = false;
+    TDocMementoPtr memento; // what the type was given when it opened
+};
+
+// Reads "val" from its archive; refuses a negative value.
+class TTestMemento : public ADocMemento
+{
+public:
+    bool read(TArchiveDeserializer& reader) override;
+    int32_t value = 0;
+};
+
+class TTestMetaDocument : public TMetaDocument
+{
+public:
+    // "TestDoc" opening "*.tst", or another key, id and suffix for a second type.
+    explicit TTestMetaDocument(const char* key = "TestDoc", int32_t id = kTestTypeId, const char* sortKey = "150",
+                               const QString& suffix = QStringLiteral("tst"));
+
+    TRetainPtr<TDocument> openDocument(QWidget* window, const QString& path, const TDocMementoPtr& memento,
+                                       bool typeOption, bool flag, bool skipReuse, const TOpenContext& context,
+                                       bool* handled) override;
+    TDocMementoPtr createMemento() override { return std::make_shared<TTestMemento>(); }
+    QString variantName(const QString& path, int kind) override;
+    bool beginBatch(int count) override;
+    void endBatch() override { ++endBatchCalls; }
+    int classifyFile(const QString& path) override { return classified.value(path, 0); }
+    TRetainPtr<TDocument> openFile(QWidget* window, const QString& path, int kind) override;
+
+    void setFlagsForTest(TFlags flags) { m_flags = flags; }
+    void setTag(const char* tag) { m_tag = tag; }
+    void setDefaultExtension(const QString& extension) { m_defaultExtension = extension; }
+    void setInitialOpenFolder(const QString& folder) { m_initialOpenFolder = folder; }
+    void setIconName(const QByteArray& name) { m_iconName = name; }
+
+    QStringList opened;              // paths given to openDocument, in order
+    QList<bool> lastOfBatch;         // the manager's flag at each openDocument
+    QStringList failing;             // paths whose open gives nothing
+    QString cancelAt;                // the open of this path reports a cancel
+    QHash<QString, int> classified;  // paths with a kind of their own
+    QStringList openedByKind;        // paths given to openFile
+    bool refuseBatch = false;
+    int beginBatchCalls = 0;
+    int endBatchCalls = 0;
+};
+
+// A view of the docking engine as far as documents see it.
+class TFakeView : public IDocView
+{
+public:
+    explicit TFakeView(TDocument* document);
+    ~TFakeView() override;
+
+    TDocument* viewDocument() const override { return m_document.get(); }
+    int64_t viewId() const override { return m_id; }
+    QWidget* viewWidget() override { return nullptr; }
+    void refreshCaption() override { ++captionRefreshes; }
+    void activateView() override { ++activations; }
+    bool closeView(int) override { return !vetoClose; }
+    TDockPlace dockPlace() const override { return place; }
+    int askView(int a, int, int) override { return a == int(m_id) ? 0 : 1; }
+
+    int captionRefreshes = 0;
+    int activations = 0;
+    bool vetoClose = false;
+    TDockPlace place;
+
+private:
+    TRetainPtr<TDocument> m_document;
+    int64_t m_id;
+};
+
+class DocumentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An empty file of that name in the folder; its path.
+    QString makeFile(const QString& name);
+    // Opens through the manager as a user's open of one file does.
+    TRetainPtr<TDocument> open(const QString& path, int insertMode = TDocManager::kInsertAndActivate);
+    TFileGroup* activeGroup() const { return project->fileGroup(project->activeFileGroupId()); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TProject> project;
+    std::unique_ptr<TDocManager> manager;
+    std::unique_ptr<TTestMetaDocument> type;
+};
