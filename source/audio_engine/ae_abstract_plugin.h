@@ -315,6 +315,15 @@ protected:
     const TAudioQueueContext& ownerContext();
     // The speaker map of the element's output, outside an insertion.
     void setSpeakerMap(const TSpeakerMap::Ptr& speakerMap);
+    // What the next GetLastResult answers; a source that stopped keeps it.
+    void setLastResult(int32_t code) noexcept { m_lastResult = code; }
+    void setMetered(bool metered) noexcept { m_metered.store(metered, std::memory_order_relaxed); }
+    // The fields of the options record (opcodes 33 and 34).
+    bool optionA() const noexcept { return m_optionA.load(std::memory_order_relaxed); }
+    int32_t optionC() const noexcept { return m_optionC.load(std::memory_order_relaxed); }
+    int32_t optionD() const noexcept { return m_optionD.load(std::memory_order_relaxed); }
+    // Serialises the options and the state transfer of derived elements.
+    QRecursiveMutex& optionLock() noexcept { return m_optionLock; }
 
     // Set by ap_insertInQueue.
     int32_t m_inputChannels = 0;

@@ -405,6 +405,8 @@ int32_t TAudioQueueThread::handleEvent(TAny event)
         AudioDeviceHooks().buildPortIndexCache();
     } else if (event.holds<EventId::PrepareThreadObjectPool_tag>()) {
         AudioDeviceHooks().prepareThreadObjectPools();
+        if (TAudioEngine* engine = AudioEngine())
+            engine->portBufferContainerPool().attachCurrentThread();
     } else if (auto* readMap = event.get<TEventUpdateReadMapSystem>()) {
         m_block.readMapSystem = readMap->readMap;
     } else if (auto* mask = event.get<TEventUpdateMutedChannelMask>()) {

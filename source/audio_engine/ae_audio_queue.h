@@ -20,6 +20,7 @@
 #include "source/audio_engine/events/event_queue_registry.h"
 #include "source/audio_engine/queue_state/key_owner_registry.h"
 #include "source/audio_engine/queue_state/position_history.h"
+#include "source/audio_engine/queue_state/queue_taps.h"
 #include "source/audio_engine/queue_element_list.h"
 #include "source/audio_engine/events/queue_events.h"
 #include "source/audio_engine/wait_condition.h"
@@ -222,6 +223,7 @@ public:
     int32_t positionOffset() const override { return m_positionOffset.load(); }
     int32_t pushPosition(const TPositionPair& pair) override { return m_positionHistory.push(pair); }
     TPositionPair findPosition(int64_t key) const override { return m_positionHistory.find(key); }
+    std::shared_ptr<TQueueTapList> taps() override { return m_taps; }
 
 signals:
     void signalNewStatus(EAudioQueueStatus status);
@@ -309,4 +311,5 @@ private:
     bool m_streamFinal = false; // a final push-through ended the stream for good
     bool m_feedingInput = false; // the master section was told that input feeding started
     std::atomic<bool> m_flag13{false};
+    std::shared_ptr<TQueueTapList> m_taps = std::make_shared<TQueueTapList>();
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/log_categories.h"
 #include "source/audio_engine/audio_engine_error.h"
+#include "source/audio_engine/system_plugins/spi_vst_wrapper.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ TPluginReference* CreateQueueElement(const TPluginDescriptorHandle& descriptor, 
     const bool hosted = descriptor->kind == kPluginKindVst3 || descriptor->kind == kPluginKindByNameAndId;
     if (hosted && !descriptor->modulePath.isEmpty()) {
         const TQueueElementFactory& factory = HostedElementFactory();
-        if (!factory)
-            return nullptr;
         try {
-            return factory(descriptor, construction);
+            return factory ? factory(descriptor, construction) : MakeHostedQueueElement(descriptor, construction);
         } catch (const TAudioEngineError& error) {
             LogCaught(65);
             ReportAudioEngineError(0, descriptor, error.code);

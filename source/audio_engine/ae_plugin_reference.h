@@ -12,5 +12,6 @@ class TPluginReference;
 // failure of a hosted plug-in is reported. Never throws.
 TPluginReference* CreateQueueElement(const TPluginDescriptorHandle& descriptor, const TElementConstruction& construction);
 
-// The maker of hosted plug-in elements, installed where they are built.
+// The maker of hosted plug-in elements; without one the engine builds its
+// TVstAudioQueueElement over plug-in hosting's instances.
 void SetHostedElementFactory(TQueueElementFactory factory);

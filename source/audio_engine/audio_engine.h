@@ -18,6 +18,7 @@
 #include "source/audio_engine/ae_audio_queue.h"
 #include "source/audio_engine/parameter_value_vector.h"
 #include "source/audio_engine/plugin_descriptor.h"
+#include "source/audio_engine/port_buffers/port_buffer_container.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -119,6 +120,9 @@ public:
 
     TAudioBufferPool& realTimeBufferPool() noexcept { return m_realTimeBufferPool; }
     TParameterVectorPool& parameterVectorPool() noexcept { return m_parameterVectorPool; }
+    // The containers in which playback passes hand their output to the
+    // device; the device layer prepares it.
+    TPortBufferContainerPool& portBufferContainerPool() noexcept { return m_portBufferContainerPool; }
 
     // Any thread.
     TPlaybackQueueThread* playbackQueue() const noexcept { return m_playbackQueue.load(); }
@@ -148,6 +152,7 @@ private:
 
     TAudioBufferPool m_realTimeBufferPool;
     TParameterVectorPool m_parameterVectorPool;
+    TPortBufferContainerPool m_portBufferContainerPool;
     std::vector<TQueueEntry> m_queues; // sorted by id
     std::atomic<TPlaybackQueueThread*> m_playbackQueue{nullptr};
     std::atomic<int64_t> m_playbackQueueId{0};

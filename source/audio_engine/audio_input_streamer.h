@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class TSpectrumPluginSettings;
 template <typename T>
@@ -48,9 +49,10 @@ public:
     // What the sources forward of their reader.
     virtual bool sourceState() { return false; }
     virtual int32_t sourceLead() { return 0; }
-    // Cached state a document may take and give back between passes.
-    virtual void takeCachedState() {}
-    virtual void giveBackCachedState() {}
+    // Cached state that a new streamer of the same document takes over from
+    // the one before it (a render pass after the previous one).
+    virtual std::shared_ptr<void> takeCachedState() { return {}; }
+    virtual void giveBackCachedState(std::shared_ptr<void> /*state*/) {}
 
     // The owner's reset of the loop counters and the streamed frames.
     void resetCounters()

@@ -7,6 +7,7 @@
 // their buffers. One thread at a time.
 
 #include "audio_types/sample_buffer.h"
+#include "source/audio_engine/sample_ring.h"
 
 #include <array>
 #include <cstdint>
@@ -145,6 +146,17 @@ public:
     TSampleBuffer<double> inputBuffer;
     TSampleBuffer<double> outputBuffer;
     std::unique_ptr<ABlockOwnedObject> ownedObject;
+    // The chain's input of the blocks not yet heard, written by the
+    // post-input dispatcher of a real-time playback and read by the wet/dry
+    // combiner; dryListening is the block's copy of the dry-listening switch.
+    TSampleRing dryRing;
+    uint8_t dryListening = 0;
+    // A crossfade from the dry into the processed signal that hosted
+    // plug-ins take over: starting crossfadeStart frames after this block's
+    // first, over crossfadeLength frames; none while the length is 0.
+    int32_t crossfadeStart = 0;
+    int32_t crossfadeLength = 0;
+    uint8_t tapped = 0; // the queue's taps took this block
     double* const* inputChannels = nullptr;
     double* const* outputChannels = nullptr;
 };

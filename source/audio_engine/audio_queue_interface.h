@@ -7,8 +7,10 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <memory>
 
 class QObject;
+class TQueueTapList;
 class TSpontaneousPipelineList;
 struct TEventSpontaneousAudioBlock;
 
@@ -67,6 +69,8 @@ public:
     virtual int32_t positionOffset() const = 0;
     virtual int32_t pushPosition(const TPositionPair& pair) = 0;
     virtual TPositionPair findPosition(int64_t key) const = 0;
+    // The consumers of the played signal; null when the queue has none.
+    virtual std::shared_ptr<TQueueTapList> taps() { return {}; }
 };
 
 // The status texts of the monitoring window: 1 "Suspended", 2 "Media

@@ -45,6 +45,18 @@ public:
     QString text;
 };
 
+// A scope whose finder may set its flag: the hosted plug-in element tells
+// a caller under kPluginStateModified_tag that it replaced a plug-in's state.
+class TFlagTaskScope : public TTaskScope
+{
+public:
+    explicit TFlagTaskScope(const void* key)
+        : TTaskScope(key)
+    {
+    }
+    bool flag = false;
+};
+
 // The innermost scope of the tag on the calling thread, or null.
 template <typename Tag>
 TTaskScope* FindEngineScope();

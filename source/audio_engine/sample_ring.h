@@ -40,9 +40,22 @@ public:
     // real-time: no locks, no allocation
     bool dropFront();
 
+    // Ring use: copies (or mixes, by the gain) the oldest min(n, fill)
+    // frames to the target from its offset, target channel i taking ring
+    // channel i mod the ring's channels; consume drops them. The frames read.
+    // real-time: no locks, no allocation
+    int32_t read(double* const* target, int32_t targetChannels, int32_t targetOffset, int32_t n, bool consume,
+                 double gain = kNoGainMarker);
+    // Ring use: forgets the oldest min(n, fill) frames. real-time: no locks, no allocation
+    int32_t drop(int32_t n) noexcept;
+    // Ring use: a larger capacity keeping the content, which is first
+    // rotated to start at 0; the new room is cleared. Not real-time.
+    void grow(int32_t capacity);
+
     int32_t writePosition() const noexcept { return m_writePosition; }
     int32_t fill() const noexcept { return m_fill; }
     void setFill(int32_t fill) noexcept { m_fill = fill; }
+    void setWritePosition(int32_t position) noexcept { m_writePosition = position; }
     int32_t channelCount() const noexcept { return m_channelCount; }
     int32_t capacity() const noexcept { return m_capacity; }
     double* const* channels() const noexcept { return m_channels.channelPointers(); }
@@ -53,4 +66,29 @@ private:
     TSampleBuffer<double> m_channels;
     int32_t m_channelCount = 0;
     int32_t m_capacity = 0;
+};
+
+// A delay of length frames over a ring. Primed, output starts once the
+// first length frames have gone in (the block that swallows them outputs
+// fewer frames); unprimed, the ring starts full of length zero frames, so
+// output starts at once, delayed by length. Sized outside the audio path.
+class TDelayLine
+{
+public:
+    void configure(int32_t channelCount, int32_t length, bool primed);
+    // Takes n frames and writes the delayed frames that are due to the
+    // output from its offset; answers how many. The output may be the
+    // input. real-time: no locks; grows its ring only for a block longer
+    // than any before
+    int32_t process(const double* const* input, double* const* output, int32_t outputOffset, int32_t n);
+    void clear();
+
+    int32_t length() const noexcept { return m_length; }
+    int32_t toSwallow() const noexcept { return m_toSwallow; }
+
+private:
+    TSampleRing m_ring;
+    int32_t m_length = 0;
+    int32_t m_toSwallow = 0;
+    bool m_primed = false;
 };

@@ -112,6 +112,14 @@ public:
     {
         return false;
     }
+    // real-time: when the patch bay's return stream is active it writes its
+    // result into the channels and answers true; false otherwise.
+    virtual bool readReturnStream(double* const* /*channels*/, const TSpeakerMap::Ptr& /*speakers*/,
+                                  int32_t /*offset*/, int32_t /*frames*/, uint8_t /*positionValid*/,
+                                  int64_t /*position*/)
+    {
+        return false;
+    }
 };
 
 // Null restores the default (no device). Written at start-up.

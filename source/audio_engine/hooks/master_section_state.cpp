@@ -6,6 +6,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 std::atomic<uint8_t>& MasterSectionPlaybackSwitch()
 {
     static std::atomic<uint8_t> value{kPlaybackSwitchUnset};
@@ -65,4 +67,47 @@ std::atomic<bool>& RealTimeSplitterActive()
 {
     static std::atomic<bool> value{false};
     return value;
+}
+
+std::atomic<bool>& DryListeningSwitch()
+{
+    static std::atomic<bool> value{false};
+    return value;
+}
+
+namespace {
+
+constexpr int32_t kMaxExtraBuses = 16;
+
+struct TExtraBuses
+{
+    std::atomic<int32_t> count{0};
+    std::atomic<int32_t> ids[kMaxExtraBuses] = {};
+};
+
+TExtraBuses& ExtraBuses()
+{
+    static TExtraBuses buses;
+    return buses;
+}
+
+} // namespace
+
+void SetExtraOutputBuses(const int32_t* ids, int32_t count)
+{
+    TExtraBuses& buses = ExtraBuses();
+    count = std::clamp(count, 0, kMaxExtraBuses);
+    buses.count.store(0);
+    for (int32_t i = 0; i < count; ++i)
+        buses.ids[i].store(ids[i]);
+    buses.count.store(count);
+}
+
+int32_t ExtraOutputBuses(int32_t* ids, int32_t capacity)
+{
+    TExtraBuses& buses = ExtraBuses();
+    const int32_t count = std::min(buses.count.load(), capacity);
+    for (int32_t i = 0; i < count; ++i)
+        ids[i] = buses.ids[i].load();
+    return count;
 }

@@ -65,3 +65,14 @@ std::atomic<int32_t>& MasterSectionResetCounter();
 
 // Set by a spectrum splitter that runs in real time, cleared when it stops.
 std::atomic<bool>& RealTimeSplitterActive();
+
+// The dry-listening switch of the master section: the chain's input is
+// heard instead of its output. The post-input dispatcher copies it into
+// each block.
+std::atomic<bool>& DryListeningSwitch();
+
+// The extra output buses of the master-section core settings ("eb"), read
+// on the queue thread by the room-correction element. At most 16.
+void SetExtraOutputBuses(const int32_t* ids, int32_t count);
+// real-time: atomics only. The count copied.
+int32_t ExtraOutputBuses(int32_t* ids, int32_t capacity);

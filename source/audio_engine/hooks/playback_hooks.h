@@ -12,8 +12,12 @@
 #include <QtCore/QFlags>
 
 #include <cstdint>
+#include <memory>
 
 class TReadMapSystem;
+namespace Transport {
+class IAnchor;
+}
 
 // How a play command chooses its range.
 enum class EPlayRangeOption : uint32_t {
@@ -56,8 +60,8 @@ public:
     // The video playback: false when there is none.
     virtual bool setVideoPlayback(double /*startSeconds*/, double /*endSeconds*/, bool /*loop*/) { return false; }
 
-    // The program's transport owner.
-    virtual void startTransportOwner() {}
+    // The program's transport owner; it gives its transport the anchor.
+    virtual void startTransportOwner(const std::shared_ptr<Transport::IAnchor>& /*anchor*/) {}
     virtual void shutDownTransportOwner() {}
     virtual void setMontageReadMap(int64_t /*documentId*/, const TReadMapSystem& /*system*/) {}
     virtual void moveMontageTo(int64_t /*documentId*/, int64_t /*frame*/) {}

@@ -2,6 +2,8 @@
 
 #include "source/audio_engine/playback/global_playback.h"
 
+#include "source/audio_engine/transport/realtime_process_timer.h"
+
 #include "foundation/events/event_loop.h"
 #include "foundation/settings/auto_setting.h"
 #include "foundation/system/elapsed_time.h"
@@ -75,8 +77,9 @@ TPlaybackSetup::TPlaybackSetup()
 
 TGlobalPlayback::TGlobalPlayback()
     : m_format(NoFormat())
+    , m_anchor(std::make_shared<Transport::DefaultAnchor>())
 {
-    PlaybackHooks().startTransportOwner();
+    PlaybackHooks().startTransportOwner(m_anchor);
 }
 
 TGlobalPlayback::~TGlobalPlayback()

@@ -38,6 +38,9 @@
 
 class APlugin;
 class IAudioQueue;
+namespace Transport {
+class DefaultAnchor;
+}
 class TSpectrumPluginSettings;
 
 // The play kinds (playFlags): & 3 non-zero means that a document plays.
@@ -202,6 +205,8 @@ private:
     std::array<uint8_t, 2> m_streamerFlags{};
     uint8_t m_streamerMode = 0;
     QObject m_connections; // context of the documents' destruction connections
+    // The transport's tie to the device's sample counter, shared with the transport owner.
+    std::shared_ptr<Transport::DefaultAnchor> m_anchor;
 };
 
 // The global object; null before the settings are loaded and after shutdown.

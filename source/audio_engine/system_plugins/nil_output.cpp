@@ -1,6 +1,5 @@
 #include "source/audio_engine/system_plugins/nil_output.h"
 
-#include "source/audio_engine/audio_engine.h"
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_interface.h"
 #include "source/audio_engine/system_plugins/audio_broadcaster.h"
@@ -18,12 +17,7 @@ TNilOutputPlugin::TNilOutputPlugin(const TPluginDescriptorHandle& descriptor, IA
 
 TNilOutputPlugin::~TNilOutputPlugin()
 {
-    bool success = false;
-    if (m_job && m_job->controller) {
-        TAudioEngine* engine = AudioEngine();
-        const TAudioQueueThread* queue = engine ? engine->findQueue(m_job->controller->queue) : nullptr;
-        success = queue && !queue->hasError() && !m_job->controller->cancelled.load();
-    }
+    const bool success = RenderingJobSucceeds(m_job);
     TMessOnEndOfBackgroundQueue* message = m_endMessage.release();
     if (m_job) {
         message->texts.append(m_job->outputName);

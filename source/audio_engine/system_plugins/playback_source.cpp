@@ -150,6 +150,21 @@ void TPlaybackSourcePlugin::setLastPlaybackChannels(int32_t channels) noexcept
     ::lastPlaybackChannels.store(channels);
 }
 
+bool InstallPlaybackSourceDryTap(TSampleRing* ring, uint8_t* ready)
+{
+    QMutexLocker lock(&RegistrationMutex());
+    if (currentSource == nullptr)
+        return false;
+    currentSource->installDryTap(ring, ready);
+    return true;
+}
+
+bool PlaybackSourceExists()
+{
+    QMutexLocker lock(&RegistrationMutex());
+    return currentSource != nullptr;
+}
+
 void RequestPlaybackSourceRestart()
 {
     QMutexLocker lock(&RegistrationMutex());
@@ -186,22 +201,42 @@ int32_t TPlaybackSourcePlugin::dispatch(int32_t opcode, void* pointer, int32_t v
     return APlugin::dispatch(opcode, pointer, value, second);
 }
 
-void TPlaybackSourcePlugin::rebuildRouting()
+void BuildSpeakerRouting(const TSpeakerMap::Ptr& wanted, int32_t sourceLayoutCode, TInlineArray<uint8_t, 64>& routing)
 {
-    m_routing.clear();
-    if (!m_forcedMap || m_forcedMap->isEmpty())
+    routing.clear();
+    if (!wanted || wanted->isEmpty())
         return;
-    const TSpeakerMap::Ptr layout = GetSpeakerMap(m_sourceLayoutCode);
+    const TSpeakerMap::Ptr layout = GetSpeakerMap(sourceLayoutCode);
     uint64_t mask = 0;
-    for (ESpeaker speaker : *m_forcedMap) {
+    for (ESpeaker speaker : *wanted) {
         const int32_t index = layout ? layout->indexOf(speaker) : -1;
         if (index >= 0 && index < 64)
             mask |= uint64_t(1) << index;
     }
     for (int32_t bit = 0; bit < 64; ++bit) {
         if (mask & (uint64_t(1) << bit))
-            m_routing.append(uint8_t(bit));
+            routing.append(uint8_t(bit));
     }
+}
+
+void ApplySpeakerRouting(const TInlineArray<uint8_t, 64>& routing, double* const* channels, int32_t channelCount,
+                         int32_t frames)
+{
+    if (routing.isEmpty() || frames <= 0)
+        return;
+    // routing[i] >= i: copying upwards never overwrites a channel still to be read.
+    const int32_t routed = routing.size();
+    for (int32_t i = 0; i < routed; ++i) {
+        if (routing[i] != i)
+            CopyChannelSamplesDouble(1, channels + routing[i], 0, frames, channels + i, 0);
+    }
+    for (int32_t c = routed; c < channelCount; ++c)
+        ClearChannelSamplesDouble(1, channels + c, 0, frames);
+}
+
+void TPlaybackSourcePlugin::rebuildRouting()
+{
+    BuildSpeakerRouting(m_forcedMap, m_sourceLayoutCode, m_routing);
 }
 
 TAudioQueueResult TPlaybackSourcePlugin::ap_insertInQueue(int32_t& sampleRate, int32_t& channelCount,
@@ -422,16 +457,7 @@ int32_t TPlaybackSourcePlugin::readBlock(TAudioQueueBlock& block)
         break;
     }
 
-    if (!m_routing.isEmpty() && produced > 0) {
-        // routing[i] >= i: copying upwards never overwrites a channel still to be read.
-        const int32_t routed = m_routing.size();
-        for (int32_t i = 0; i < routed; ++i) {
-            if (m_routing[i] != i)
-                CopyChannelSamplesDouble(1, target + m_routing[i], 0, produced, target + i, 0);
-        }
-        for (int32_t c = routed; c < m_inputChannels; ++c)
-            ClearChannelSamplesDouble(1, target + c, 0, produced);
-    }
+    ApplySpeakerRouting(m_routing, target, m_inputChannels, produced);
     block.endPosition = reported;
     if (block.firstOfStream()) {
         block.position = reported;

@@ -85,9 +85,23 @@ private:
     QRecursiveMutex m_mutex;
 };
 
+// The wet/dry combiner's dry tap on the current playback source (null
+// pointers detach it); false when there is no playback source.
+bool InstallPlaybackSourceDryTap(TSampleRing* ring, uint8_t* ready);
+bool PlaybackSourceExists();
+
 // Sets the restart flag of the current playback source, when there is one.
 // Any thread; a source being destroyed is never reached.
 void RequestPlaybackSourceRestart();
+
+// Output channel i takes source channel routing[i]: the source channels
+// whose speakers the wanted map lists, in the source's order; empty for an
+// empty map.
+void BuildSpeakerRouting(const TSpeakerMap::Ptr& wanted, int32_t sourceLayoutCode, TInlineArray<uint8_t, 64>& routing);
+// Reorders the channels by the routing and clears the channels beyond it.
+// real-time: no locks, no allocation
+void ApplySpeakerRouting(const TInlineArray<uint8_t, 64>& routing, double* const* channels, int32_t channelCount,
+                         int32_t frames);
 
 // Frames the start mute silences and ramps: the first block's start-mute
 // count is silenced, the last 10 ms of it fade in. Exposed for its tests.

@@ -1,9 +1,15 @@
 #include "source/audio_engine/system_plugins/system_descriptors.h"
 
 #include "source/audio_engine/system_plugins/audio_broadcaster.h"
+#include "source/audio_engine/system_plugins/cdr_ring_buffer_output.h"
+#include "source/audio_engine/system_plugins/cross_fader.h"
+#include "source/audio_engine/system_plugins/file_rendering.h"
 #include "source/audio_engine/system_plugins/nil_output.h"
 #include "source/audio_engine/system_plugins/playback_output.h"
 #include "source/audio_engine/system_plugins/playback_source.h"
+#include "source/audio_engine/system_plugins/render_source.h"
+#include "source/audio_engine/system_plugins/spectrum_splitter.h"
+#include "source/audio_engine/system_plugins/wet_dry_combiner.h"
 #include "source/audio_engine/system_plugins/rendering_job.h"
 
 #include <QtCore/QMutex>
@@ -31,6 +37,18 @@ TRenderingOpcodePack* JobOf(const TElementConstruction& construction)
     return construction.pack ? dynamic_cast<TRenderingOpcodePack*>(construction.pack->pack) : nullptr;
 }
 
+// The elements of a rendering job: a construction that throws gives no element.
+template <typename TElement, typename TJob = TRenderingOpcodePack>
+TPluginReference* MakeWithJob(const TPluginDescriptorHandle& descriptor, const TElementConstruction& construction)
+{
+    try {
+        auto* job = dynamic_cast<TJob*>(JobOf(construction));
+        return &(new TElement(descriptor, construction.owner, job))->reference();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 template <typename TElement>
 TPluginReference* MakeWithOwner(const TPluginDescriptorHandle& descriptor, const TElementConstruction& construction)
 {
@@ -51,6 +69,32 @@ TPluginDescriptorHandle MakeEngineDescriptor(const char* name)
     } else if (qstrcmp(name, kAudioBroadcasterName) == 0) {
         descriptor = TPluginDescriptor::make(text, kPluginKindSystemInternal, name);
         descriptor->elementFactory = &MakeWithOwner<TAudioBroadcasterPlugin>;
+    } else if (qstrcmp(name, kRenderSourceName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystem, name);
+        descriptor->elementFactory = &MakeWithJob<TSourcePluginToRenderAudioObject>;
+    } else if (qstrcmp(name, kFileRenderingOutputName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystem, name);
+        descriptor->elementFactory = &MakeWithJob<TFileRenderingPlugin>;
+    } else if (qstrcmp(name, kCdrRingBufferName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystem, name);
+        descriptor->elementFactory = &MakeWithJob<TCdrRingBufferOutputPlugIn, TCdrRingBufferOpcodePack>;
+    } else if (qstrcmp(name, kCrossFaderName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystemInternal, name);
+        descriptor->elementFactory = [](const TPluginDescriptorHandle& d, const TElementConstruction& c) {
+            return &(new TCrossFaderPlugin(d, c.owner, JobOf(c)))->reference();
+        };
+    } else if (qstrcmp(name, kPostInputDispatcherName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystemInternal, name);
+        descriptor->elementFactory = &MakeWithOwner<TPostInputDispatcherPlugin>;
+    } else if (qstrcmp(name, kSpectrumRecombinerName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystemInternal, name);
+        descriptor->elementFactory = &MakeWithOwner<TSpectrumRecombinerPlugin>;
+    } else if (qstrcmp(name, kWetDryCombinerName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystemInternal, name);
+        descriptor->elementFactory = &MakeWithOwner<TWetDryCombinerPlugin>;
+    } else if (qstrcmp(name, kRoomCorrectionName) == 0) {
+        descriptor = TPluginDescriptor::make(text, kPluginKindSystemInternal, name);
+        descriptor->elementFactory = &MakeWithOwner<TRoomCorrectionPatchBayPlugin>;
     } else if (qstrcmp(name, kNilOutputName) == 0) {
         descriptor = TPluginDescriptor::make(text, kPluginKindSystem, name);
         descriptor->elementFactory = [](const TPluginDescriptorHandle& d, const TElementConstruction& c) {

@@ -215,10 +215,13 @@ TEST(ElementCreation, HostedPlugInsThatFailToConstructAreReportedAndGiveNoElemen
         ASSERT_EQ(application.shown().size(), 1u);
         EXPECT_EQ(application.shown()[0], c.shown);
     }
+    // Without a factory the engine's own element opens the plug-in through
+    // plug-in hosting; with no hosting nothing opens and that is reported.
     SetHostedElementFactory({});
     TRecordingApplication application;
     EXPECT_EQ(CreateQueueElement(Hosted("Hosted"), TElementConstruction()), nullptr);
-    EXPECT_TRUE(application.shown().empty());
+    ASSERT_EQ(application.shown().size(), 1u);
+    EXPECT_EQ(application.shown()[0], QStringLiteral("This plug-in has failed to start: Hosted"));
 }
 
 TEST(ElementCreation, BuiltInElementsComeFromTheirDescriptorsFactory)
