@@ -32,9 +32,12 @@ std::vector<TAnswerEntry>::iterator FindEntry(const QByteArray& key)
 void ReadAnswers(TArchiveDeserializer& reader);
 void WriteAnswers(TArchiveSerializer& writer);
 
+// More entries than any program asks about: the rest of a damaged file.
+constexpr qint32 kMaxAnswers = 65536;
+
 TAutoSetting& AnswersGroup()
 {
-    static TAutoSetting group(200, "DialogUtil", &ReadAnswers, &WriteAnswers, "UserPreferredAnswers",
+    static TAutoSetting group(102, "DialogUtil", &ReadAnswers, &WriteAnswers, "UserPreferredAnswers",
                               QStringLiteral("Preferences/UserPreferredAnswers.dat"), "Preferred answers",
                               TAutoSetting::LoadAtStart | TAutoSetting::SaveAtExit | TAutoSetting::BinaryFile);
     return group;
@@ -49,19 +52,19 @@ void MarkChanged()
 }
 
 // Section "upa": "cnt", then per entry i "key" i, "opt" i (whether a value
-// is held) and "val" i.
+// is held) and "val" i. A damaged count stops at the first missing key.
 void ReadAnswers(TArchiveDeserializer& reader)
 {
     const TArchiveReadSection section(reader, "upa");
     if (!section.exists())
         return;
-    const qint32 count = reader.readInt(0, "cnt");
+    const qint32 count = std::clamp(reader.readInt(0, "cnt"), qint32(0), kMaxAnswers);
     std::vector<TAnswerEntry> read;
     for (qint32 i = 0; i < count; ++i) {
         TAnswerEntry entry;
         entry.key = reader.readCString(QByteArray(), TArchiveKey("key", i));
         if (entry.key.isEmpty())
-            continue;
+            break;
         if (reader.readBool(false, TArchiveKey("opt", i)))
             entry.answer.value = reader.readInt(0, TArchiveKey("val", i));
         entry.answer.scope = 0;
@@ -95,6 +98,11 @@ void WriteAnswers(TArchiveSerializer& writer)
 }
 
 } // namespace
+
+TAutoSetting& PreferredAnswersGroup()
+{
+    return AnswersGroup();
+}
 
 std::optional<TStoredAnswer> LookupPreferredAnswer(const QByteArray& key)
 {

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class TAutoSetting;
+
 struct TStoredAnswer
 {
     std::optional<int> value;
@@ -20,3 +22,7 @@ std::optional<TStoredAnswer> LookupPreferredAnswer(const QByteArray& key);
 void StorePreferredAnswer(const QByteArray& key, int value, int scope);
 // Removes the entry when present and marks the group changed.
 void ForgetPreferredAnswer(const QByteArray& key);
+
+// The one reader and writer of "Preferences/UserPreferredAnswers.dat":
+// archive root "UserPreferredAnswers", section "bas" holding "upa".
+TAutoSetting& PreferredAnswersGroup();

@@ -353,7 +353,9 @@ protected:
 TEST_F(EnvelopeConfigFileTest, SavedFileLoadsIntoAFreshPreset)
 {
     TEnvelopeConfig source = savedConfig();
-    const QString file = path("Soft.dat");
+    // Inside the preset root: a stored path elsewhere is not taken back.
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Presets/Audio Clip Fade-ins"));
+    const QString file = path("Presets/Audio Clip Fade-ins/Soft.dat");
     writeFile(file, PresetBytes(source));
 
     TEnvelopeConfig target("Presets/Audio Clip Fade-ins");

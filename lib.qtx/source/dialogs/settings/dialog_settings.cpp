@@ -1,0 +1,311 @@
+#include "lib.qtx/source/dialogs/settings/dialog_settings.h"
+
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_qt_values.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/settings/auto_setting.h"
+#include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
+
+#include <QtCore/QMap>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kSortOrder = 102;
+constexpr int32_t kSectionKind = 7;
+// A damaged file stops the list here.
+constexpr int32_t kMaxFolderRecords = 10000;
+
+QMap<QByteArray, TToolWindowPlacement>& Placements()
+{
+    static QMap<QByteArray, TToolWindowPlacement> placements;
+    return placements;
+}
+
+class TAutoSetting_LoadPaths final : public TAutoSetting
+{
+public:
+    TAutoSetting_LoadPaths()
+        : TAutoSetting(kSortOrder, "LoadPaths", kSectionKind)
+    {
+    }
+
+    void read(TArchiveDeserializer& reader) override
+    {
+        qCInfo(LogPaths) << "Loading Folder Paths from Registry";
+        QList<TFolderRecord>& records = FolderRecords();
+        for (int32_t i = 0; i < kMaxFolderRecords; ++i) {
+            const TArchiveReadSection section(reader, TArchiveKey("Path", i));
+            if (!section.exists())
+                break;
+            TFolderRecord record;
+            record.key = reader.readBytes(QByteArray(), TArchiveKey("Key"));
+            if (record.key.isEmpty())
+                break;
+            record.initialPath = reader.readString(QString(), TArchiveKey("InitPath"));
+            record.lastUsedPath = reader.readString(QString(), TArchiveKey("LuPath"));
+            record.context = reader.readInt(0, TArchiveKey("Context"));
+            record.keep = reader.readBool(true, TArchiveKey("Keep"));
+            record.fileBrowser = reader.readBool(false, TArchiveKey("FileBrowser"));
+            record.changeAsOther = reader.readBool(true, TArchiveKey("ChangeAsOther"));
+            record.resetApp = reader.readBool(false, TArchiveKey("ResetApp"));
+            if (record.resetApp)
+                record.lastUsedPath = record.initialPath;
+            // A record the program made already keeps its own values.
+            if (!FindFolderRecord(record.context, record.key))
+                records.append(record);
+        }
+    }
+
+    void write(TArchiveSerializer& writer) override
+    {
+        const QList<TFolderRecord>& records = FolderRecords();
+        int32_t index = 0;
+        for (const TFolderRecord& record : records) {
+            if (record.key.isEmpty())
+                continue;
+            const TArchiveWriteSection section(writer, TArchiveKey("Path", index++));
+            writer.writeBytes(record.key, TArchiveKey("Key"));
+            writer.writeString(record.initialPath, TArchiveKey("InitPath"));
+            writer.writeString(record.lastUsedPath, TArchiveKey("LuPath"));
+            writer.writeInt(record.context, TArchiveKey("Context"));
+            writer.writeBool(record.keep, TArchiveKey("Keep"));
+            writer.writeBool(record.fileBrowser, TArchiveKey("FileBrowser"));
+            writer.writeBool(record.changeAsOther, TArchiveKey("ChangeAsOther"));
+            writer.writeBool(record.resetApp, TArchiveKey("ResetApp"));
+        }
+    }
+};
+
+class TAutoSetting_zz_ToolWindows final : public TAutoSetting
+{
+public:
+    TAutoSetting_zz_ToolWindows()
+        : TAutoSetting(kSortOrder, "zz_ToolWindows", kSectionKind)
+    {
+    }
+
+    void read(TArchiveDeserializer& reader) override
+    {
+        for (auto it = Placements().begin(); it != Placements().end(); ++it) {
+            const TArchiveReadSection section(reader, TArchiveKey(it.key()));
+            if (!section.exists())
+                continue;
+            TToolWindowPlacement& placement = it.value();
+            QRect layout;
+            if (ArchiveReadRect(layout, reader, TArchiveKey("lay")))
+                placement.layout = layout;
+            placement.location = reader.readInt(placement.location, TArchiveKey("loc"));
+            placement.dockLevel = reader.readInt(placement.dockLevel, TArchiveKey("ndl"));
+            placement.orientation = reader.readInt(placement.orientation, TArchiveKey("ori"));
+            placement.attached = reader.readBool(placement.attached, TArchiveKey("atr"));
+            placement.hiddenFrame = reader.readBool(placement.hiddenFrame, TArchiveKey("hfr"));
+            placement.nested = reader.readBool(true, TArchiveKey("nes"));
+        }
+    }
+
+    void write(TArchiveSerializer& writer) override
+    {
+        for (auto it = Placements().cbegin(); it != Placements().cend(); ++it) {
+            const TArchiveWriteSection section(writer, TArchiveKey(it.key()));
+            const TToolWindowPlacement& placement = it.value();
+            ArchiveWriteRect(placement.layout, writer, TArchiveKey("lay"));
+            writer.writeInt(placement.location, TArchiveKey("loc"));
+            writer.writeInt(placement.dockLevel, TArchiveKey("ndl"));
+            writer.writeInt(placement.orientation, TArchiveKey("ori"));
+            writer.writeBool(placement.attached, TArchiveKey("atr"));
+            writer.writeBool(placement.hiddenFrame, TArchiveKey("hfr"));
+            writer.writeBool(placement.nested, TArchiveKey("nes"));
+        }
+    }
+};
+
+class TAutoSetting_TextReportArgs final : public TAutoSetting
+{
+public:
+    TAutoSetting_TextReportArgs()
+        : TAutoSetting(kSortOrder, "TextReportArgs", kSectionKind)
+    {
+    }
+
+    void read(TArchiveDeserializer& reader) override
+    {
+        const TArchiveReadSection section(reader, TArchiveKey("options"));
+        if (!section.exists())
+            return;
+        TTextReportOptions& options = TextReportOptions();
+        options.medium.read(reader, TArchiveKey("med"));
+        options.format = std::clamp(reader.readInt(options.format, TArchiveKey("fmt")), 0, 7);
+        options.labels = reader.readBool(options.labels, TArchiveKey("lab"));
+    }
+
+    void write(TArchiveSerializer& writer) override
+    {
+        const TArchiveWriteSection section(writer, TArchiveKey("options"));
+        const TTextReportOptions& options = TextReportOptions();
+        options.medium.write(writer, TArchiveKey("med"));
+        writer.writeInt(options.format, TArchiveKey("fmt"));
+        writer.writeBool(options.labels, TArchiveKey("lab"));
+    }
+};
+
+class TAutoSetting_ScreenCapture final : public TAutoSetting
+{
+public:
+    TAutoSetting_ScreenCapture()
+        : TAutoSetting(kSortOrder, "ScreenCapture", kSectionKind)
+    {
+    }
+
+    void read(TArchiveDeserializer& reader) override
+    {
+        TScreenCaptureSettings& settings = ScreenCaptureSettings();
+        settings.destination = reader.readInt(0, TArchiveKey("Destination"));
+        settings.openPicture = reader.readBool(true, TArchiveKey("OpenPicture"));
+        settings.defaultExtension = reader.readBytes(QByteArrayLiteral("jpg"), TArchiveKey("DefExtension"));
+    }
+
+    void write(TArchiveSerializer& writer) override
+    {
+        const TScreenCaptureSettings& settings = ScreenCaptureSettings();
+        writer.writeInt(settings.destination, TArchiveKey("Destination"));
+        writer.writeBool(settings.openPicture, TArchiveKey("OpenPicture"));
+        writer.writeBytes(settings.defaultExtension, TArchiveKey("DefExtension"));
+    }
+};
+
+class TAutoSetting_FileOverwritingProtocol final : public TAutoSetting
+{
+public:
+    TAutoSetting_FileOverwritingProtocol()
+        : TAutoSetting(kSortOrder, "FileOverwritingProtocol", kSectionKind)
+    {
+    }
+
+    void read(TArchiveDeserializer& reader) override
+    {
+        int32_t& choice = FileOverwritingChoice();
+        choice = reader.readInt(choice, TArchiveKey("lovp"));
+    }
+
+    void write(TArchiveSerializer& writer) override { writer.writeInt(FileOverwritingChoice(), TArchiveKey("lovp")); }
+};
+
+// Groups register while static objects are built, like every group; the
+// references keep this file in every program that links the library.
+[[maybe_unused]] TAutoSetting& gLoadPaths = LoadPathsGroup();
+[[maybe_unused]] TAutoSetting& gToolWindows = ToolWindowsGroup();
+[[maybe_unused]] TAutoSetting& gTextReportArgs = TextReportArgsGroup();
+[[maybe_unused]] TAutoSetting& gScreenCapture = ScreenCaptureGroup();
+[[maybe_unused]] TAutoSetting& gFileOverwriting = FileOverwritingProtocolGroup();
+
+} // namespace
+
+QList<TFolderRecord>& FolderRecords()
+{
+    static QList<TFolderRecord> records;
+    return records;
+}
+
+TFolderRecord* FindFolderRecord(int32_t context, const QByteArray& key)
+{
+    for (TFolderRecord& record : FolderRecords()) {
+        if (record.context == context && record.key == key)
+            return &record;
+    }
+    return nullptr;
+}
+
+TToolWindowPlacement& RegisterToolWindowPlacement(const QByteArray& name, const TToolWindowPlacement& defaults)
+{
+    auto it = Placements().find(name);
+    if (it == Placements().end())
+        it = Placements().insert(name, defaults);
+    return it.value();
+}
+
+TToolWindowPlacement* FindToolWindowPlacement(const QByteArray& name)
+{
+    const auto it = Placements().find(name);
+    return it == Placements().end() ? nullptr : &it.value();
+}
+
+void TReportMedium::write(TArchiveSerializer& writer, TArchiveKey key) const
+{
+    const TArchiveWriteSection section(writer, key);
+    writer.writeInt(type, TArchiveKey("typ"));
+    writer.writeInt(fileAction, TArchiveKey("act"));
+    writer.writeString(filePath, TArchiveKey("pth"));
+}
+
+void TReportMedium::read(TArchiveDeserializer& reader, TArchiveKey key)
+{
+    const TArchiveReadSection section(reader, key);
+    if (!section.exists())
+        return;
+    type = std::clamp(reader.readInt(type, TArchiveKey("typ")), 0, 3);
+    fileAction = std::clamp(reader.readInt(fileAction, TArchiveKey("act")), 0, 3);
+    filePath = reader.readString(filePath, TArchiveKey("pth"));
+}
+
+TTextReportOptions& TextReportOptions()
+{
+    static TTextReportOptions options;
+    return options;
+}
+
+TScreenCaptureSettings& ScreenCaptureSettings()
+{
+    static TScreenCaptureSettings settings;
+    return settings;
+}
+
+int32_t& FileOverwritingChoice()
+{
+    static int32_t choice = 0;
+    return choice;
+}
+
+TAutoSetting& LoadPathsGroup()
+{
+    static TAutoSetting_LoadPaths group;
+    return group;
+}
+
+TAutoSetting& ToolWindowsGroup()
+{
+    static TAutoSetting_zz_ToolWindows group;
+    return group;
+}
+
+TAutoSetting& TextReportArgsGroup()
+{
+    static TAutoSetting_TextReportArgs group;
+    return group;
+}
+
+TAutoSetting& ScreenCaptureGroup()
+{
+    static TAutoSetting_ScreenCapture group;
+    return group;
+}
+
+TAutoSetting& FileOverwritingProtocolGroup()
+{
+    static TAutoSetting_FileOverwritingProtocol group;
+    return group;
+}
+
+void RegisterDialogSettingsGroups()
+{
+    LoadPathsGroup();
+    ToolWindowsGroup();
+    TextReportArgsGroup();
+    ScreenCaptureGroup();
+    FileOverwritingProtocolGroup();
+    StateTagKey<AcceptanceTesting::kAcceptanceTestRunning_tag>();
+    StateTagKey<kCallingSystemFileSelector_tag>();
+}

@@ -1,0 +1,246 @@
+#include "lib.qtx/source/dialogs/settings/dialog_settings.h"
+
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_qt_values.h"
+#include "foundation/archives/archive_serializer.h"
+#include "foundation/settings/auto_setting.h"
+#include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The group's section as the settings file holds it, written by fill.
+QByteArray SettingsFileWith(const char* group, const std::function<void(TArchiveSerializer&)>& fill)
+{
+    TArchiveSerializer writer(0, "GlobalObjects");
+    {
+        const TArchiveWriteSection section(writer, TArchiveKey(group));
+        fill(writer);
+    }
+    return writer.data();
+}
+
+QByteArray Saved(TAutoSetting& group)
+{
+    TArchiveSerializer writer(0, "GlobalObjects");
+    group.save(false, &writer);
+    return writer.data();
+}
+
+void Load(TAutoSetting& group, const QByteArray& bytes)
+{
+    TArchiveDeserializer reader(0, bytes, true, false);
+    group.load(&reader);
+}
+
+void WriteFolderRecord(TArchiveSerializer& writer, int index, const QByteArray& key, const QString& initial,
+                       const QString& lastUsed, bool resetApp)
+{
+    const TArchiveWriteSection section(writer, TArchiveKey("Path", index));
+    writer.writeBytes(key, TArchiveKey("Key"));
+    writer.writeString(initial, TArchiveKey("InitPath"));
+    writer.writeString(lastUsed, TArchiveKey("LuPath"));
+    writer.writeBool(resetApp, TArchiveKey("ResetApp"));
+}
+
+class DialogSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FolderRecords().clear();
+        ScreenCaptureSettings() = TScreenCaptureSettings();
+        TextReportOptions() = TTextReportOptions();
+        FileOverwritingChoice() = 0;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(DialogSettingsTest, GroupsAreRegisteredAsSectionsOfTheSettingsFile)
+{
+    RegisterDialogSettingsGroups();
+    for (TAutoSetting* group : {&LoadPathsGroup(), &ToolWindowsGroup(), &TextReportArgsGroup(), &ScreenCaptureGroup(),
+                                &FileOverwritingProtocolGroup()}) {
+        EXPECT_EQ(group->kind, 7) << group->name.constData();
+        EXPECT_EQ(group->sortKey, 102) << group->name.constData();
+    }
+    EXPECT_EQ(LoadPathsGroup().name, QByteArray("LoadPaths"));
+    EXPECT_EQ(ToolWindowsGroup().name, QByteArray("zz_ToolWindows"));
+}
+
+TEST_F(DialogSettingsTest, FolderRecordsEndAtTheFirstEmptyKey)
+{
+    Load(LoadPathsGroup(), SettingsFileWith("LoadPaths", [](TArchiveSerializer& writer) {
+             WriteFolderRecord(writer, 0, "Open", "/music", "/music/last", false);
+             WriteFolderRecord(writer, 1, "Save", "/out", "/out/last", true);
+             WriteFolderRecord(writer, 2, QByteArray(), "/x", "/x", false);
+             WriteFolderRecord(writer, 3, "Later", "/y", "/y", false);
+         }));
+    const QList<TFolderRecord>& records = FolderRecords();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].key, QByteArray("Open"));
+    EXPECT_EQ(records[0].lastUsedPath, QStringLiteral("/music/last"));
+    // Missing options read as their defaults.
+    EXPECT_EQ(records[0].context, 0);
+    EXPECT_TRUE(records[0].keep);
+    EXPECT_FALSE(records[0].fileBrowser);
+    EXPECT_TRUE(records[0].changeAsOther);
+    // "ResetApp" starts again from the initial folder.
+    EXPECT_EQ(records[1].lastUsedPath, QStringLiteral("/out"));
+}
+
+TEST_F(DialogSettingsTest, FolderRecordsRoundTripAndKnownRecordsKeepTheirValues)
+{
+    TFolderRecord record;
+    record.key = "Import";
+    record.initialPath = QStringLiteral("/in");
+    record.lastUsedPath = QStringLiteral("/in/b");
+    record.context = 3;
+    record.keep = false;
+    record.fileBrowser = true;
+    record.changeAsOther = false;
+    FolderRecords().append(record);
+    const QByteArray saved = Saved(LoadPathsGroup());
+
+    FolderRecords().clear();
+    Load(LoadPathsGroup(), saved);
+    ASSERT_EQ(FolderRecords().size(), 1);
+    const TFolderRecord& read = FolderRecords()[0];
+    EXPECT_EQ(read.key, record.key);
+    EXPECT_EQ(read.lastUsedPath, record.lastUsedPath);
+    EXPECT_EQ(read.context, 3);
+    EXPECT_FALSE(read.keep);
+    EXPECT_TRUE(read.fileBrowser);
+    EXPECT_FALSE(read.changeAsOther);
+    EXPECT_EQ(Saved(LoadPathsGroup()), saved);
+
+    // A record the program already made wins over the stored one.
+    FolderRecords()[0].lastUsedPath = QStringLiteral("/now");
+    Load(LoadPathsGroup(), saved);
+    ASSERT_EQ(FolderRecords().size(), 1);
+    EXPECT_EQ(FolderRecords()[0].lastUsedPath, QStringLiteral("/now"));
+    EXPECT_NE(FindFolderRecord(3, "Import"), nullptr);
+    EXPECT_EQ(FindFolderRecord(0, "Import"), nullptr);
+}
+
+TEST_F(DialogSettingsTest, ScreenCaptureDefaultsForMissingEntries)
+{
+    ScreenCaptureSettings().openPicture = false;
+    ScreenCaptureSettings().defaultExtension = "png";
+    Load(ScreenCaptureGroup(), SettingsFileWith("ScreenCapture", [](TArchiveSerializer& writer) {
+             writer.writeInt(2, TArchiveKey("Destination"));
+         }));
+    EXPECT_EQ(ScreenCaptureSettings().destination, 2);
+    EXPECT_TRUE(ScreenCaptureSettings().openPicture);
+    EXPECT_EQ(ScreenCaptureSettings().defaultExtension, QByteArray("jpg"));
+
+    ScreenCaptureSettings().defaultExtension = "png";
+    ScreenCaptureSettings().openPicture = false;
+    const QByteArray saved = Saved(ScreenCaptureGroup());
+    ScreenCaptureSettings() = TScreenCaptureSettings();
+    Load(ScreenCaptureGroup(), saved);
+    EXPECT_EQ(ScreenCaptureSettings().defaultExtension, QByteArray("png"));
+    EXPECT_FALSE(ScreenCaptureSettings().openPicture);
+}
+
+TEST_F(DialogSettingsTest, ToolWindowPlacementsOfRegisteredWindowsOnly)
+{
+    TToolWindowPlacement defaults;
+    defaults.location = 4;
+    TToolWindowPlacement& markers = RegisterToolWindowPlacement("MarkersWindow", defaults);
+    Load(ToolWindowsGroup(), SettingsFileWith("zz_ToolWindows", [](TArchiveSerializer& writer) {
+             {
+                 const TArchiveWriteSection section(writer, TArchiveKey("MarkersWindow"));
+                 ArchiveWriteRect(QRect(10, 20, 300, 200), writer, TArchiveKey("lay"));
+                 writer.writeInt(7, TArchiveKey("ori"));
+                 writer.writeBool(false, TArchiveKey("nes"));
+             }
+             const TArchiveWriteSection unknown(writer, TArchiveKey("NeverRegistered"));
+             writer.writeInt(1, TArchiveKey("loc"));
+         }));
+    EXPECT_EQ(markers.layout, QRect(10, 20, 300, 200));
+    EXPECT_EQ(markers.orientation, 7);
+    EXPECT_EQ(markers.location, 4);
+    EXPECT_FALSE(markers.nested);
+    EXPECT_EQ(FindToolWindowPlacement("NeverRegistered"), nullptr);
+
+    markers.attached = true;
+    const QByteArray saved = Saved(ToolWindowsGroup());
+    markers = TToolWindowPlacement();
+    Load(ToolWindowsGroup(), saved);
+    EXPECT_TRUE(markers.attached);
+    EXPECT_EQ(markers.orientation, 7);
+    EXPECT_EQ(markers.location, 4);
+}
+
+TEST_F(DialogSettingsTest, TextReportOptionsRoundTripAndOutOfRangeValuesAreClamped)
+{
+    TextReportOptions().format = 7;
+    TextReportOptions().labels = false;
+    TextReportOptions().medium.type = 3;
+    TextReportOptions().medium.filePath = QStringLiteral("/tmp/report.html");
+    const QByteArray saved = Saved(TextReportArgsGroup());
+    TextReportOptions() = TTextReportOptions();
+    Load(TextReportArgsGroup(), saved);
+    EXPECT_EQ(TextReportOptions().format, 7);
+    EXPECT_FALSE(TextReportOptions().labels);
+    EXPECT_EQ(TextReportOptions().medium.type, 3);
+    EXPECT_EQ(TextReportOptions().medium.filePath, QStringLiteral("/tmp/report.html"));
+
+    Load(TextReportArgsGroup(), SettingsFileWith("TextReportArgs", [](TArchiveSerializer& writer) {
+             const TArchiveWriteSection section(writer, TArchiveKey("options"));
+             writer.writeInt(99, TArchiveKey("fmt"));
+             const TArchiveWriteSection medium(writer, TArchiveKey("med"));
+             writer.writeInt(-4, TArchiveKey("typ"));
+         }));
+    EXPECT_EQ(TextReportOptions().format, 7);
+    EXPECT_EQ(TextReportOptions().medium.type, 0);
+}
+
+TEST_F(DialogSettingsTest, OverwritingChoiceKeepsItsValueWhenAbsent)
+{
+    FileOverwritingChoice() = 2;
+    Load(FileOverwritingProtocolGroup(), SettingsFileWith("FileOverwritingProtocol", [](TArchiveSerializer&) {}));
+    EXPECT_EQ(FileOverwritingChoice(), 2);
+    const QByteArray saved = Saved(FileOverwritingProtocolGroup());
+    FileOverwritingChoice() = 0;
+    Load(FileOverwritingProtocolGroup(), saved);
+    EXPECT_EQ(FileOverwritingChoice(), 2);
+}
+
+TEST_F(DialogSettingsTest, DamagedSettingsLeaveTheDefaults)
+{
+    const QByteArray good = SettingsFileWith("LoadPaths", [](TArchiveSerializer& writer) {
+        WriteFolderRecord(writer, 0, "Open", "/a", "/b", false);
+    });
+    for (const QByteArray& damaged : {QByteArray(), good.left(good.size() / 2), QByteArray(good.size(), '\x7f')}) {
+        FolderRecords().clear();
+        ScreenCaptureSettings() = TScreenCaptureSettings();
+        Load(LoadPathsGroup(), damaged);
+        Load(ScreenCaptureGroup(), damaged);
+        EXPECT_TRUE(FolderRecords().isEmpty());
+        EXPECT_EQ(ScreenCaptureSettings().defaultExtension, QByteArray("jpg"));
+    }
+}
+
+TEST(ScopedStateTags, InnermostScopeWinsAndEndsWithItsScope)
+{
+    EXPECT_FALSE(IsStateTagActive<AcceptanceTesting::kAcceptanceTestRunning_tag>());
+    {
+        const TScopedStateTag<kProgressCancel_tag> outer(0);
+        {
+            TScopedStateTag<kProgressCancel_tag> inner(0);
+            FindStateTag<kProgressCancel_tag>()->value = 1;
+            EXPECT_EQ(inner.value, 1);
+            EXPECT_EQ(outer.value, 0);
+            EXPECT_FALSE(IsStateTagActive<kCallingSystemFileSelector_tag>());
+        }
+        EXPECT_EQ(FindStateTag<kProgressCancel_tag>(), &outer);
+    }
+    EXPECT_FALSE(IsStateTagActive<kProgressCancel_tag>());
+}
+
+} // namespace
