@@ -70,7 +70,8 @@ std::shared_ptr<TSamplerMetaData> ReadSmplChunk(const std::shared_ptr<const TSam
         const int base = kLoopsOffset + int(i) * kLoopSize;
         loop.start = U32(payload, base + 8);
         loop.end = int64_t(U32(payload, base + 12)) + 1;
-        loop.playCount = int32_t(U32(payload, base + 20)) - 1;
+        // Unsigned in the file: PlayCount 0x80000000 must not overflow on the way down.
+        loop.playCount = int32_t(U32(payload, base + 20) - 1u);
     }
     return sampler;
 }
@@ -112,7 +113,7 @@ TSamplerChunks MakeSamplerChunks(const TSamplerMetaData& sampler, int32_t sample
         PutU32(loops, uint32_t(loop.end - 1));
         PutU32(loops, 0); // fraction
         // The reader keeps PlayCount - 1 (endless, 0, as -1): written back symmetrically.
-        PutU32(loops, uint32_t(loop.playCount < 0 ? 0 : loop.playCount + 1));
+        PutU32(loops, loop.playCount < 0 ? 0u : uint32_t(loop.playCount) + 1u);
     }
 
     QByteArray smpl;

@@ -205,6 +205,53 @@ bool ApplyMarkerNoteText(const QByteArray& text, TMarker& marker, TRetainPtr<TMa
     return typeSeen;
 }
 
+namespace {
+
+// The character of a label code at text[at] (just after a "%"); 0 for none.
+char LabelCode(const QByteArray& text, qsizetype at)
+{
+    if (text.size() - at < 2)
+        return 0;
+    const QByteArray code = text.mid(at, 2).toUpper();
+    return code == "0A" ? '\n' : code == "0D" ? '\r' : code == "25" ? '%' : 0;
+}
+
+} // namespace
+
+QByteArray EscapeLabelText(const QByteArray& utf8)
+{
+    QByteArray escaped;
+    escaped.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char character = utf8[i];
+        if (character == '\n')
+            escaped += "%0A";
+        else if (character == '\r')
+            escaped += "%0D";
+        else if (character == '%' && LabelCode(utf8, i + 1) != 0)
+            escaped += "%25";
+        else
+            escaped += character;
+    }
+    return escaped;
+}
+
+QByteArray UnescapeLabelText(const QByteArray& text)
+{
+    QByteArray plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char code = text[i] == '%' ? LabelCode(text, i + 1) : 0;
+        if (code != 0) {
+            plain += code;
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
 QByteArray ReadMarkerText(const char* bytes, qsizetype maxLength)
 {
     qsizetype length = 0;

@@ -21,6 +21,15 @@ QByteArray MakeMarkerNoteText(const TMarker& marker, const TMarker* partner);
 // a note without it is another application's.
 bool ApplyMarkerNoteText(const QByteArray& text, TMarker& marker, TRetainPtr<TMarker>& partner);
 
+// A marker name as label text: line breaks as %0A and %0D, so that other
+// applications, which end a label at a line break, see it whole; "%" as %25
+// only where it would read as one of these codes, so that every other name
+// stays plain UTF-8.
+QByteArray EscapeLabelText(const QByteArray& utf8);
+// Undoes EscapeLabelText (codes in either letter case); for the labels of
+// the program's own cue points only.
+QByteArray UnescapeLabelText(const QByteArray& text);
+
 // A text of a note or label as bytes up to a zero byte or a line break.
 QByteArray ReadMarkerText(const char* bytes, qsizetype maxLength);
 // UTF-8 when the bytes are valid UTF-8, else Latin-1.

@@ -61,6 +61,11 @@ bool IsDropped(const TEditableMarkers& target, const TMarker& marker, bool skipE
 
 } // namespace
 
+bool FitsCuePoint(int64_t position)
+{
+    return position >= 0 && position <= int64_t(UINT32_MAX);
+}
+
 QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
 {
     TQuickMarkers quick;
@@ -80,12 +85,19 @@ QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
     uint32_t cueId = 1;
     for (qsizetype i = 0; i < quick.count(); ++i) {
         const TMarker& marker = quick.at(i);
-        if (!IsMarkerSavedToFile(marker))
+        // Beyond 32 bits a cue point would name another position: such a
+        // marker lives in the broadcast marker chunk alone.
+        if (!IsMarkerSavedToFile(marker) || !FitsCuePoint(marker.position()))
             continue;
         TRetainPtr<TMarker> partner;
         if (MarkerTypeBit(marker.type()) & kRangeStartTypes)
             partner = quick.findRightPartner(marker).marker;
-        const auto position = uint32_t(uint64_t(marker.position()));
+        // The note and "ltxt" place the partner by an unsigned 32-bit length;
+        // a range that does not fit leaves the partner to its own entries.
+        if (partner
+            && (partner->position() < marker.position() || !FitsCuePoint(partner->position() - marker.position())))
+            partner = nullptr;
+        const auto position = uint32_t(marker.position());
         PutU32(cue, cueId);
         PutU32(cue, position);
         cue.append("data", 4);
@@ -93,7 +105,7 @@ QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
         PutU32(cue, 0);
         PutU32(cue, position);
 
-        AppendTextSubChunk(list, "labl", cueId, Utf8UpToZero(marker.name()));
+        AppendTextSubChunk(list, "labl", cueId, EscapeLabelText(Utf8UpToZero(marker.name())));
         const QByteArray note = MakeMarkerNoteText(marker, partner.get());
         if (!note.isEmpty())
             AppendTextSubChunk(list, "note", cueId, note);
@@ -101,7 +113,7 @@ QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
             list.append("ltxt", 4);
             PutU32(list, 20);
             PutU32(list, cueId);
-            PutU32(list, uint32_t(uint64_t(partner->position() - marker.position())));
+            PutU32(list, uint32_t(partner->position() - marker.position()));
             list.append("rgn ", 4);
             list.append(QByteArray(8, '\0')); // country, language, dialect, code page
         }
@@ -157,28 +169,16 @@ public:
     // Applies the label, note and range length of the cue id to the marker.
     TRetainPtr<TMarker> apply(TMarker& marker, uint32_t cueId)
     {
-        TRetainPtr<TMarker> partner;
-        int taken = 0;
-        int list = -1;
-        for (const int index : m_byCue.value(cueId)) {
-            TSubChunk& sub = m_subChunks[index];
-            if (sub.list != list) {
-                // Between lists: three taken end the walk, and so does a damaged list.
-                if (taken > 2 || (list >= 0 && m_lists[list].damaged))
-                    break;
-                for (int skipped = list + 1; skipped < sub.list; ++skipped) {
-                    if (m_lists[skipped].damaged)
-                        return partner;
-                }
-                list = sub.list;
-            }
-            if (!sub.taken && takes(marker, partner, sub)) {
-                sub.taken = true;
-                m_lists[sub.list].taken = true;
-                ++taken;
-            }
+        TCuePointData found;
+        applyTo(marker, cueId, found);
+        // The program's own label (its note has "type") may hold escaped line breaks.
+        if (found.ownNote && found.label.contains('%')) {
+            QString name = DecodeMarkerText(UnescapeLabelText(found.label));
+            int32_t ignored = 0;
+            TakeMarkerTypePrefix(name, ignored);
+            marker.setName(name);
         }
-        return partner;
+        return found.partner;
     }
 
     // Cuts the taken sub-chunks out; a list left with nothing but "adtl"
@@ -217,6 +217,37 @@ public:
     }
 
 private:
+    struct TCuePointData
+    {
+        TRetainPtr<TMarker> partner;
+        QByteArray label; // as stored, of the last label taken
+        bool ownNote = false; // a note with "type" was applied
+    };
+
+    void applyTo(TMarker& marker, uint32_t cueId, TCuePointData& found)
+    {
+        int taken = 0;
+        int list = -1;
+        for (const int index : m_byCue.value(cueId)) {
+            TSubChunk& sub = m_subChunks[index];
+            if (sub.list != list) {
+                // Between lists: three taken end the walk, and so does a damaged list.
+                if (taken > 2 || (list >= 0 && m_lists[list].damaged))
+                    break;
+                for (int skipped = list + 1; skipped < sub.list; ++skipped) {
+                    if (m_lists[skipped].damaged)
+                        return;
+                }
+                list = sub.list;
+            }
+            if (!sub.taken && takes(marker, found, sub)) {
+                sub.taken = true;
+                m_lists[sub.list].taken = true;
+                ++taken;
+            }
+        }
+    }
+
     struct TSubChunk
     {
         int list = 0;
@@ -269,12 +300,13 @@ private:
     }
 
     // The sub-chunk applied to the marker; true when it is taken out.
-    bool takes(TMarker& marker, TRetainPtr<TMarker>& partner, const TSubChunk& sub) const
+    bool takes(TMarker& marker, TCuePointData& found, const TSubChunk& sub) const
     {
         const char* bytes = m_records[m_lists[sub.list].record].data.constData() + sub.offset + 8;
         const qsizetype textLength = std::max<qsizetype>(qsizetype(sub.size) - 5, 0);
         if (sub.id == ChunkId("labl")) {
-            marker.setName(DecodeMarkerText(ReadMarkerText(bytes + 4, textLength)));
+            found.label = ReadMarkerText(bytes + 4, textLength);
+            marker.setName(DecodeMarkerText(found.label));
             QString name = marker.name();
             int32_t type = marker.type();
             if (TakeMarkerTypePrefix(name, type))
@@ -282,14 +314,17 @@ private:
             marker.setName(name);
             return true;
         }
-        if (sub.id == ChunkId("note"))
-            return ApplyMarkerNoteText(ReadMarkerText(bytes + 4, textLength), marker, partner);
+        if (sub.id == ChunkId("note")) {
+            const bool typeSeen = ApplyMarkerNoteText(ReadMarkerText(bytes + 4, textLength), marker, found.partner);
+            found.ownNote = found.ownNote || typeSeen;
+            return typeSeen;
+        }
         if (sub.id == ChunkId("ltxt") && sub.size >= 12 && std::memcmp(bytes + 8, "rgn ", 4) == 0) {
             const int64_t length = U32(bytes + 4);
-            if (partner)
-                partner->moveBy(length);
+            if (found.partner)
+                found.partner->moveBy(length);
             else
-                partner = TRetainPtr<TMarker>(new TMarker({}, {}, marker.position() + length, 0, 0, 0));
+                found.partner = TRetainPtr<TMarker>(new TMarker({}, {}, marker.position() + length, 0, 0, 0));
             return true;
         }
         return false;

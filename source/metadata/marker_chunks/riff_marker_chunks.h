@@ -17,8 +17,14 @@
 
 #include <cstdint>
 
+// Whether a position (or range length) fits the 32 bits of a cue point.
+bool FitsCuePoint(int64_t position);
+
 // The "cue " chunk and the "LIST"/"adtl" chunk, headers included; empty
-// when no marker of the sequence is saved to files.
+// when no marker of the sequence is saved to files. A marker beyond 32 bits
+// is left out (the broadcast marker chunk holds it), and so is the partner
+// of a range longer than 32 bits from the start's note and range length.
+// Labels escape line breaks (EscapeLabelText).
 QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence);
 
 // Reads the markers of every "cue ", then "r64m", then "cart" record into
@@ -31,7 +37,8 @@ int ReadCuePoints(const TChunkRecord& cue, TEditableMarkers& target, QList<TChun
                   bool& listRemoved, bool skipExisting);
 // Applies the label, note and range length of the cue id to the marker,
 // taking those sub-chunks out of the lists; the partner the note or the
-// range made, or null.
+// range made, or null. A label whose cue point has the program's note
+// ("type") has its line breaks unescaped.
 TRetainPtr<TMarker> ReadAssociatedData(TMarker& marker, uint32_t cueId, QList<TChunkRecord>& records,
                                        bool& listRemoved);
 // "[t-start]" 2, "[t-end]" 3, "[t-splice]" 4, "[t-index]" 5, anywhere in the

@@ -64,6 +64,18 @@ void WarnUser(const QString& text)
         qCWarning(LogRiff).noquote() << text;
 }
 
+// Without the broadcast marker chunk, markers beyond 32 bits have no place
+// in the file; the log says so rather than leaving it unseen.
+void LogMarkersBeyondCuePoints(const TMarkerSequence& markers)
+{
+    const auto beyond = std::count_if(markers.markers().cbegin(), markers.markers().cend(),
+                                      [](const TRetainPtr<TMarker>& marker) {
+                                          return IsMarkerSavedToFile(*marker) && !FitsCuePoint(marker->position());
+                                      });
+    if (beyond > 0)
+        qCWarning(LogRiff).noquote() << "Markers beyond 32-bit positions not saved (no r64m chunk):" << beyond;
+}
+
 // The data of the file's last ID3 chunk and where it stands; empty when
 // there is none.
 QByteArray FindFileId3Chunk(const QString& path, int64_t& position)
@@ -212,9 +224,13 @@ TChunkMap MakeAppendedChunks(const TMetaDataSaveInfo& info, const TSamplePattern
     }
     if (info.markers) {
         const TMetaDataHooks& hooks = MetaDataHooks();
-        if (hooks.writeRiffMarkers.load(std::memory_order_relaxed))
+        const bool bwf = hooks.writeBwfMarkers.load(std::memory_order_relaxed);
+        if (hooks.writeRiffMarkers.load(std::memory_order_relaxed)) {
             PutGroup(map, "Markers", WriteRiffMarkerChunks(*info.markers));
-        if (hooks.writeBwfMarkers.load(std::memory_order_relaxed))
+            if (!bwf)
+                LogMarkersBeyondCuePoints(*info.markers);
+        }
+        if (bwf)
             PutGroup(map, "BwfMarkers", WriteBwfMarkerChunk(*info.markers));
     }
     UpdateCartForSave(map, info, pattern, options);

@@ -224,10 +224,14 @@ bool FinishWaveHeader(TFile& file, int64_t dataSizeFieldPosition, int64_t factFi
 {
     if (dataSizeFieldPosition < 8 || dataSizeFieldPosition > kMaxHeaderLength)
         return false;
-    if (!trailing.isEmpty()) {
-        file.seek(0, 2, true);
-        file.writeByteArray(trailing);
+    // RIFF pads odd chunk data to even; without the byte after odd audio,
+    // every chunk that follows stands where other readers do not look.
+    if (file.seek(0, 2, true) & 1) {
+        const char pad = 0;
+        file.write(&pad, 1);
     }
+    if (!trailing.isEmpty())
+        file.writeByteArray(trailing);
     const int64_t headerLength = (dataSizeFieldPosition + 4 + kHeaderBlock - 1) / kHeaderBlock * kHeaderBlock;
     std::unique_ptr<char, TFreeBlock> block(static_cast<char*>(std::aligned_alloc(kHeaderBlock, size_t(headerLength))));
     if (!block)

@@ -47,7 +47,9 @@ void WriteChunkRecords(TRiffWriter& writer, const QList<TChunkRecord>& records, 
                        int64_t* dataSizePosition, int64_t* factPosition, int* index);
 
 // Appends trailing, then rewrites the header of an open WAV file whose data
-// size field and "fact" count (0: none) are at the given offsets. margin is
+// size field and "fact" count (0: none) are at the given offsets. A file of
+// odd length (odd audio) first gets its pad byte, counted in the RIFF or
+// RF64 size; the data size stays dataBytes. margin is
 // what the caller will still append later. RF64 when the file reaches
 // 2^31 - 1 - margin bytes and has "JUNK" at 12; false, with the too-large
 // message through the error hook, beyond 4 GiB without it.

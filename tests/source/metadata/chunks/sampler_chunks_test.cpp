@@ -68,6 +68,22 @@ TEST(SamplerChunksTest, PlayCountsSurviveARoundTrip)
     }
 }
 
+TEST(SamplerChunksTest, EveryPlayCountOfAFileComesBack)
+{
+    // PlayCount is unsigned: the largest values must pass the stored count
+    // (PlayCount - 1) without overflow, both ways.
+    for (const uint32_t playCount : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFFu}) {
+        QByteArray payload(36 + 24, '\0');
+        qToLittleEndian<quint32>(1, payload.data() + 28);
+        qToLittleEndian<quint32>(10, payload.data() + 36 + 12);
+        qToLittleEndian<quint32>(playCount, payload.data() + 36 + 20);
+        const auto sampler = ReadSmplChunk(nullptr, payload);
+        EXPECT_EQ(sampler->loops[0].playCount, int32_t(playCount - 1u)) << playCount;
+        const QByteArray smpl = FindChunk(MakeSamplerChunks(*sampler, 0).smpl, "smpl");
+        EXPECT_EQ(U32At(smpl, 36 + 20), playCount > 0x80000000u ? 0u : playCount) << playCount; // negative as 0
+    }
+}
+
 TEST(SamplerChunksTest, OnlyPresentLoopsAreWritten)
 {
     TSamplerMetaData sampler;

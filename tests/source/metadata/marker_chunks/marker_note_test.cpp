@@ -102,6 +102,31 @@ TEST(MarkerNoteTest, TextsCannotRewriteAttributes)
     EXPECT_EQ(partner->id(), 20);
 }
 
+TEST(MarkerNoteTest, LabelEscaping)
+{
+    // Only line breaks, and a "%" that would read as a code, change.
+    const struct
+    {
+        QByteArray name;
+        QByteArray label;
+    } cases[] = {
+        {"Intro", "Intro"},
+        {"caf\xC3\xA9 100%", "caf\xC3\xA9 100%"},
+        {"a\nb", "a%0Ab"},
+        {"a\r\nb", "a%0D%0Ab"},
+        {"%0A %0a %0D %25 %2", "%250A %250a %250D %2525 %2"},
+        {"%\n", "%%0A"},
+        {"%%25", "%%2525"},
+        {"%0\r", "%0%0D"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeLabelText(c.name), c.label) << c.name.constData();
+        EXPECT_EQ(UnescapeLabelText(c.label), c.name) << c.name.constData();
+    }
+    EXPECT_EQ(UnescapeLabelText("%0a%0d%25%7C%"), "\n\r%%7C%");
+}
+
 TEST(MarkerNoteTest, TextOfNotesAndLabels)
 {
     const struct

@@ -10,6 +10,12 @@ namespace {
 using RiffBytes::Chunk;
 using RiffBytes::Le;
 
+struct TCueMarkerSpec
+{
+    int32_t type;
+    int64_t position;
+};
+
 TMarker* New(const char* name, int64_t position, int32_t type)
 {
     return new TMarker(QString::fromUtf8(name), {}, position, type, 0, 0);
@@ -101,10 +107,55 @@ TEST_F(RiffMarkerChunksTest, WhatIsWritten)
     SetSaveErrorMarkers(true);
     EXPECT_EQ(WriteRiffMarkerChunks(errors).size(), 2);
 
-    TMarkerSequence far;
-    far.insertMarker(New("far", 0x100000010LL, kMarkerGeneric));
-    const QByteArray cue = WriteRiffMarkerChunks(far)[0];
-    EXPECT_EQ(cue.mid(16, 4), Le(0x10, 4)); // the low 32 bits
+}
+
+TEST_F(RiffMarkerChunksTest, MarkersBeyond32BitsStayOutOfTheCueChunk)
+{
+    // A cue point holds 32 bits: a marker beyond them would come back at
+    // another position, so it is left to the broadcast marker chunk. The
+    // note and "ltxt" place a partner by a 32-bit range length.
+    const int64_t last = 0xFFFFFFFFLL;
+    const struct
+    {
+        const char* name;
+        QList<TCueMarkerSpec> markers; // a start's right partner is the marker after it
+        QList<int64_t> cuePoints;
+        QList<int64_t> ranges; // "ltxt" lengths
+    } cases[] = {
+        {"beyond 32 bits alone", {{kMarkerGeneric, last + 0x11}}, {}, {}},
+        {"the last 32-bit position", {{kMarkerGeneric, last}}, {last}, {}},
+        {"the first beyond", {{kMarkerGeneric, 1000}, {kMarkerGeneric, last + 1}}, {1000}, {}},
+        {"a range ending beyond 32 bits", {{kMarkerRegionStart, last - 10}, {kMarkerRegionEnd, last + 10}}, {last - 10},
+         {20}},
+        {"a range longer than 32 bits", {{kMarkerRegionStart, 5}, {kMarkerRegionEnd, last + 10}}, {5}, {}},
+        {"a range beyond 32 bits", {{kMarkerRegionStart, last + 1}, {kMarkerRegionEnd, last + 9}}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        TMarkerSequence sequence;
+        TMarker* previous = nullptr;
+        for (const TCueMarkerSpec& spec : c.markers) {
+            TMarker* marker = sequence.insertMarker(New("m", spec.position, spec.type)).get();
+            if (previous && previous->type() == kMarkerRegionStart)
+                previous->setRightLinkId(marker->id());
+            previous = marker;
+        }
+        const QList<QByteArray> chunks = WriteRiffMarkerChunks(sequence);
+        if (c.cuePoints.isEmpty()) {
+            EXPECT_TRUE(chunks.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(chunks.size(), 2) << c.name;
+        QList<QByteArray> points;
+        for (qsizetype i = 0; i < c.cuePoints.size(); ++i)
+            points.append(CuePoint(uint32_t(i + 1), uint32_t(c.cuePoints[i])));
+        EXPECT_EQ(chunks[0], Cue(points)) << c.name;
+        EXPECT_EQ(chunks[1].count("labl"), c.cuePoints.size()) << c.name;
+        EXPECT_EQ(chunks[1].count("note"), c.cuePoints.size()) << c.name;
+        EXPECT_EQ(chunks[1].count("ltxt"), c.ranges.size()) << c.name;
+        EXPECT_EQ(chunks[1].contains("name2="), !c.ranges.isEmpty()) << c.name;
+        for (const int64_t length : c.ranges)
+            EXPECT_TRUE(chunks[1].contains(Le(uint64_t(length), 4) + "rgn ")) << c.name;
+    }
 }
 
 TEST_F(RiffMarkerChunksTest, RangeWrittenOnceAndReadBackAsTwoMarkers)
@@ -133,6 +184,54 @@ TEST_F(RiffMarkerChunksTest, RangeWrittenOnceAndReadBackAsTwoMarkers)
     EXPECT_EQ(markers->at(1).comment(), u"fade");
     EXPECT_EQ(markers->at(1).leftLinkId(), start->id());
     EXPECT_EQ(IdsOf(records), QList<QByteArray>{"bext"}); // cue and adtl taken
+}
+
+TEST_F(RiffMarkerChunksTest, NamesWithLineBreaksComeBackOnce)
+{
+    // The end's own cue point and the start's note both name the end: the
+    // names must match for the second copy to be dropped.
+    const struct
+    {
+        const char* name;
+        QByteArray label; // as stored
+    } cases[] = {
+        {"two\nlines", "two%0Alines"},
+        {"cr\r\nlf\r", "cr%0D%0Alf%0D"},
+        {"\n", "%0A"},
+        {"100% done", "100% done"},
+        {"literal %0A and %0d", "literal %250A and %250d"},
+        {"50%25", "50%2525"},
+        {"%%0A\n%", "%%250A%0A%"},
+    };
+    for (const auto& c : cases) {
+        TMarkerSequence sequence;
+        const TRetainPtr<TMarker> start = sequence.insertMarker(New("Verse", 100, kMarkerRegionStart));
+        const TRetainPtr<TMarker> end = sequence.insertMarker(New(c.name, 600, kMarkerRegionEnd));
+        start->setRightLinkId(end->id());
+        sequence.insertMarker(New(c.name, 900, kMarkerGeneric));
+        const QList<QByteArray> chunks = WriteRiffMarkerChunks(sequence);
+        ASSERT_EQ(chunks.size(), 2) << c.name;
+        EXPECT_EQ(chunks[1].count(Le(2, 4) + c.label + '\0'), 1) << c.name; // the end's label
+
+        TChunkRecords records = RecordsOf(chunks);
+        const TRetainPtr<TMarkerSequence> markers = read(records);
+        ASSERT_EQ(markers->count(), 3) << c.name;
+        EXPECT_EQ(markers->at(1).name(), QString::fromUtf8(c.name)) << c.name;
+        EXPECT_EQ(markers->at(1).id(), end->id()) << c.name;
+        EXPECT_EQ(markers->at(2).name(), QString::fromUtf8(c.name)) << c.name;
+    }
+}
+
+TEST_F(RiffMarkerChunksTest, LabelsOfOtherApplicationsAreNotUnescaped)
+{
+    // Without the program's note a label is read as it stands, up to a line break.
+    TChunkRecords records = RecordsOf({Cue({CuePoint(1, 10), CuePoint(2, 20)}),
+                                       Adtl(Label(1, "x%0Ay") + Label(2, "50%25 off\nmore")
+                                            + Chunk("note", Le(2, 4) + "a note"))});
+    const TRetainPtr<TMarkerSequence> markers = read(records);
+    ASSERT_EQ(markers->count(), 2);
+    EXPECT_EQ(markers->at(0).name(), u"x%0Ay");
+    EXPECT_EQ(markers->at(1).name(), u"50%25 off");
 }
 
 TEST_F(RiffMarkerChunksTest, TypePrefixesInLabels)

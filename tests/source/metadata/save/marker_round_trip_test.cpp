@@ -207,15 +207,90 @@ TEST_P(MarkerRoundTripTest, EveryChannelSelection)
     }
 }
 
-TEST_P(MarkerRoundTripTest, PositionsBeyond32Bits)
+TEST_P(MarkerRoundTripTest, MarkersBeyond32BitsComeBackOnceAtTheirPositions)
 {
+    // Cue points hold 32 bits, the broadcast chunk 64. With cue chunks alone
+    // a marker beyond 32 bits has no place in the file and is not written;
+    // the end of a range that starts within them comes back through the
+    // start's note and range length, as long as that length fits 32 bits.
+    const int64_t last = 0xFFFFFFFFLL;
+    const struct
+    {
+        const char* name;
+        int32_t type;
+        int64_t position;
+        bool withCueAlone;
+    } markers[] = {
+        {"near", kMarkerGeneric, 1000, true},
+        {"last", kMarkerGeneric, last, true},
+        {"first beyond", kMarkerGeneric, last + 1, false},
+        {"far", kMarkerGeneric, 0x123456789LL, false},
+        {"Start", kMarkerRegionStart, last - 0x100, true},
+        {"End", kMarkerRegionEnd, last + 0x100, true},
+        {"Far start", kMarkerRegionStart, 0x200000000LL, false},
+        {"Far end", kMarkerRegionEnd, 0x200001000LL, false},
+        {"Long", kMarkerLoopStart, 100, true},
+        {"Long end", kMarkerLoopEnd, last + 0x200, false},
+    };
     TRetainPtr<TMarkerSequence> original(new TMarkerSequence());
-    original->insertMarker(new TMarker(QStringLiteral("far"), {}, 0x123456789LL, 0, 0, 0));
+    TRetainPtr<TMarker> start;
+    for (const auto& m : markers) {
+        const TRetainPtr<TMarker> marker =
+            original->insertMarker(new TMarker(QString::fromLatin1(m.name), {}, m.position, m.type, 0, 0));
+        if (start && PartnerMarkerType(m.type) == start->type()) {
+            start->setRightLinkId(marker->id());
+            marker->setLeftLinkId(start->id());
+        }
+        start = marker;
+    }
     const TRetainPtr<TMarkerSequence> read = throughFile(original);
-    // Cue points hold 32 bits; the broadcast chunk 64, and it comes second.
-    const int64_t expected = GetParam() == EWriters::Cue ? 0x23456789LL : 0x123456789LL;
-    ASSERT_GE(read->count(), 1);
-    EXPECT_EQ(read->at(read->count() - 1).position(), GetParam() == EWriters::Both ? 0x123456789LL : expected);
+
+    const auto find = [&](const QString& name) -> const TMarker* {
+        const TMarker* found = nullptr;
+        for (qsizetype i = 0; i < read->count(); ++i) {
+            if (read->at(i).name() == name) {
+                EXPECT_FALSE(found) << name.toStdString() << " comes back twice";
+                found = &read->at(i);
+            }
+        }
+        return found;
+    };
+    qsizetype expected = 0;
+    for (const auto& m : markers) {
+        const TMarker* got = find(QString::fromLatin1(m.name));
+        if (GetParam() == EWriters::Cue && !m.withCueAlone) {
+            EXPECT_FALSE(got) << m.name;
+            continue;
+        }
+        ++expected;
+        ASSERT_TRUE(got) << m.name;
+        EXPECT_EQ(got->position(), m.position) << m.name;
+        EXPECT_EQ(got->type(), m.type) << m.name;
+    }
+    EXPECT_EQ(read->count(), expected);
+    // A range across the 32-bit line keeps its links.
+    const TMarker* rangeStart = find(QStringLiteral("Start"));
+    const TMarker* rangeEnd = find(QStringLiteral("End"));
+    ASSERT_TRUE(rangeStart && rangeEnd);
+    EXPECT_EQ(rangeStart->rightLinkId(), rangeEnd->id());
+    EXPECT_EQ(rangeEnd->leftLinkId(), rangeStart->id());
+}
+
+TEST_P(MarkerRoundTripTest, NamesWithLineBreaksComeBackOnce)
+{
+    const char* const names[] = {"Verse\nA", "Verse\r\nend %0A", "two\nlines\r"};
+    TRetainPtr<TMarkerSequence> original(new TMarkerSequence());
+    const TRetainPtr<TMarker> start =
+        original->insertMarker(new TMarker(QString::fromUtf8(names[0]), {}, 100, kMarkerRegionStart, 0, 0));
+    const TRetainPtr<TMarker> end =
+        original->insertMarker(new TMarker(QString::fromUtf8(names[1]), {}, 600, kMarkerRegionEnd, 0, 0));
+    start->setRightLinkId(end->id());
+    end->setLeftLinkId(start->id());
+    original->insertMarker(new TMarker(QString::fromUtf8(names[2]), {}, 900, kMarkerGeneric, 0, 0));
+    const TRetainPtr<TMarkerSequence> read = throughFile(original);
+    ASSERT_EQ(read->count(), 3);
+    for (qsizetype i = 0; i < read->count(); ++i)
+        EXPECT_EQ(read->at(i).name(), QString::fromUtf8(names[i])) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, MarkerRoundTripTest,

@@ -2,6 +2,7 @@
 
 #include "source/metadata/chunks/chunk_list.h"
 #include "source/metadata/chunks/chunk_records.h"
+#include "source/metadata/chunks/info_list.h"
 #include "source/metadata/metadata_hooks.h"
 #include "source/metadata/wave/wave_format.h"
 #include "source/metadata/wave/wave_reader.h"
@@ -11,12 +12,15 @@
 #include "foundation/files/file.h"
 #include "foundation/system/exception.h"
 #include "tests/source/metadata/riff_bytes.h"
+#include "tests/source/metadata/tool_run.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_files.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 
@@ -338,6 +342,90 @@ TEST_F(WaveWriterTest, FinishingSmallFiles)
         EXPECT_EQ(U32(bytes, 52), 12u);
         EXPECT_EQ(U32(bytes, 44), c.factCount);
         EXPECT_EQ(bytes.right(12), Chunk("cue ", "cues"));
+        QFile::remove(file);
+    }
+}
+
+TEST_F(WaveWriterTest, OddAudioGetsItsPadByteBeforeTheTrailingChunks)
+{
+    // 8-bit mono: the data chunk holds as many bytes as frames.
+    const QByteArray info = MakeChunk(MakeInfoList({{"INAM", "Odd"}}), "LIST", "INFO");
+    const struct
+    {
+        const char* name;
+        bool placeholder;
+        int64_t frames;
+        QByteArray trailing;
+        int64_t margin; // the whole range: RF64 at once
+        bool fileLayer;
+        // expected
+        int pad;
+        QByteArray id;
+    } cases[] = {
+        {"odd audio, a trailing chunk", false, 3, info, 0, false, 1, "RIFF"},
+        {"odd audio, nothing trailing", false, 3, {}, 0, false, 1, "RIFF"},
+        {"odd audio through the file layer", false, 5, info, 0, true, 1, "RIFF"},
+        {"odd audio turned RF64", true, 3, info, 0x7FFFFFFF, false, 1, "RF64"},
+        {"even audio", false, 4, info, 0, false, 0, "RIFF"},
+    };
+    const TSamplePattern pattern(kFormatUInt8, 1, 8000);
+    for (const auto& c : cases) {
+        MetaDataHooks().riff64 = c.placeholder;
+        const QString file = path(QStringLiteral("odd.wav"));
+        TChunkRecords records;
+        int64_t dataOffset = 0;
+        int64_t dataSizePosition = 0;
+        WriteWaveHeader(file, records, pattern, &dataOffset, &dataSizePosition, nullptr, nullptr);
+        {
+            QFile audio(file);
+            ASSERT_TRUE(audio.open(QIODevice::Append)) << c.name;
+            audio.write(QByteArray(qsizetype(c.frames), '\x80'));
+        }
+        {
+            TFile target(file, TFileOpenMode(EOpenFlag::ReadWrite));
+            if (c.fileLayer) {
+                ASSERT_TRUE(FinishWaveHeaderForFileLayer(target, c.frames, c.frames, c.trailing, c.margin)) << c.name;
+            } else {
+                ASSERT_TRUE(FinishWaveHeader(target, dataSizePosition, 0, uint64_t(c.frames), uint64_t(c.frames),
+                                             c.trailing, c.margin))
+                    << c.name;
+            }
+        }
+        const QByteArray bytes = ReadAll(file);
+        const int64_t dataEnd = dataOffset + c.frames;
+        EXPECT_EQ(bytes.size(), dataEnd + c.pad + c.trailing.size()) << c.name;
+        if (c.pad && bytes.size() > dataEnd) {
+            EXPECT_EQ(bytes.at(qsizetype(dataEnd)), '\0') << c.name;
+        }
+        EXPECT_EQ(bytes.right(c.trailing.size()), c.trailing) << c.name;
+        EXPECT_EQ(bytes.left(4), c.id) << c.name;
+        if (c.id == "RF64") {
+            EXPECT_EQ(U64(bytes, 20), uint64_t(bytes.size() - 8)) << c.name;
+            EXPECT_EQ(U64(bytes, 28), uint64_t(c.frames)) << c.name;
+        } else {
+            EXPECT_EQ(U32(bytes, 4), uint32_t(bytes.size() - 8)) << c.name;
+            EXPECT_EQ(U32(bytes, int(dataSizePosition)), uint32_t(c.frames)) << c.name;
+        }
+
+        TAudioFile audio;
+        {
+            TLogCapture quiet;
+            ReadWaveInfo(audio, file, false, &audio.waveHeader, false, false, nullptr);
+        }
+        EXPECT_EQ(audio.frameCount(), c.frames) << c.name;
+        TInfoMap read;
+        ParseInfoList(read, FindChunk(audio.formatSpec.properties.attributeBytes, "LIST", "INFO"));
+        EXPECT_EQ(read.value("INAM"), c.trailing.isEmpty() ? "" : "Odd") << c.name;
+
+        if (!ToolRun::FfprobePath().isEmpty()) {
+            QString failure;
+            const QJsonObject probe = ToolRun::Probe(file, &failure);
+            ASSERT_FALSE(probe.isEmpty()) << c.name << ": " << failure.toStdString();
+            EXPECT_EQ(probe.value(u"streams").toArray().at(0).toObject().value(u"duration_ts").toInt(), c.frames)
+                << c.name;
+            const QJsonObject tags = probe.value(u"format").toObject().value(u"tags").toObject();
+            EXPECT_EQ(tags.value(u"title").toString(), QString::fromLatin1(c.trailing.isEmpty() ? "" : "Odd")) << c.name;
+        }
         QFile::remove(file);
     }
 }
