@@ -83,6 +83,14 @@ struct TRenderedFileRequest
     QVariant location;
 };
 
+// The general preferences of the alarm after long tasks.
+struct TAlarmPreferences
+{
+    bool afterLongTask = false; // "PlayAlarmAfterLongTask"
+    bool blockingOnly = false;  // "AlarmForBlockingTasksOnly"
+    int minimumSeconds = 0;     // "AlarmTimeAsSeconds"
+};
+
 struct TAppServices
 {
     // --- documents ---
@@ -91,6 +99,8 @@ struct TAppServices
     // The document manager's document of that id; null when none.
     std::function<TDocumentRef(int64_t id)> documentById;
     std::function<int64_t(const TDocument*)> documentId; // 0
+    // The document as the Qt object views and signals know it; null.
+    std::function<QObject*(TDocument*)> documentObject;
     std::function<void(TDocument*, bool end, int32_t value, int64_t key)> backgroundRegistration;
     std::function<bool(const TDocument*)> isAudioObject; // false
     // The channel count of an audio object; 0 for another document.
@@ -110,6 +120,28 @@ struct TAppServices
     std::function<TMarkersRef(const TDocument*)> currentMarkers; // null
     // The recent-files history under a document type name, with a time and a kind.
     std::function<void(const QString& path, const QString& typeName, int64_t time, int kind)> addToFileHistory;
+    // An audio file opened as a document without a window; null on failure.
+    std::function<TDocumentRef(const QString& path)> openFileWithoutWindow;
+    std::function<int64_t(const TDocument*)> documentLength; // 0
+    // The first and last frames of the whole document; (0, -1) when none.
+    std::function<QPair<int64_t, int64_t>(const TDocument*)> documentRange;
+    // A new audio-file document holding frames first to last of another.
+    std::function<TDocumentRef(const TDocument*, const QString& title, int64_t first, int64_t last)>
+        copyRegionToNewWave; // null
+    std::function<QString(const QObject* document)> documentTitle; // the object's name
+    // The open montages and the audio-file documents one of them uses.
+    std::function<QList<QObject*>()> openMontages;                     // none
+    std::function<QList<QObject*>(QObject* montage)> montageAudioFiles; // none
+    // The user's choice among documents (a selection dialog in a mode).
+    std::function<QList<QObject*>(QWidget* parent, const QList<QObject*>& documents, int mode)>
+        selectDocuments; // none
+    // The audio-file document of that file reloads it; the montages that use
+    // it refresh their clips.
+    std::function<void(const QString& path)> reloadRenderedFile;
+    std::function<bool(const QObject*)> isMontage;             // false
+    std::function<bool(const QObject*)> isWaveDocument;        // false
+    std::function<bool(const QObject*)> montageEffectsCreated; // true
+    std::function<void(QObject* montage)> createMontageEffects;
 
     // --- rendering, files and markers ---
     std::function<TDocumentRef(const TWriteBackRequest&)> writeBackRendering; // null
@@ -125,9 +157,21 @@ struct TAppServices
     // --- montages ---
     std::function<TDocumentRef(const TNewMontageRequest&)> createNewMontage; // null
     std::function<TDocumentRef(const QString& montage, const QString& cuePath)> importCueSheet; // null
+    // Clears the montage clipboard; whether it held something.
+    std::function<bool()> clearMontageClipboard;
 
     // --- playback, recording, devices ---
     std::function<void(int flag)> stopPlayback;
+    std::function<bool()> isPlaying;             // false
+    std::function<QObject*()> playingDocument;   // null
+    // The transport's loop option for the kind of the document.
+    std::function<bool(const QObject* document)> isLoopOn; // false
+    // Playback restarts from the document's playback position (its edit
+    // cursor when it does not play).
+    std::function<void(QObject* document)> storeRestartPosition;
+    // The recording dialog's state; 2 while recording.
+    std::function<int()> recordingState; // -1
+    std::function<void()> playAlarmSound;
     std::function<bool()> isRecording; // false
     std::function<void()> showRecordingWindow;
     std::function<void()> closeRecordingWindow;
@@ -152,15 +196,25 @@ struct TAppServices
 
     // --- remote control ---
     std::function<void()> sequencerPoll;
+    // The remote control's modifier mask and one of its bits.
+    std::function<uint32_t()> remoteModifierWord;               // 0
+    std::function<void(int bit, bool on)> setRemoteModifierBit;
+    // Sends a parameter's current value to the devices.
+    std::function<void(const QByteArray& context, const QByteArray& name)> sendParameterFeedback;
+    // Sends the current values of those parameters (every one of the
+    // context for an empty list).
+    std::function<void(const QByteArray& context, const QList<QByteArray>& names)> refreshRemoteParameters;
+    std::function<bool()> masterSectionBypassed; // false
+    std::function<void()> toggleMasterSectionBypass;
     // The keyboard's modifier bits (1 Shift, 2 Alt, 4 Control, 8 Meta)
     // combined with remote control's own held buttons. Any thread.
     std::function<void(uint32_t keyboardBits)> setRemoteKeyboardModifiers;
 
     // --- periodic steps of other layers (10 Hz) ---
     std::function<void()> flushLogging;
-    std::function<void()> refreshStudioEqContext;
-    // Moves the remote-controlled cursor one step (the modifier mode given).
-    std::function<void(int modifierMode)> stepRemoteCursorMove;
+    // Moves the cursor of the audio object's view one step: direction 1
+    // forwards, 2 backwards.
+    std::function<void(QObject* audioObject, int direction, int modifierMode)> stepCursorMove;
     // The montages' periodic step, once a minute while a window is active.
     std::function<void(int64_t now)> montagePeriodicStep;
     std::function<void()> widgetUtilitiesStep;
@@ -202,5 +256,32 @@ struct TAppServices
     std::function<bool(QWidget*)> takesTextInput;             // false: only the Qt text widgets
     // The hand-over of a "protocol-uri" value to the service that asked for it.
     std::function<void(const QString& value)> handleProtocolUri;
+
+    // --- views, preferences and dialogs of other layers ---
+    std::function<TAlarmPreferences()> alarmPreferences;     // no alarm
+    std::function<bool()> waveDisplaysFileExtensions;        // false
+    std::function<void(int page)> openBackstagePage;
+    // The plug-in window whose caption bar was pressed last, while it exists.
+    std::function<QWidget*()> pressedPluginWindow;           // null
+    // The modal dialog of text variables and snippets on a page.
+    std::function<void(QWidget* parent, const QByteArray& page)> showVariablesDialog;
+    // The name of the plug-in registered under a key; empty when none is.
+    std::function<QString(const QString& key)> pluginName;
+    // The active audio-file and montage views (their view widgets); null.
+    std::function<QWidget*()> activeWaveView;
+    std::function<QWidget*()> activeMontageView;
+    // The main window's control window is the active top-level window.
+    std::function<bool()> controlWindowActive;                // false
+    std::function<bool(const QObject* view)> isWaveView;      // false
+    std::function<bool(const QObject* view)> isMontageView;   // false
+    // The notification centres: the current view, and the active view.
+    std::function<void(QObject* view)> setWaveCurrentView;
+    std::function<void(QObject* view)> setMontageCurrentView;
+    std::function<void(QObject* view)> setActiveView;         // both centres and the edit area
+    std::function<void(QObject* view)> announceNewActiveView; // the document manager's signal
+    // The type of the main edit area's current document; empty.
+    std::function<QString()> editAreaCurrentType;
+    std::function<bool(const QString& typeName)> projectHasActiveDocumentOfType; // false
+    std::function<bool(const QString& typeName)> fileGroupsHoldDocumentOfType;   // false
 };
 TAppServices& AppServices();

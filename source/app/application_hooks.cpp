@@ -15,6 +15,7 @@
 #include "lib.qtx/source/application/message_box.h"
 #include "platform/ipc/remote_listener.h"
 #include "source/app/app_services.h"
+#include "source/app/application_parameters.h"
 #include "source/app/event_filter.h"
 #include "source/app/main_thread_messages.h"
 #include "source/app/service_steps.h"
@@ -127,10 +128,10 @@ void TKorvaneApplication::onTenthSecondTick()
             qCInfo(LogMidi).noquote() << QString::asprintf("Midi Received: %08X", word);
     }
     RepostPendingOpen(ElapsedMilliseconds(), m_lastPendingOpenTake);
-    if (StudioEqChangedFlag().exchange(false) && services.refreshStudioEqContext)
-        services.refreshStudioEqContext();
-    if (services.stepRemoteCursorMove)
-        services.stepRemoteCursorMove(modifierMode());
+    if (StudioEqChangedFlag().exchange(false))
+        RefreshStudioEqContext();
+    if (QObject* moving = m_cursorMoveTarget.data(); moving && m_cursorMoveDirection != 0 && services.stepCursorMove)
+        services.stepCursorMove(moving, m_cursorMoveDirection, modifierMode());
     if (services.montagePeriodicStep) {
         const int64_t now = ElapsedMilliseconds();
         const QWidget* active = QApplication::activeWindow();
@@ -345,18 +346,6 @@ bool TKorvaneApplication::notify(QObject* receiver, QEvent* event)
     const bool result = TGuiApplication::notify(receiver, event);
     m_eventFilter->afterDelivery(event);
     return result;
-}
-
-void TKorvaneApplication::TrackFocusedToolWindow()
-{
-    QWidget* found = nullptr;
-    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        if (widget->inherits("TToolWindow")) {
-            found = widget;
-            break;
-        }
-    }
-    m_focusedToolWindow = found;
 }
 
 void TKorvaneApplication::DropTransientPopup()

@@ -23,19 +23,6 @@ QStringList NonBlankLines(const TPath& path)
 
 } // namespace
 
-int commandLineStartupSetup = 0;
-
-QString& CommandLineLayoutName()
-{
-    static QString name;
-    return name;
-}
-
-void setCommandLineLayoutName(const QString& name)
-{
-    CommandLineLayoutName() = name;
-}
-
 TAcceptanceTestOptions& AcceptanceTestOptions()
 {
     static TAcceptanceTestOptions options;

@@ -4,17 +4,14 @@
 // layout to restore or apply at start and the acceptance-test requests.
 // Written during the start-up, read afterwards; main thread.
 
+// The layout requests go to the main window's start-up procedure
+// (commandLineStartupSetup, setCommandLineLayoutName).
+
+#include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/command_line_results.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-// 0 nothing; 5 restore the factory general layout; 4 restore the default one.
-extern int commandLineStartupSetup;
-
-// The general layout preset given with "layout", for the main window.
-QString& CommandLineLayoutName();
-void setCommandLineLayoutName(const QString& name);
 
 struct TAcceptanceTestOptions
 {

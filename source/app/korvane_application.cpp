@@ -14,8 +14,12 @@
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/codecs/builtin_entries.h"
 #include "source/metadata/metadata_hooks.h"
+#include "lib.qtx/source/actions/action_informer.h"
+#include "lib.qtx/source/actions/command_tables.h"
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/command_line_parser.h"
+#include "lib.qtx/source/application/common_words.h"
+#include "lib.qtx/source/application/translator.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/application/rich_text.h"
@@ -24,9 +28,11 @@
 #include "platform/modules/shared_graphics_factory.h"
 #include "lib.qtx/source/application/value_types.h"
 #include "platform/ipc/remote_listener.h"
+#include "source/app/audio_clipboard.h"
 #include "source/app/command_line_requests.h"
 #include "source/app/command_line_switches.h"
 #include "source/app/event_filter.h"
+#include "source/app/korvane_action_informer.h"
 #include "source/app/orders.h"
 #include "source/app/protocol_uri.h"
 #include "source/app/startup_switches.h"
@@ -36,7 +42,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
-#include <QtCore/QTranslator>
 #include <QtNetwork/QNetworkReply>
 
 #include <sys/resource.h>
@@ -122,6 +127,10 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
     commandFeatureE = false;
 
     installTranslations();
+    FillCommonTexts(commonTexts);
+    m_actionInformer = std::make_unique<TKorvaneActionInformer>();
+    SetActionInformer(m_actionInformer.get());
+    RegisterProgramCommandTables();
     RegisterFrameType();
     RunValueTypeRegistrations();
 
@@ -145,6 +154,9 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
     m_tickRateChannel = TRetainPtr<TLogChannel<TLogEntry<double>>>(
         new TLogChannel<TLogEntry<double>>(LogGuiTimers(), "GuiTimers", kTickRateEntries));
     RegisterLogChannel(CurrentAsyncLogger(), m_tickRateChannel);
+
+    connect(&AudioClipboard(), &TAudioClipboard::signalUpdatedClipboard, this,
+            [this] { emit signalUpdatedAudioClipboard(); });
 }
 
 TKorvaneApplication::~TKorvaneApplication()
@@ -152,6 +164,8 @@ TKorvaneApplication::~TKorvaneApplication()
     {
         const TScopedLogMarker marker(LogQuitting(), "~TKorvaneApplication");
     }
+    SetActionInformer(nullptr);
+    m_blinkSubscription.disconnect();
     if (m_componentFactory)
         m_componentFactory->release();
     gKorvaneApplication.store(nullptr, std::memory_order_release);
@@ -160,13 +174,16 @@ TKorvaneApplication::~TKorvaneApplication()
 void TKorvaneApplication::installTranslations()
 {
     const QLocale locale{QLocale::Language(language())};
-    auto* translator = new QTranslator(this);
     const QString programFolder = appSettings() ? appSettings()->programFolder : QCoreApplication::applicationDirPath();
     const QString folder = TPath(programFolder, QStringLiteral("Translations")).toSystemPath();
-    if (translator->load(QStringLiteral("app_") + locale.name(), folder))
-        installTranslator(translator);
-    else
+    auto* translator = new TTranslator(this, locale.language() == QLocale::English);
+    // Without its catalogue the program speaks English, placeholders replaced.
+    if (!translator->load(QStringLiteral("app_") + locale.name(), folder) && !translator->isPassThrough()) {
         delete translator;
+        translator = new TTranslator(this, true);
+    }
+    m_translator = translator;
+    installTranslator(translator);
 }
 
 // --- start and stop ---
@@ -190,6 +207,7 @@ void TKorvaneApplication::PostCtorInit()
     InitFioPlugins();
     InitAudioFileFormat();
     UpdateSystemPriority();
+    CreateMenuSeedActions();
     {
         const TScopedLogMarker step(LogStartup(), "Graphics::GraphicsFactory");
         Halvorn::Graphics::createSharedGraphicsFactory();
@@ -200,9 +218,10 @@ void TKorvaneApplication::PostCtorInit()
             m_componentFactory->release();
         m_componentFactory = new Halvorn::VerOdozava::ComponentFactory(std::vector<std::string>{});
     }
-    GlobalFileBufferPool().setupLogChannels();
     if (!StartupSwitches().noExchange)
         InitRemoteTrigger();
+    GlobalFileBufferPool().setupLogChannels();
+    StartCursorBlinkTimer();
 }
 
 void TKorvaneApplication::PreDtorDeinit()
@@ -215,11 +234,13 @@ void TKorvaneApplication::PreDtorDeinit()
     executePendingOrders();
     qCInfo(LogQuitting) << "PreDtorDeinit 2";
     qCInfo(LogQuitting) << "PreDtorDeinit 3";
+    AudioClipboard().updateExportState();
     qCInfo(LogQuitting) << "PreDtorDeinit 4";
     PumpEventLoop("void __cdecl TKorvaneApplication::preDtorDeinit(void)", 1, QEventLoop::ExcludeUserInputEvents);
     executePendingOrders();
     qCInfo(LogQuitting) << "PreDtorDeinit 5";
     qCInfo(LogQuitting) << "PreDtorDeinit 6";
+    AudioClipboard().clear();
     qCInfo(LogQuitting) << "PreDtorDeinit 7";
     EndFioPlugins();
     for (int step = 8; step <= 12; ++step)
@@ -440,6 +461,12 @@ ECommandLineResults TKorvaneApplication::interpretCommandLineTokens(const QStrin
     return m_parser->parse();
 }
 
+void TKorvaneApplication::appendPendingFile(const QString& path)
+{
+    // An absolute path: never taken for a switch.
+    m_pendingArguments.append(QFileInfo(path).absoluteFilePath());
+}
+
 ECommandLineResults TKorvaneApplication::_processPendingCommandLine()
 {
     const QStringList arguments = std::exchange(m_pendingArguments, QStringList());
@@ -520,7 +547,7 @@ void TKorvaneApplication::_onAllCommandLineTaglessParameterFound(const QStringLi
         return;
     }
     if (!files.isEmpty())
-        qCInfo(LogCommandLine) << "File edited for the sequencer:" << files.first();
+        _OpenFromSequencer(files.first());
 }
 
 void TKorvaneApplication::_onCommandLineParseError(const QString& text)

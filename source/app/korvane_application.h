@@ -40,8 +40,11 @@ class ComponentFactory;
 
 class QNetworkReply;
 class TCommandLineParser;
+class TControllableParameter;
+class TKorvaneActionInformer;
 class TKorvaneEventFilter;
 class TPollingThread;
+class TTranslator;
 
 // Steps of the 100 Hz hook that belong to other layers, in this order:
 // the audio engine's notifications, the playback tracker, remote control.
@@ -108,6 +111,47 @@ public:
     TPeriodicSteps& periodicSteps() { return m_periodicSteps; }
     void onPeriodicTick() override;
 
+    // --- the parameters of the context "Global" that controllers drive ---
+    // A new value from a controller (the mode is the controller's).
+    void setParameterValue(const TControllableParameter& parameter, double value, int mode);
+    void triggerParameter(const TControllableParameter& parameter);
+    // The value the controllers read back; -1.0 for a key it does not know.
+    double parameterValue(const TControllableParameter& parameter) const;
+    // The continuous cursor move of an audio object (direction 1 forwards,
+    // 2 backwards, 0 stops); the 10 Hz hook steps it.
+    void SetCursorMove(QObject* object, int direction);
+    QObject* cursorMoveTarget() const { return m_cursorMoveTarget.data(); }
+    int cursorMoveDirection() const { return m_cursorMoveDirection; }
+
+    // --- the sequencer link ---
+    // The document (its Qt object) edited for the sequencer; null when none.
+    const void* sequencerEditedFile() const { return m_sequencerEditedFile; }
+
+    // --- files, menus, views and windows ---
+    void onLongTaskFinished(int seconds, int blocking) override;
+    bool isPresetPathOffered(const QString& path, int kind) const override;
+    QPair<QStringList, QStringList> categoryLists(int number) const override;
+    bool showsFileExtension(const QString& typeName) const override;
+    void onMouseButtonEvent(int type) override;
+    void onWidgetShown(QWidget* widget) override;
+    QObject* wheelFallbackTarget() override;
+    bool isActionShownInMenu(const QByteArray& key, const QByteArray& menuPath) const override;
+    QMenu* audioFilesInMontagesMenu(QWidget* parent, const QString& typeName, int mode,
+                                    std::function<void(const QList<QObject*>&)> callable) override;
+    void showBackstageDefaultPage() override;
+    bool addContextMenuItems(QMenu* menu, int context, QObject* object, int options) override;
+    QWidget* focusFrameWindow() const override;
+    QString colorSchemeFolderName(int schemeId) const override;
+    int screenClass() const override;
+    int FindDockWindowSortIndex(const QByteArray& name) const override;
+    void onSystemClipboardChanged() override;
+    // The four actions the application owns (three "Edit..." entries of the
+    // text variables and a separator), made once.
+    void CreateMenuSeedActions();
+    QAction* ownAction(const QByteArray& key) const { return m_ownActions.value(key); }
+    // A file the system asks to open joins the pending arguments.
+    void appendPendingFile(const QString& path) override;
+
     // --- hooks of the application core and the GUI application ---
     bool canQuit(bool interactive) override;
     void onTenthSecondTick() override;
@@ -143,6 +187,10 @@ public:
     // Releases the audio driver when another program broadcasts that it needs it.
     void InitRemoteTrigger();
     void BlinkEditCursor();
+    // Subscribes BlinkEditCursor to the master timer at the rate of
+    // "editCursorBlinkTimeout" (none for 0).
+    void StartCursorBlinkTimer();
+    TTranslator* translator() const { return m_translator; }
     static QString GetDefaultDocumentFolder(int kind);
 
     // --- settings synchronisation and start-up steps ---
@@ -187,6 +235,14 @@ public slots:
     void _LinkActivated(QPointer<QWidget> widget, QString key, QString target);
     void _DropOutDetected();
     void _LatencyChanged();
+    // The sequencer link and deferred application slots.
+    void _OnRenderedSequencerProject(QString renderedFilePath);
+    void _OpenFromSequencer(QString fn);
+    void _CancelFromSequencer();
+    void _InstantiateMontageEffects(QVariant docId);
+    void _StopThenPlayAgain();
+    void _CleanupOnDocDestruction(QObject* document);
+    void _PostAudioConnectionConfigWarning();
 
 private slots:
     void _onStartParsingCommandLine();
@@ -204,6 +260,7 @@ private:
     void requestExit();
     void installTranslations();
     void measureTickRate();
+    void setSequencerEditedFile(const void* identity);
 
     TSettingsSyncOptions m_syncOptions;
     QPointer<QWidget> m_focusedToolWindow;
@@ -226,6 +283,14 @@ private:
     TRetainPtr<TLogChannel<TLogEntry<double>>> m_tickRateChannel;
     int64_t m_lastTickRateMeasure = 0;
     int m_startupExitCode = 0;
+    std::unique_ptr<TKorvaneActionInformer> m_actionInformer;
+    TTranslator* m_translator = nullptr;
+    TSubjectConnection m_blinkSubscription;
+    QPointer<QObject> m_cursorMoveTarget;
+    int m_cursorMoveDirection = 0;
+    const void* m_sequencerEditedFile = nullptr;
+    QMap<int, QPair<QStringList, QStringList>> m_categoryLists; // nothing adds to it
+    QMap<QByteArray, QAction*> m_ownActions;
     bool m_drovarnContext = false;
     bool m_additionalInstance = false;
     bool m_displayAvailable = true;

@@ -12,6 +12,8 @@
 #include "foundation/paths/path.h"
 #include "foundation/system/run_mode.h"
 #include "foundation/threads/single_shot_thread_executor.h"
+#include "lib.qtx/source/actions/install_action_hooks.h"
+#include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/integration_test_runner.h"
@@ -19,7 +21,6 @@
 #include "lib.qtx/source/application/test_mode.h"
 #include "source/app/korvane_application.h"
 #include "source/app/older_settings.h"
-#include "source/app/placeholder_window.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -27,7 +28,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QMainWindow>
 
 #include <atomic>
 #include <cstdio>
@@ -137,9 +137,14 @@ TKorvaneMain::TKorvaneMain(int argc, char** argv)
 TKorvaneMain::~TKorvaneMain()
 {
     // Whatever run left behind goes in the order deinit uses.
-    m_mainWindow.reset();
+    delete m_mainWindow.data();
     m_settingsHolder.reset();
     m_application.reset();
+}
+
+TAppMainWindow* TKorvaneMain::mainWindow() const
+{
+    return m_mainWindow.data();
 }
 
 int TKorvaneMain::run()
@@ -153,6 +158,9 @@ int TKorvaneMain::run()
     // the start-up ends the process without its quit sequence.
     const bool quitBySignals = TestMode == kNoTestMode || TestMode == kIntegrationUiTestMode;
     const TQuitSignalScope quitSignals(quitBySignals);
+    // The commands library takes its place in the application's hooks
+    // before the application exists.
+    InstallActionHooks();
     createApplication();
 
     if (TestMode == kNoTestMode) {
@@ -349,6 +357,7 @@ bool TKorvaneMain::init()
 bool TKorvaneMain::initWithGui()
 {
     const TScopedLogMarker marker(LogStartup(), "TKorvaneMain::initWithGui");
+    m_application->maybeSplahScreen();
     m_application->possiblyImportOldAppSettings(OlderVersionNames(), m_startupOptions.settingsFolderName);
     m_application->SyncSettings();
     m_application->setupFactoryDocTemplates();
@@ -378,11 +387,15 @@ void TKorvaneMain::initGlobalObjects()
 
 void TKorvaneMain::createMainWindow()
 {
-    // The placeholder stands in until the main workspace exists.
-    m_mainWindow = CreatePlaceholderMainWindow();
-    m_application->setMainWindow(m_mainWindow.get());
-    m_mainWindow->show();
-    // The late pass over the command line, once the event loop runs.
+    TAppMainWindow* window = CreateApplicationMainWindow();
+    m_mainWindow = window;
+    m_application->setMainWindow(window);
+    // The native window exists before anything is shown.
+    window->winId();
+    QObject::connect(m_application.get(), &QGuiApplication::lastWindowClosed, m_application.get(),
+                     &TGuiApplication::_LastWindowClosed);
+    // The late pass over the command line, after the main window's start-up
+    // procedure (queued before it).
     DelayedCall(m_application.get(), "_processPendingCommandLine", 0);
 }
 
@@ -393,7 +406,7 @@ void TKorvaneMain::deinit()
     m_application->PreDtorDeinit();
     EndGlobalServices();
     m_settingsHolder.reset(); // writes the settings in a regular run
-    m_mainWindow.reset();
+    delete m_mainWindow.data();
     m_application.reset();
 }
 

@@ -8,10 +8,12 @@
 
 #include "lib.qtx/source/application/startup_options.h"
 
+#include <QtCore/QPointer>
+
 #include <memory>
 #include <vector>
 
-class QMainWindow;
+class TAppMainWindow;
 class TAutoSettingsHolder;
 class TKorvaneApplication;
 
@@ -31,6 +33,7 @@ public:
     int run();
 
     TKorvaneApplication* application() const { return m_application.get(); }
+    TAppMainWindow* mainWindow() const;
     const TStartupOptions& startupOptions() const { return m_startupOptions; }
     int remainingArgumentCount() const { return m_remainingArgumentCount; }
     const std::vector<char*>& testRunnerArguments() const { return m_testRunnerArguments; }
@@ -65,7 +68,8 @@ private:
     std::unique_ptr<TKorvaneApplication> m_application;
     std::unique_ptr<TAutoSettingsHolder> m_settingsHolder;
     std::unique_ptr<TProcessEndingGuard> m_processEndingGuard;
-    std::unique_ptr<QMainWindow> m_mainWindow;
+    // Qt owns the window once it is shown (its close may delete it).
+    QPointer<TAppMainWindow> m_mainWindow;
 };
 
 // Builds the start-up object, runs it and destroys it, also when run throws.

@@ -1,8 +1,11 @@
 #include "lib.qtx/source/actions/application_services.h"
 
+#include "lib.qtx/source/application/common_words.h"
 #include "lib.qtx/source/application/gui_application.h"
+#include "lib.qtx/source/application/hint_texts.h"
 #include "lib.qtx/source/application/rich_text.h"
 #include "lib.qtx/source/application/temp_messages.h"
+#include "lib.qtx/source/application/translator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -21,11 +24,15 @@ int gToolTipDelay = 700;
 
 bool TemporaryMessagesEnabled()
 {
+    if (const TGuiApplication* application = TheGuiApplication())
+        return application->temporaryMessagesEnabled;
     return gTemporaryMessagesEnabled;
 }
 
 void SetTemporaryMessagesEnabled(bool enabled)
 {
+    if (TGuiApplication* application = TheGuiApplication())
+        application->temporaryMessagesEnabled = enabled;
     gTemporaryMessagesEnabled = enabled;
 }
 
@@ -73,10 +80,7 @@ void ShowTempOption(bool activated)
 
 QString ShortcutHintText(const QAction* action)
 {
-    if (!action || action->shortcut().isEmpty())
-        return {};
-    return QCoreApplication::translate("UI", "Shortcut:") + u' '
-        + HtmlBold(action->shortcut().toString(QKeySequence::NativeText));
+    return ::ShortcutHintText(action, ShortcutTextBold);
 }
 
 QString HtmlBulletList(const QString& text)
@@ -108,7 +112,7 @@ QString HtmlBulletList(const QString& text)
 
 QString HtmlFontColor(const QString& text, const QColor& color)
 {
-    return QStringLiteral("<font color=\"%1\">%2</font>").arg(color.name(), text);
+    return ::HtmlFontColor(text, color);
 }
 
 QString NavigationKeySymbol(int key, const QString& prefix, const QString& suffix)
@@ -147,34 +151,31 @@ QString NavigationKeySymbol(int key, const QString& prefix, const QString& suffi
 
 QString ThenSeparator()
 {
-    // The application's translator expands the token; without it, the same
-    // text is built here.
-    const QString token = QStringLiteral("$then$");
-    const QString expanded = QCoreApplication::translate("", "$then$");
-    if (expanded != token)
-        return expanded;
-    return u' ' + QCoreApplication::translate("QShortcut", "then") + u' ';
+    QString text = QStringLiteral("$then$");
+    if (const std::shared_ptr<const TTokenTable> table = TokenTable())
+        ReplaceTokens(text, *table);
+    return text;
 }
 
 QString CommonWord(ECommonWord word)
 {
     switch (word) {
     case ECommonWord::ControlKey:
-        return QCoreApplication::translate("Common", "Control Key", "WindowsOnly");
+        return CommonText(CommonTextControlKey);
     case ECommonWord::WindowsKey:
-        return QCoreApplication::translate("Common", "Windows Key", "WindowsOnly");
+        return CommonText(CommonTextWindowsKey);
     case ECommonWord::AlternateKey:
-        return QCoreApplication::translate("Common", "Alternate Key", "WindowsOnly");
+        return CommonText(CommonTextAlternateKey);
     case ECommonWord::ShiftKey:
-        return QCoreApplication::translate("Common", "Shift Key");
+        return CommonText(CommonTextShiftKey);
     case ECommonWord::Ctrl:
-        return QCoreApplication::translate("Common", "Ctrl", "WindowsOnly");
+        return CommonText(CommonTextCtrl);
     case ECommonWord::Win:
-        return QCoreApplication::translate("Common", "Win", "WindowsOnly");
+        return CommonText(CommonTextWin);
     case ECommonWord::Alt:
-        return QCoreApplication::translate("Common", "Alt", "WindowsOnly");
+        return CommonText(CommonTextAlt);
     case ECommonWord::Shft:
-        return QCoreApplication::translate("Common", "Shft");
+        return CommonText(CommonTextShft);
     }
     return {};
 }

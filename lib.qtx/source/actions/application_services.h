@@ -1,10 +1,11 @@
 #pragma once
 
 // Services of the application framework (and two small text and search
-// functions) that the actions need and that the layers below do not offer
-// yet. Each is kept here, behind this one interface, until its owner
-// provides it; the answers follow the running TGuiApplication where there
-// is one and are neutral without it. Main thread only.
+// functions) that the actions need, behind this one interface: most forward
+// to the framework (rich text, shortcut hints, common words, the
+// translator's tokens); the others are kept here until their owner provides
+// them. The answers follow the running TGuiApplication where there is one
+// and are neutral without it. Main thread only.
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -38,7 +39,8 @@ void ShowCornerMessage(const QString& text);
 void ShowTempInfo(const QString& text, int durationMs);
 void ShowTempOption(bool activated);
 
-// "Shortcut: " and the action's first key sequence in bold; empty without one.
+// "Shortcut:", three no-break spaces and the action's key sequence in bold;
+// empty without one.
 QString ShortcutHintText(const QAction* action);
 // Lines that begin with "- " or "* " become the items of a bullet list;
 // other text is left as it is.
@@ -47,8 +49,8 @@ QString HtmlFontColor(const QString& text, const QColor& color);
 // The arrow symbol of a navigation key between prefix and suffix; empty for
 // other keys.
 QString NavigationKeySymbol(int key, const QString& prefix = {}, const QString& suffix = {});
-// The separator between two strokes of a sequence: the expansion of
-// "$then$", a blank, the word "then" and a blank.
+// The separator between two strokes of a sequence: the translator's
+// expansion of "$then$", a blank, the word "then" and a blank.
 QString ThenSeparator();
 // The translated names of the modifier keys (context "Common").
 enum class ECommonWord {

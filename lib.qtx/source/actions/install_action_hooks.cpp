@@ -1,5 +1,6 @@
 #include "lib.qtx/source/actions/install_action_hooks.h"
 
+#include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/actions/command_tables.h"
 #include "lib.qtx/source/actions/shortcuts/key_names.h"
 #include "lib.qtx/source/actions/shortcuts/key_shortcuts.h"
@@ -7,50 +8,22 @@
 
 #include <QtGui/QKeySequence>
 
-#include <deque>
-
 namespace {
 
-// Records made for commands of the application's table that the sixth
-// table lacks; they live as long as the process, like the tables.
-std::deque<TCommandDescriptor>& ConvertedRecords()
+// The registry whose commands the object carries out: the main window's
+// when the object is its target, else the last one registered for it.
+TActionRegistry* RegistryOfTarget(QObject* target)
 {
-    static std::deque<TCommandDescriptor> records;
-    return records;
-}
-
-TCommandDescriptor ConvertRecord(const TActionDescriptor& source)
-{
-    TCommandDescriptor record{};
-    record.key = source.key;
-    record.context = 0x200;
-    record.categoryNumber = -1;
-    record.text = source.title;
-    record.iconText = source.alternativeTitle;
-    record.toolTip = source.toolTip;
-    record.icon = source.iconName;
-    record.options = source.flags;
-    if (source.shortcut) {
-        const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(source.shortcut),
-                                                                QKeySequence::PortableText);
-        for (int i = 0; i < sequence.count() && i < 4; ++i)
-            record.defaultKeys[i] = uint32_t(sequence[i].toCombined());
+    if (!target)
+        return nullptr;
+    if (TActionRegistry* main = MainWindowRegistry(); main && main->target() == target)
+        return main;
+    TActionRegistry* found = nullptr;
+    for (TActionRegistry* registry : AllActionRegistries()) {
+        if (registry->target() == target)
+            found = registry;
     }
-    return record;
-}
-
-void RegisterFrameworkTable(const TActionDescriptor* table)
-{
-    RegisterActionDescriptors(kCommandTable6);
-    if (!table)
-        return;
-    std::deque<TCommandDescriptor>& converted = ConvertedRecords();
-    for (const TActionDescriptor* source = table; source->key; ++source) {
-        if (FindActionDescriptor(QByteArray(source->key)))
-            continue;
-        converted.push_back(ConvertRecord(*source));
-        RegisterActionDescriptor(converted.back());
-    }
+    return found;
 }
 
 } // namespace
@@ -58,9 +31,33 @@ void RegisterFrameworkTable(const TActionDescriptor* table)
 void InstallActionHooks()
 {
     TGuiHooks& hooks = GuiHooks();
-    hooks.registerActionTable = &RegisterFrameworkTable;
+    // The framework's commands are the sixth table.
+    hooks.registerFrameworkActions = [] { RegisterActionDescriptors(kCommandTable6); };
     hooks.triggerShortcutInWindow = [](const QKeySequence& sequence, QWidget* window) {
         return TriggerShortcutInWindow(sequence, window);
     };
     hooks.postRemappedKeyEvent = &PostRemappedKeyEvent;
+
+    // The commands of a window, reached by the window itself.
+    hooks.reportActionState = [](QObject* owner, bool enabled, uint8_t checked) {
+        return TActionRegistry::reportActionState(RegistryOfTarget(owner), enabled, checked);
+    };
+    hooks.windowAction = [](QObject* window, const QByteArray& key) -> QAction* {
+        const TActionRegistry* registry = RegistryOfTarget(window);
+        return registry ? registry->action(key) : nullptr;
+    };
+    hooks.updateWindowActions = [](QObject* window) {
+        if (TActionRegistry* registry = RegistryOfTarget(window)) {
+            registry->updateActions(registry->actions().keys());
+            registry->_updateAllActions();
+        }
+    };
+    hooks.updateWindowAction = [](QObject* window, const QByteArray& key) {
+        if (TActionRegistry* registry = RegistryOfTarget(window))
+            registry->updateAction(key);
+    };
+    hooks.updateActionOnSignal = [](QObject* window, QObject* sender, const char* signal, const QByteArray& key) {
+        if (TActionRegistry* registry = RegistryOfTarget(window))
+            registry->addUpdateTrigger(sender, signal, key, true, false);
+    };
 }

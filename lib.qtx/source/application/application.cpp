@@ -14,8 +14,10 @@
 #include "foundation/paths/path_rules.h"
 #include "source/shared/session_id.h"
 #include "lib.qtx/source/application/app_settings.h"
+#include "lib.qtx/source/application/common_words.h"
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/message_box.h"
+#include "lib.qtx/source/application/translator.h"
 #include "lib.qtx/source/application/value_types.h"
 #include "platform/ipc/file_logging_thread.h"
 
@@ -175,6 +177,7 @@ TApplication::TApplication(const TStartupOptions& options, int& argc, char** arg
         break;
     }
     installQtTranslations();
+    FillCommonTexts(commonTexts);
     RegisterApplicationTypes();
 
     setEffectEnabled(Qt::UI_AnimateMenu, false);
@@ -255,7 +258,7 @@ void TApplication::installQtTranslations()
 {
     if (locale->language() == QLocale::English)
         return;
-    auto* translator = new QTranslator(this);
+    auto* translator = new TTranslator(this, false);
     const QString folder = TPath(settings->programFolder, QStringLiteral("Translations")).toSystemPath();
     if (translator->load(QStringLiteral("qt_") + locale->name(), folder)) {
         installTranslator(translator);

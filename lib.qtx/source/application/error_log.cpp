@@ -141,7 +141,7 @@ void TApplication::reportLastSessionErrors()
     }
     ShowInformationMessage(tr("Unexpected errors occurred during the <b>last session</b> of $APP_NAME$.\n\nBefore "
                               "you continue, please send the following text file to the Halvorn support:")
-                           + QStringLiteral("\n\n") + HtmlQuoted(kept.toNativeText()));
+                           + QStringLiteral("\n\n") + HtmlQuoted(HtmlEscape(kept.toNativeText(), false)));
     Reveal(kept.toNativeText());
 }
 
@@ -166,6 +166,6 @@ void TApplication::reportCurrentSessionErrors()
         return;
     ShowInformationMessage(tr("Unexpected errors occurred during the <b>current session</b> of $APP_NAME$.\n\nBefore "
                               "you restart $APP_NAME$, please send the following text file to the Halvorn support:")
-                           + QStringLiteral("\n\n") + HtmlQuoted(kept.toNativeText()));
+                           + QStringLiteral("\n\n") + HtmlQuoted(HtmlEscape(kept.toNativeText(), false)));
     Reveal(kept.toNativeText());
 }

@@ -24,6 +24,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QClipboard>
+#include <QtGui/QFileOpenEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPixmapCache>
 #include <QtGui/QScreen>
@@ -287,8 +288,8 @@ void TGuiApplication::PostCtorInit()
     if (IsRegularRun()) {
         if (hooks.loadFileHistory)
             hooks.loadFileHistory();
-        if (hooks.registerActionTable)
-            hooks.registerActionTable(kFrameworkActions);
+        if (hooks.registerFrameworkActions)
+            hooks.registerFrameworkActions();
         if (hooks.registerMenuTable)
             hooks.registerMenuTable(kFrameworkMenus);
         if (options().installApplicationStyle && hooks.installApplicationStyle)
@@ -482,7 +483,7 @@ void TGuiApplication::onLongTaskFinished(int, int)
 {
 }
 
-bool TGuiApplication::isPresetPathOffered() const
+bool TGuiApplication::isPresetPathOffered(const QString&, int) const
 {
     return true;
 }
@@ -540,7 +541,7 @@ QObject* TGuiApplication::wheelFallbackTarget()
     return nullptr;
 }
 
-bool TGuiApplication::isActionShownInMenu() const
+bool TGuiApplication::isActionShownInMenu(const QByteArray&, const QByteArray&) const
 {
     return true;
 }
@@ -645,7 +646,14 @@ void TGuiApplication::showBackstageDefaultPage()
 {
 }
 
-bool TGuiApplication::addContextMenuItems()
+QMenu* TGuiApplication::audioFilesInMontagesMenu(QWidget*, const QString&, int,
+                                                 std::function<void(const QList<QObject*>&)> callable)
+{
+    callable = nullptr;
+    return nullptr;
+}
+
+bool TGuiApplication::addContextMenuItems(QMenu*, int, QObject*, int)
 {
     return true;
 }
@@ -662,7 +670,7 @@ QWidget* TGuiApplication::focusFrameWindow() const
     return nullptr;
 }
 
-QString TGuiApplication::colorSchemeFolderName() const
+QString TGuiApplication::colorSchemeFolderName(int) const
 {
     return {};
 }
@@ -693,7 +701,7 @@ void TGuiApplication::openToolWindowByName(const QString& name, int first, int s
         open(name, first, second, m_mainWindow.data());
 }
 
-int TGuiApplication::FindDockWindowSortIndex() const
+int TGuiApplication::FindDockWindowSortIndex(const QByteArray&) const
 {
     return 0;
 }
@@ -753,6 +761,11 @@ ECommandLineResults TGuiApplication::interpretCommandLine(const QString& line)
     return interpretCommandLineTokens(tokens);
 }
 
+void TGuiApplication::appendPendingFile(const QString& path)
+{
+    appendQuotedArgument(path);
+}
+
 ECommandLineResults TGuiApplication::_processPendingCommandLine()
 {
     qCInfo(LogCommandLine) << "TGuiApplication::_processPendingCommandLine" << "Early" << m_earlyCommandLine;
@@ -809,14 +822,6 @@ void TGuiApplication::_Quit()
     QCoreApplication::quit();
 }
 
-void TGuiApplication::_RaiseActiveModalWindow()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
-}
-
 void TGuiApplication::_ActionHovered(QAction*)
 {
 }
@@ -861,26 +866,6 @@ void TGuiApplication::_ActivateCurrentWorkspace()
         return;
     if (QWidget* window = m_mainWindow.data(); window && !window->isActiveWindow())
         window->activateWindow();
-}
-
-void TGuiApplication::_ActivationChanged()
-{
-    _ActivationChanged2();
-}
-
-void TGuiApplication::_ActivationChanged2()
-{
-    if (isQuitting())
-        return;
-    const bool active = QApplication::activeWindow() != nullptr || nativeWindowActive;
-    if (active != m_wasActive) {
-        m_wasActive = active;
-        onActiveChanged(active);
-    }
-    if (active && m_clipboardCheckPending) {
-        m_clipboardCheckPending = false;
-        onSystemClipboardChanged();
-    }
 }
 
 void TGuiApplication::_NewVisibleTaskController()
@@ -940,10 +925,29 @@ bool TGuiApplication::event(QEvent* event)
     if (event->spontaneous())
         m_lastSpontaneousEventTime = ElapsedMilliseconds();
     switch (event->type()) {
+    case QEvent::FileOpen: {
+        const QString file = static_cast<QFileOpenEvent*>(event)->file();
+        // A URL that names no local file is not a file to open.
+        if (file.isEmpty())
+            break;
+        m_openedBySystem = true;
+        qCInfo(LogCommandLine).noquote() << "QEvent::FileOpen" << loggableArguments({file}).value(0);
+        appendPendingFile(file);
+        if (m_running) {
+            callAsap(this, "_processPendingCommandLine", 0);
+            return true;
+        }
+        // The start-up processes the pending command line later.
+        break;
+    }
     case QEvent::ApplicationActivate:
+        if (!isQuitting())
+            DelayedCall(this, "_ActivationChanged", 0);
+        break;
     case QEvent::ApplicationDeactivate:
         if (!isQuitting())
             DelayedCall(this, "_ActivationChanged", 0);
+        finishSplashScreen();
         break;
     default:
         break;

@@ -38,6 +38,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSplashScreen>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
@@ -201,6 +202,24 @@ public:
     bool isLockWorkspaceLayout() const { return GuiGeneralPreferences().lockWorkspaceLayout; }
     bool nativeWindowActive = false;
     bool isEarlyCommandLine() const { return m_earlyCommandLine; }
+    // The short "ON"/"OFF" messages of toggled commands show.
+    bool temporaryMessagesEnabled = true;
+
+    // --- splash screen ---
+    // Shows the splash screen in a regular run when "StartupScreen" allows.
+    void maybeSplahScreen();
+    // Closes it; before it was shown, it closes right after the showing.
+    void finishSplashScreen();
+    bool isSplashScreenEnabled() const;
+    void setSplashScreenEnabled(bool enabled);
+    QSplashScreen* splashScreen() const { return m_splashScreen.data(); }
+
+    // --- top-level windows ---
+    // Hides the tagged stay-on-top windows when deactivating (except those
+    // near keep and, with respectTopAlways, the "top always" ones) and shows
+    // them again when activating.
+    void updateAutoHiddenWindows(bool activating, QWidget* keep, bool respectTopAlways);
+    bool wasActive() const { return m_wasActive; }
 
     // --- themes, dialogs, progress ---
     void addThemeChangeCallback(std::function<void()> callback);
@@ -223,9 +242,12 @@ public:
 
     // --- virtual operations, in slot order ---
     virtual int setColorScheme(int id);
-    virtual void onLongTaskFinished(int, int);
-    virtual bool isPresetPathOffered() const;
-    virtual QPair<QStringList, QStringList> categoryLists(int) const;
+    // The duration in seconds and whether the task blocked the user.
+    virtual void onLongTaskFinished(int seconds, int blocking);
+    // Whether a preset folder (kind 0) or file (kind 1), relative to the
+    // presets, is listed in the preset menus.
+    virtual bool isPresetPathOffered(const QString& path, int kind) const;
+    virtual QPair<QStringList, QStringList> categoryLists(int number) const;
     virtual QStringList toFilePaths(const QStringList& texts) const;
     virtual bool showsFileExtension(const QString& typeName) const;
     virtual ECommandLineResults interpretCommandLineTokens(const QStringList& tokens);
@@ -233,7 +255,7 @@ public:
     virtual void onMouseButtonEvent(int type);
     virtual void onWidgetShown(QWidget* widget);
     virtual QObject* wheelFallbackTarget();
-    virtual bool isActionShownInMenu() const;
+    virtual bool isActionShownInMenu(const QByteArray& key, const QByteArray& menuPath) const;
     virtual void onPeriodicTick();
     virtual void onTenthSecondTick();
     virtual void onSecondTick();
@@ -250,10 +272,16 @@ public:
     virtual void showAboutWindow();
     virtual int modifierMode() const;
     virtual Qt::KeyboardModifiers filterKeyboardModifiers(Qt::KeyboardModifiers modifiers) const;
+    // The menu of the audio files used by the open montages; the callable
+    // receives the documents chosen. The base builds none.
+    virtual QMenu* audioFilesInMontagesMenu(QWidget* parent, const QString& typeName, int mode,
+                                            std::function<void(const QList<QObject*>&)> callable);
     virtual void showBackstageDefaultPage();
-    virtual bool addContextMenuItems();
+    // Adds the program's entries for the object to a context menu; whether
+    // any was added.
+    virtual bool addContextMenuItems(QMenu* menu, int context, QObject* object, int options);
     virtual QWidget* focusFrameWindow() const;
-    virtual QString colorSchemeFolderName() const;
+    virtual QString colorSchemeFolderName(int schemeId) const;
     virtual void refreshStandardCursors();
     // Closes the diagnostic windows (value monitor, queue monitors).
     virtual void closeDiagnosticWindows();
@@ -261,7 +289,7 @@ public:
     virtual int screenClass() const;
     virtual QObject* objectByName(const QString& name) const;
     virtual void openToolWindowByName(const QString& name, int first, int second);
-    virtual int FindDockWindowSortIndex() const;
+    virtual int FindDockWindowSortIndex(const QByteArray& name) const;
     virtual void onSyntheticShortcutEvent(QEvent* event);
     // Stops what runs on its own (playback, recording, device tests) before
     // scripted work takes over.
@@ -275,6 +303,8 @@ public:
     // pair of double quotes.
     virtual QStringList splitCommandLine(const QString& line) const;
     ECommandLineResults interpretCommandLine(const QString& line) override;
+    // A file the system asks to open joins the pending command line.
+    virtual void appendPendingFile(const QString& path);
     // The forms of a command line and of its arguments that logs may show.
     virtual QString loggableCommandLine(const QString& line) const;
     virtual QStringList loggableArguments(const QStringList& arguments) const;
@@ -387,6 +417,9 @@ private:
     bool m_escapePressed = false;
     bool m_clipboardCheckPending = false;
     bool m_wasActive = true;
+    QPointer<QSplashScreen> m_splashScreen;
+    bool m_splashShown = false;
+    bool m_splashFinishRequested = false;
 };
 
 // The one GUI application; null outside its life.

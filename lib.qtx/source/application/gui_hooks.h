@@ -6,33 +6,35 @@
 // installed gives the neutral answer noted beside it, so the application
 // works with none. Main thread only.
 
+#include "lib.qtx/source/application/startup_setup.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtGui/QPixmap>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class IWindowLayout;
+class QAction;
 class QEvent;
 class QKeySequence;
+class QMimeData;
 class QObject;
 class QWidget;
+class TAppMainWindow;
 class TProject;
 
-// One record of an action descriptor table; a record with a null key ends
-// the table.
-struct TActionDescriptor
-{
-    const char* key;
-    const char* title;
-    const char* alternativeTitle;
-    const char* toolTip;
-    const char* iconName;
-    const char* shortcut; // portable text, as QKeySequence reads it
-    uint32_t flags;
+// The three colours of the colour scheme that rich text uses.
+enum class ERichTextColor {
+    Emphasis,
+    Quotation,
+    Path,
 };
 
 // One row of a menu table: a menu bar, a menu below it or an action key; a
@@ -62,9 +64,35 @@ struct TGuiHooks
     std::function<void(const TMenuTableRow*)> registerMenuTable;
     std::function<void(const QString& link)> showHelp;      // nothing
     std::function<void()> hideRichToolTip;
+    // The picture of a named icon or image ("check 16", "splash-zt"); a null
+    // pixmap.
+    std::function<QPixmap(const QString& name)> namedIconPixmap;
+    // The image source of a named icon for an image tag; empty.
+    std::function<QString(const QString& name)> namedIconSource;
+    // A colour of the scheme for rich text; the fixed colours of RichTextColor.
+    std::function<QColor(ERichTextColor)> richTextColor;
+    std::function<void()> showExperienceBoard; // nothing
 
     // --- actions ---
-    std::function<void(const TActionDescriptor*)> registerActionTable;
+    // Registers the framework's own command table; nothing.
+    std::function<void()> registerFrameworkActions;
+    // A command handler of the window (or of an object its commands reach)
+    // reports its state: during an update of that command the state is
+    // applied and the answer is false; otherwise the answer is whether the
+    // command is to run now. Checked 255: not checkable. Without: enabled.
+    std::function<bool(QObject* handlerOwner, bool enabled, uint8_t checked)> reportActionState;
+    // The window's action of that key; null (also when it has no registry).
+    std::function<QAction*(QObject* window, const QByteArray& key)> windowAction;
+    // Every action of the window's registry, then its action maps and those
+    // of its parent registries up to the main window's; nothing.
+    std::function<void(QObject* window)> updateWindowActions;
+    std::function<void(QObject* window, const QByteArray& key)> updateWindowAction;
+    // The key's action of the window is updated whenever the sender emits
+    // the signal (SIGNAL() form); nothing.
+    std::function<void(QObject* window, QObject* sender, const char* signal, const QByteArray& key)> updateActionOnSignal;
+    std::function<void(QWidget* window)> toggleRibbonFolding; // nothing: no ribbon
+    // Writes the shortcuts the program registered to the log; nothing.
+    std::function<void()> dumpShortcutMap;
     std::function<bool(const QKeySequence&, QWidget* window)> triggerShortcutInWindow; // false
     std::function<void(QWidget*)> postRemappedKeyEvent;
     std::function<std::unique_ptr<QObject>()> createStandardCursors; // none
@@ -75,6 +103,9 @@ struct TGuiHooks
     std::function<int(QWidget*, QEvent*)> handleToolTipEvent;
     std::function<void(bool)> showDefaultOptionsInfo;
     std::function<void()> hideToolTipWindow;
+    // The display name of the file browser the user chose instead of the
+    // desktop's; empty when none is chosen.
+    std::function<QString()> customFileBrowserName;
 
     // --- widgets ---
     std::function<void(Qt::MouseButtons)> updateMouseActionButtons;
@@ -82,6 +113,18 @@ struct TGuiHooks
     std::function<void(QWidget*)> setWidgetUpdatesEnabled; // setUpdatesEnabled(true)
     std::function<void(QObject* owner)> closePopupText;
     std::function<void()> deletePopupArrows;
+    // Shows, un-minimises and raises the widget's window, activating it when
+    // asked; returns the active modal widget when one blocks it. Without:
+    // the same through Qt alone.
+    std::function<QWidget*(QWidget* widget, bool activate)> bringWindowToFront;
+    // Closes the active popups other than the given widget; whether one was
+    // closed. Without: Qt's popup widgets are closed.
+    std::function<bool(QWidget* except)> closeActivePopups;
+    // A drag or another mouse action is in progress; false.
+    std::function<bool()> mouseActionsRunning;
+    // A native window of the program (a plug-in editor) is active while no
+    // Qt window is; false.
+    std::function<bool()> nativeWindowActive;
 
     // --- docking and the main window ---
     std::function<std::unique_ptr<QObject>(QObject* application)> createWindowManager; // none
@@ -94,6 +137,25 @@ struct TGuiHooks
     std::function<void(QWidget*)> notifyWidgetShown;
     // Whether the main window's two state values are both zero; true.
     std::function<bool(QWidget* mainWindow)> mainWindowIdle;
+    // The program's main window, built (the start-up initialises it);
+    // without, the framework's own main window.
+    std::function<TAppMainWindow*()> createMainWindow;
+    // The frame helper of the caption menu bar style, kept by the window;
+    // nothing.
+    std::function<void(TAppMainWindow* window)> createCustomFrame;
+    // The caption menu bar refreshes its window buttons; nothing.
+    std::function<void(QWidget* window)> updateCaptionButtons;
+    // The window manager's side windows that are visible now; none.
+    std::function<QList<QWidget*>()> visibleSideWindows;
+    // The window manager takes the main window (and watches its end); nothing.
+    std::function<void(QWidget* window)> registerMainWindow;
+    // A window layout preset; none, so no layout is kept between runs.
+    std::function<std::unique_ptr<IWindowLayout>()> createWindowLayout;
+    // Opens or creates the start-up project of the setup; nothing.
+    std::function<void(TProject* project, QWidget* window, const QString& projectPath, const TStartupSetup& setup)>
+        openStartupProject;
+    // The start dialog, modal; without, the setup it was given, unchanged.
+    std::function<TStartupDialogResult(QWidget* parent, int flags, const TStartupSetup& current)> showStartupDialog;
     // Shows the file selected in the desktop's file manager; nothing.
     std::function<void(const QString& path)> revealInFileManager;
 
@@ -104,8 +166,23 @@ struct TGuiHooks
     std::function<void()> storeFileHistoryIfDue;
     std::function<void()> loadRecentFolders;
     std::function<void()> closeAllDocuments;
-    // Opens existing files in the main window; without it they are only logged.
+    // Opens existing files in the main window at the default place and
+    // brings the window the opening designated to the front; without it
+    // they are only logged.
     std::function<void(const QStringList& paths)> openFiles;
+    std::function<void()> openClipboardFiles;
+    // Whether the document type of that key accepts the file; false.
+    std::function<bool(const QByteArray& typeKey, const QString& path)> documentTypeAccepts;
+    // The path held in the action's data, as a file group (0x40000000) or a
+    // project (0x80000000).
+    std::function<void(QAction* action, uint32_t flags)> openActionPath;
+    // The project closes the document; nothing.
+    std::function<void(QObject* document)> closeDocument;
+    // The project's main window; null.
+    std::function<QWidget*()> projectMainWindow;
+    // Whether dropped data of the program's own drag payload may be opened
+    // as files; true.
+    std::function<bool(const QMimeData* data)> dropMayOpenFiles;
 };
 
 TGuiHooks& GuiHooks();

@@ -21,7 +21,7 @@ protected:
     static void reset()
     {
         commandLineStartupSetup = 0;
-        CommandLineLayoutName().clear();
+        gCommandLineLayoutName.clear();
         AcceptanceTestOptions() = TAcceptanceTestOptions();
     }
 };
@@ -84,7 +84,7 @@ TEST_F(EarlyPass, PathsLayoutAndLoggingAreRecorded)
     const TAcceptanceTestOptions& testing = AcceptanceTestOptions();
     EXPECT_EQ(testing.sourceRoot, TPath(QStringLiteral("/tests//root/")).text());
     EXPECT_EQ(testing.destinationRoot, TPath(QStringLiteral("/out")).text());
-    EXPECT_EQ(CommandLineLayoutName(), QStringLiteral("Mastering"));
+    EXPECT_EQ(gCommandLineLayoutName, QStringLiteral("Mastering"));
     EXPECT_TRUE(testing.persistentTestLogging);
 }
 

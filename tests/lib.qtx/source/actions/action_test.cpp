@@ -257,7 +257,8 @@ TEST(Action, RichWhatsThisAddsTheShortcut)
     action.setWhatsThis(QStringLiteral("Saves the file."));
     EXPECT_EQ(RichWhatsThis(&action), "Saves the file.");
     action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(RichWhatsThis(&action), "Saves the file.<br><br>Shortcut: <b>Ctrl+S</b>");
+    const QString threeNbsp(3, QChar(0x00A0));
+    EXPECT_EQ(RichWhatsThis(&action), "Saves the file.<br><br>Shortcut:" + threeNbsp + "<b>Ctrl+S</b>");
 }
 
 TEST(Action, ButtonsFollowTheirAction)

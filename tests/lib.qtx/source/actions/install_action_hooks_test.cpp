@@ -9,30 +9,18 @@
 
 namespace {
 
-const TActionDescriptor kApplicationTable[] = {
-    {"ActSaveAll", "Save All", nullptr, nullptr, nullptr, "Ctrl+Shift+S", 0},
-    {"ActHookExtra", "Extra", "Ex", "An extra command", "extra", "Ctrl+Alt+E", 0},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
-};
-
-TEST(InstallActionHooks, TheFrameworkTableBecomesTheSixthTable)
+TEST(InstallActionHooks, TheFrameworkCommandsAreTheSixthTable)
 {
     const TGuiHooks saved = GuiHooks();
     InstallActionHooks();
-    ASSERT_TRUE(GuiHooks().registerActionTable);
-    GuiHooks().registerActionTable(kApplicationTable);
+    ASSERT_TRUE(GuiHooks().registerFrameworkActions);
+    GuiHooks().registerFrameworkActions();
 
     const TCommandDescriptor* full = kCommandTable6;
     while (full->key && qstrcmp(full->key, "ActSaveAll") != 0)
         ++full;
-    EXPECT_EQ(FindActionDescriptor("ActSaveAll"), full) << "the full record, not the short one";
+    EXPECT_EQ(FindActionDescriptor("ActSaveAll"), full);
     EXPECT_EQ(FindActionDescriptor("ActSaveAll")->context, 0x300u);
-    const TCommandDescriptor* extra = FindActionDescriptor("ActHookExtra");
-    ASSERT_NE(extra, nullptr) << "a command only the application declares is kept";
-    EXPECT_STREQ(extra->text, "Extra");
-    EXPECT_STREQ(extra->iconText, "Ex");
-    EXPECT_STREQ(extra->toolTip, "An extra command");
-    EXPECT_EQ(DefaultKeySequence(*extra), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
 
     // Ambiguous shortcuts reach the window search through the hook.
     TTestWindow window;
@@ -41,6 +29,14 @@ TEST(InstallActionHooks, TheFrameworkTableBecomesTheSixthTable)
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
     EXPECT_TRUE(GuiHooks().triggerShortcutInWindow(action->shortcut(), &window));
     EXPECT_EQ(window.runs("ActTPlain"), 1);
+
+    // A window reaches its own commands: outside an update a report says
+    // whether to run; a window without registry gets nothing.
+    EXPECT_EQ(GuiHooks().windowAction(&window, "ActTPlain"), action);
+    QObject stranger;
+    EXPECT_EQ(GuiHooks().windowAction(&stranger, "ActTPlain"), nullptr);
+    EXPECT_TRUE(GuiHooks().reportActionState(&window, true, 255));
+    EXPECT_FALSE(GuiHooks().reportActionState(&stranger, false, 255));
     GuiHooks() = saved;
 }
 

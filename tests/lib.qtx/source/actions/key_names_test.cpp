@@ -141,14 +141,14 @@ TEST(KeyNames, HintBar)
     EXPECT_EQ(GetHintKeyName(Qt::Key_Shift), "<b>Shift</b>");
     const QString nbsp(QChar(0x00A0));
     EXPECT_EQ(FormatShortcutHint({Qt::Key_Alt, QStringLiteral("Snap"), 0}),
-              "<font color=\"#ffad00\"><b>Alt</b></font>" + nbsp + ":" + nbsp + nbsp
-                  + "<font color=\"#e6e6e6\"><b>Snap</b></font>");
+              "<font color=#ffad00><b>Alt</b></font>" + nbsp + ":" + nbsp + nbsp
+                  + "<font color=#e6e6e6><b>Snap</b></font>");
     EXPECT_TRUE(FormatShortcutHint({Qt::Key_Alt, QStringLiteral("x"), 255}).contains("#48ffff"));
     EXPECT_TRUE(FormatShortcutHint({Qt::Key_Alt, QStringLiteral("x"), 1}).contains("#00ef01"));
     EXPECT_TRUE(FormatShortcutHints({}).isEmpty());
     const QString two = FormatShortcutHints({{Qt::Key_Alt, "a", 0}, {Qt::Key_Shift, "b", 0}});
-    EXPECT_TRUE(two.startsWith("<font color=\"#c0c0c0\"><b>SHORTCUTS</b></font>" + nbsp + nbsp + nbsp));
-    EXPECT_TRUE(two.contains("</font>" + nbsp + nbsp + nbsp + nbsp + "<font color=\"#ffad00\"><b>Shift"));
+    EXPECT_TRUE(two.startsWith("<font color=#c0c0c0><b>SHORTCUTS</b></font>" + nbsp + nbsp + nbsp));
+    EXPECT_TRUE(two.contains("</font>" + nbsp + nbsp + nbsp + nbsp + "<font color=#ffad00><b>Shift"));
 }
 
 TEST(KeyNames, ModifierCodes)

@@ -2,17 +2,32 @@
 // they run as built-in unit tests inside the samples program, whose
 // "--unit_test" run builds the real application first.
 
+#include "foundation/system/run_mode.h"
 #include "foundation/testing/unit_test_runner.h"
+#include "lib.qtx/source/actions/action_informer.h"
+#include "lib.qtx/source/actions/command_descriptor.h"
 #include "lib.qtx/source/application/app_settings.h"
+#include "lib.qtx/source/application/common_words.h"
+#include "lib.qtx/source/application/controllable_parameter.h"
+#include "source/app/app_global_settings.h"
 #include "source/app/app_services.h"
+#include "source/app/application_parameters.h"
+#include "source/app/korvane_action_informer.h"
 #include "source/app/korvane_application.h"
+#include "source/app/sequencer_link.h"
 #include "source/app/main_thread_messages.h"
 #include "source/app/service_steps.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFileOpenEvent>
 #include <QtCore/QSettings>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -172,4 +187,252 @@ UNIT_TEST(ApplicationObject, editCursorBlink)
     active = &second;
     App().BlinkEditCursor();
     UNIT_CHECK(ticks == (QStringList{"first 1", "second 1", "first 0"}));
+}
+
+// --- the parameters of the context "Global" ---
+
+UNIT_TEST(ApplicationParameters, reportedValues)
+{
+    TServicesScope scope;
+    bool playing = false;
+    AppServices().isPlaying = [&playing] { return playing; };
+    AppServices().masterSectionBypassed = [] { return true; };
+    AppServices().remoteModifierWord = [] { return uint32_t(0x20); }; // bit 5
+    AppServices().recordingState = [] { return 2; };
+    const auto value = [](const char* key, int number = 0) {
+        return App().parameterValue(TControllableParameter(QByteArray(key), number));
+    };
+    UNIT_CHECK(value("StopPlayback") == 1.0); // before anything has played
+    UNIT_CHECK(value("StartPlayback") == 0.0);
+    playing = true;
+    UNIT_CHECK(value("StartPlayback") == 1.0);
+    UNIT_CHECK(value("StopPlayback") == 0.0);
+    UNIT_CHECK(value("MasterSectionBypass") == 1.0);
+    UNIT_CHECK(value("Modifier", 1) == 1.0);
+    UNIT_CHECK(value("Modifier", 0) == 0.0);
+    UNIT_CHECK(value("RecordButton") == 1.0);
+    UNIT_CHECK(value("SwitchToWaveWorkspace") == 0.0);
+    UNIT_CHECK(value("Unknown") == -1.0);
+    UNIT_CHECK(value("startplayback") == -1.0); // keys compare exactly
+}
+
+UNIT_TEST(ApplicationParameters, newValues)
+{
+    TServicesScope scope;
+    QList<std::pair<int, bool>> bits;
+    QList<QByteArray> feedback;
+    int toggles = 0;
+    AppServices().setRemoteModifierBit = [&bits](int bit, bool on) { bits.append({bit, on}); };
+    AppServices().sendParameterFeedback = [&feedback](const QByteArray& context, const QByteArray& name) {
+        feedback.append(context + '/' + name);
+    };
+    AppServices().toggleMasterSectionBypass = [&toggles] { ++toggles; };
+    QList<QByteArray> refreshed;
+    AppServices().refreshRemoteParameters = [&refreshed](const QByteArray& context, const QList<QByteArray>& names) {
+        refreshed.append(context + ':' + QByteArray::number(names.size()));
+    };
+    QWidget waveView;
+    AppServices().activeWaveView = [&waveView] { return &waveView; };
+
+    App().setParameterValue(TControllableParameter("Modifier", 0), 0.5, 0);
+    App().setParameterValue(TControllableParameter("Modifier", 0), std::nan(""), 0);
+    App().setParameterValue(TControllableParameter("Modifier", 2), 0.0, 0);
+    UNIT_CHECK(bits == (QList<std::pair<int, bool>>{{4, true}, {4, true}, {6, false}}));
+
+    App().setParameterValue(TControllableParameter("MasterSectionBypass", 0), 0.0, 0);
+    UNIT_CHECK_EQUAL(toggles, 1);
+
+    const bool before = StudioEqMode();
+    App().setParameterValue(TControllableParameter("StudioEqMode", 0), 0.0, 0);
+    UNIT_CHECK(StudioEqMode() != before); // a value of 0 still toggles
+    App().setParameterValue(TControllableParameter("StudioEqMode", 0), 1.0, 0);
+    UNIT_CHECK(StudioEqMode() == before);
+    UNIT_CHECK(feedback.count("Global/StudioEqMode") == 2 && feedback.contains("Global/MasterSectionBypass"));
+    // On: the four EQ parameters; off: everything of the active document's context.
+    UNIT_CHECK(refreshed == (before ? QList<QByteArray>{"Wave:0", "StudioEqContext:4"}
+                                    : QList<QByteArray>{"StudioEqContext:4", "Wave:0"}));
+
+    App().setParameterValue(TControllableParameter("Unknown", 0), 1.0, 0);
+    UNIT_CHECK_EQUAL(toggles, 1);
+}
+
+UNIT_TEST(ApplicationParameters, cursorMoves)
+{
+    TServicesScope scope;
+    QList<int> steps;
+    AppServices().stepCursorMove = [&steps](QObject*, int direction, int) { steps.append(direction); };
+    auto* object = new QObject;
+    App().SetCursorMove(object, 2);
+    App().onTenthSecondTick();
+    App().onMouseButtonEvent(2); // any press or release ends it
+    App().onTenthSecondTick();
+    App().SetCursorMove(object, 1);
+    delete object; // a destroyed object ends it silently
+    App().onTenthSecondTick();
+    UNIT_CHECK(steps == QList<int>{2});
+    UNIT_CHECK_EQUAL(App().cursorMoveDirection(), 1);
+    QWidget shown;
+    App().onWidgetShown(&shown);
+    UNIT_CHECK_EQUAL(App().cursorMoveDirection(), 0);
+}
+
+// --- the sequencer link ---
+
+UNIT_TEST(SequencerLink, editedFile)
+{
+    TServicesScope scope;
+    QObject document;
+    bool opens = false;
+    AppServices().openFile = [&opens](const QString&, const QVariant&) {
+        return opens ? TDocumentRef(reinterpret_cast<TDocument*>(quintptr(0x10)), [](TDocument*) {}) : TDocumentRef();
+    };
+    AppServices().documentObject = [&document](TDocument*) { return &document; };
+    int changes = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &App(), &TKorvaneApplication::signalChangeAboutDrovarnAudioEventFile, [&changes] { ++changes; });
+
+    App()._OpenFromSequencer(QStringLiteral("/no/such.wav"));
+    UNIT_CHECK_EQUAL(changes, 0); // could not be opened: nothing changes
+    UNIT_CHECK(!IsSequencerEditedFile(&document));
+    opens = true;
+    App()._OpenFromSequencer(QStringLiteral("/m/edit.wav"));
+    UNIT_CHECK_EQUAL(changes, 1);
+    UNIT_CHECK(IsSequencerEditedFile(&document));
+    QObject other;
+    App()._CleanupOnDocDestruction(&other);
+    UNIT_CHECK(IsSequencerEditedFile(&document));
+    App()._CleanupOnDocDestruction(&document); // the edited document goes
+    UNIT_CHECK(!IsSequencerEditedFile(&document));
+    UNIT_CHECK_EQUAL(changes, 2);
+    App()._CancelFromSequencer();
+    UNIT_CHECK_EQUAL(changes, 3);
+    QObject::disconnect(counting);
+}
+
+UNIT_TEST(SequencerLink, montageEffectsOnce)
+{
+    TServicesScope scope;
+    QObject montage;
+    bool created = false;
+    int creations = 0;
+    AppServices().documentById = [](int64_t id) {
+        return id == 42 ? TDocumentRef(reinterpret_cast<TDocument*>(quintptr(0x20)), [](TDocument*) {})
+                        : TDocumentRef();
+    };
+    AppServices().documentObject = [&montage](TDocument*) { return &montage; };
+    AppServices().isMontage = [](const QObject*) { return true; };
+    AppServices().montageEffectsCreated = [&created](const QObject*) { return created; };
+    AppServices().createMontageEffects = [&](QObject*) {
+        ++creations;
+        created = true;
+    };
+    App()._InstantiateMontageEffects(QVariant(qint64(42)));
+    App()._InstantiateMontageEffects(QVariant(qint64(42)));
+    App()._InstantiateMontageEffects(QVariant(qint64(7)));
+    UNIT_CHECK_EQUAL(creations, 1);
+}
+
+// --- files, menus, views and windows ---
+
+UNIT_TEST(ApplicationMenus, audioFilesOfMontages)
+{
+    TServicesScope scope;
+    QObject montage;
+    montage.setObjectName(QStringLiteral("Album"));
+    QList<QObject*> files;
+    std::vector<std::unique_ptr<QObject>> owned;
+    for (int i = 0; i < 21; ++i) {
+        owned.push_back(std::make_unique<QObject>());
+        owned.back()->setObjectName(QStringLiteral("take %1").arg(i));
+        files.append(owned.back().get());
+    }
+    AppServices().openMontages = [&montage] { return QList<QObject*>{&montage}; };
+    AppServices().montageAudioFiles = [&files](QObject*) { return files; };
+    QList<QObject*> chosen;
+    const std::unique_ptr<QMenu> menu(App().audioFilesInMontagesMenu(
+        nullptr, QStringLiteral("Wave"), 0, [&chosen](const QList<QObject*>& documents) { chosen = documents; }));
+    UNIT_CHECK(menu && menu->isEnabled());
+    if (!menu)
+        return;
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    UNIT_CHECK_EQUAL(texts.size(), 21); // 20 files and "More..."
+    UNIT_CHECK(texts.last() == QStringLiteral("More") + QChar(0x2026)); // "More...", through the translator
+    menu->actions().value(2)->trigger(); // after the montage's section
+    UNIT_CHECK(chosen == QList<QObject*>{files[1]});
+
+    UNIT_CHECK(!App().audioFilesInMontagesMenu(nullptr, QStringLiteral("Script"), 0, nullptr));
+    files.clear();
+    const std::unique_ptr<QMenu> empty(App().audioFilesInMontagesMenu(nullptr, QStringLiteral("Wave"), 0, nullptr));
+    UNIT_CHECK(empty && !empty->isEnabled());
+}
+
+UNIT_TEST(ApplicationMenus, answers)
+{
+    TServicesScope scope;
+    UNIT_CHECK(App().screenClass() <= 2);
+    UNIT_CHECK(!App().isActionShownInMenu("ActViewSaveAsDefaultLayout",
+                                          "MenuBarMain/MenuWorkspace/SubMenuWorkspaceLayout/Sub"));
+    UNIT_CHECK(App().isActionShownInMenu("ActViewSaveAsDefaultLayout", "MenuBarMain/MenuWindows"));
+    UNIT_CHECK(App().isActionShownInMenu("ActSave", "MenuBarMain/MenuWorkspace/SubMenuWorkspaceLayout"));
+    UNIT_CHECK(App().colorSchemeFolderName(1000) == QStringLiteral("Korvane8"));
+    UNIT_CHECK(App().colorSchemeFolderName(2).isEmpty());
+    UNIT_CHECK_EQUAL(App().FindDockWindowSortIndex("TimeCodeWindow2"), 12);
+    UNIT_CHECK(App().categoryLists(3) == (QPair<QStringList, QStringList>()));
+    UNIT_CHECK(!App().showsFileExtension(QStringLiteral("Wave")));
+    AppServices().waveDisplaysFileExtensions = [] { return true; };
+    UNIT_CHECK(App().showsFileExtension(QStringLiteral("Wave")));
+    UNIT_CHECK(!App().showsFileExtension(QStringLiteral("AudioMontage")));
+    UNIT_CHECK(!App().isPresetPathOffered(QStringLiteral("Encoded/Aac"), 0) || !IsRegularRun());
+
+    int alarms = 0;
+    AppServices().playAlarmSound = [&alarms] { ++alarms; };
+    AppServices().alarmPreferences = [] { return TAlarmPreferences{true, true, 10}; };
+    App().onLongTaskFinished(60, 0); // not blocking, but only blocking tasks ring
+    App().onLongTaskFinished(5, 1);  // too short
+    App().onLongTaskFinished(10, 1);
+    UNIT_CHECK_EQUAL(alarms, App().isRunning() && !App().isQuitting() ? 1 : 0);
+}
+
+UNIT_TEST(ApplicationObject, informerTablesAndTexts)
+{
+    UNIT_CHECK(dynamic_cast<TKorvaneActionInformer*>(&ActionInformer()) != nullptr);
+    // The framework's commands join in a run with user interface only.
+    UNIT_CHECK((FindActionDescriptor("ActSaveAll") != nullptr) == IsRegularRun());
+    UNIT_CHECK(FindActionDescriptor("MenuBarMain/MenuHelp") != nullptr); // the program's tables
+    UNIT_CHECK(App().commonText(CommonTextTheFileExplorer) == QStringLiteral("the File Explorer"));
+    UNIT_CHECK(QCoreApplication::translate("Test", "Quit $APP_NAME$...") == QStringLiteral("Quit Korvane")
+                                                                                   + QChar(0x2026));
+    App().CreateMenuSeedActions();
+    UNIT_CHECK(App().ownAction("ActEditTextSnippets") && App().ownAction("ActSeparator")
+               && App().ownAction("ActSeparator")->isSeparator());
+    QAction* first = App().ownAction("ActEditAutoVariables");
+    App().CreateMenuSeedActions(); // once
+    UNIT_CHECK(App().ownAction("ActEditAutoVariables") == first);
+}
+
+UNIT_TEST(ApplicationObject, cursorBlinkRates)
+{
+    const int32_t saved = EditCursorBlinkTimeout();
+    const int64_t before = App().masterTimer().rateGroup(1).observerCount();
+    EditCursorBlinkTimeout() = 7; // no group of its own: once a second
+    App().StartCursorBlinkTimer();
+    UNIT_CHECK_EQUAL(App().masterTimer().rateGroup(1).observerCount(), before + 1);
+    EditCursorBlinkTimeout() = 0;
+    App().StartCursorBlinkTimer();
+    UNIT_CHECK_EQUAL(App().masterTimer().rateGroup(1).observerCount(), before);
+    EditCursorBlinkTimeout() = saved;
+    App().StartCursorBlinkTimer();
+}
+
+UNIT_TEST(ApplicationObject, systemFilesJoinThePendingArguments)
+{
+    const QStringList before = App().pendingArguments();
+    App().appendPendingFile(QStringLiteral("relative.wav"));
+    UNIT_CHECK(App().pendingArguments().size() == before.size() + 1
+               && App().pendingArguments().last().startsWith(u'/'));
+    App()._processPendingCommandLine();
 }

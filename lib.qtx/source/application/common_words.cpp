@@ -1,0 +1,69 @@
+#include "lib.qtx/source/application/common_words.h"
+
+#include "lib.qtx/source/application/application.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace {
+
+struct TCommonTextRow
+{
+    int index;
+    const char* context;
+    const char* text;
+    const char* disambiguation;
+};
+
+// The Windows names of keys and of the file manager are the ones used here:
+// the texts' translations name them, and the placeholders follow.
+constexpr TCommonTextRow kRows[] = {
+    {CommonTextUntitled, "Common", QT_TRANSLATE_NOOP("Common", "Untitled"),
+     "for items without a name yet assigned"},
+    {CommonTextUnknown, "Common", QT_TRANSLATE_NOOP("Common", "Unknown"), "Something unknown"},
+    {CommonTextOperationFailed, "Common", QT_TRANSLATE_NOOP("Common", "Error. The operation could not be carried out."),
+     nullptr},
+    {CommonTextControlKey, "Common", QT_TRANSLATE_NOOP("Common", "Control Key"), "WindowsOnly"},
+    {CommonTextWindowsKey, "Common", QT_TRANSLATE_NOOP("Common", "Windows Key"), "WindowsOnly"},
+    {CommonTextAlternateKey, "Common", QT_TRANSLATE_NOOP("Common", "Alternate Key"), "WindowsOnly"},
+    {CommonTextShiftKey, "Common", QT_TRANSLATE_NOOP("Common", "Shift Key"), nullptr},
+    {CommonTextThen, "QShortcut", QT_TRANSLATE_NOOP("QShortcut", "then"), nullptr},
+    {CommonTextCtrl, "Common", QT_TRANSLATE_NOOP("Common", "Ctrl"), "WindowsOnly"},
+    {CommonTextWin, "Common", QT_TRANSLATE_NOOP("Common", "Win"), "WindowsOnly"},
+    {CommonTextAlt, "Common", QT_TRANSLATE_NOOP("Common", "Alt"), "WindowsOnly"},
+    {CommonTextShft, "Common", QT_TRANSLATE_NOOP("Common", "Shft"), nullptr},
+    {CommonTextFileExplorer, "Common", QT_TRANSLATE_NOOP("Common", "File Explorer"), nullptr},
+    {CommonTextTheFileExplorer, "Common", QT_TRANSLATE_NOOP("Common", "the File Explorer"), nullptr},
+    {CommonTextFinder, "Common", QT_TRANSLATE_NOOP("Common", "Finder"), nullptr},
+    {CommonTextTheFinder, "Common", QT_TRANSLATE_NOOP("Common", "the Finder"), nullptr},
+    {CommonTextFactoryDefaultSettings, "QFile", QT_TRANSLATE_NOOP("QFile", "Factory Default Settings"),
+     "PresetName"},
+    {CommonTextDefault, "QFile", QT_TRANSLATE_NOOP("QFile", "Default"), "PresetName"},
+};
+
+QString Translated(const TCommonTextRow& row)
+{
+    return QCoreApplication::translate(row.context, row.text, row.disambiguation);
+}
+
+} // namespace
+
+void FillCommonTexts(QString* table)
+{
+    if (!table)
+        return;
+    for (const TCommonTextRow& row : kRows)
+        table[row.index] = Translated(row);
+}
+
+QString CommonText(ECommonText index)
+{
+    if (index < 0 || index >= CommonTextCount)
+        return {};
+    if (const TApplication* application = TheApplication())
+        return application->commonText(index);
+    for (const TCommonTextRow& row : kRows) {
+        if (row.index == index)
+            return Translated(row);
+    }
+    return {};
+}
