@@ -12,6 +12,9 @@
 #include "foundation/paths/path.h"
 #include "foundation/system/run_mode.h"
 #include "foundation/threads/single_shot_thread_executor.h"
+#include "lib.qtx/source/dialogs/dialog_hooks.h"
+#include "lib.qtx/source/documents/install_document_hooks.h"
+#include "lib.qtx/source/documents/project/project.h"
 #include "lib.qtx/source/actions/install_action_hooks.h"
 #include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/app_settings.h"
@@ -158,9 +161,11 @@ int TKorvaneMain::run()
     // the start-up ends the process without its quit sequence.
     const bool quitBySignals = TestMode == kNoTestMode || TestMode == kIntegrationUiTestMode;
     const TQuitSignalScope quitSignals(quitBySignals);
-    // The commands library takes its place in the application's hooks
-    // before the application exists.
+    // The commands, documents and dialog libraries take their places in the
+    // application's hooks before the application exists.
     InstallActionHooks();
+    InstallDocumentHooks();
+    InstallDialogHooks();
     createApplication();
 
     if (TestMode == kNoTestMode) {
@@ -308,6 +313,7 @@ void TKorvaneMain::setupApplicationArguments()
     options.reservedFlag10 = false;
     options.keepMessageBoxesOnTop = false;
 
+    options.projectFactory = [](QObject* parent) -> TProject* { return new TProject(parent, true); };
     options.loggingSetupHook = &UpdateLogRules;
     options.startupCallback = &CleanSettingsForAcceptanceTesting;
 
