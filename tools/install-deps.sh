@@ -15,6 +15,7 @@ libtinyxml2-dev libnanomsg-dev libfmt-dev libflac-dev libfftw3-dev libebur128-de
 liblapacke-dev libopenblas-dev
 libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
 libabsl-dev ffmpeg
+libasound2-dev libjack-jackd2-dev
 "
 
 missing=""

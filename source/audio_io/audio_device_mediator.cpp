@@ -5,6 +5,8 @@
 #include "foundation/logging/log_categories.h"
 #include "source/audio_engine/ae_playback_queue_thread.h"
 #include "source/audio_engine/audio_engine.h"
+#include "source/audio_io/device/tolvex_processor.h"
+#include "source/audio_io/streaming/output_audio_stream.h"
 
 namespace {
 
@@ -17,13 +19,54 @@ TAudioDeviceMediator::TAudioDeviceMediator(QObject* parent)
     , m_device(m_stream)
 {
     InstallAudioDeviceHooks(this);
+    if (TTolvexProcessor* processor = TolvexProcessor())
+        processor->setEmergencyStopHandler([this] { triggerEmergencyStop(); });
 }
 
 TAudioDeviceMediator::~TAudioDeviceMediator()
 {
     m_device.stop();
+    if (TTolvexProcessor* processor = TolvexProcessor())
+        processor->setEmergencyStopHandler({});
     if (&AudioDeviceHooks() == this)
         InstallAudioDeviceHooks(nullptr);
+}
+
+Halvorn::tresult TAudioDeviceMediator::queryInterface(const Halvorn::TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return Halvorn::E_INVALIDARG;
+    if (Halvorn::SameUid(iid, Halvorn::IMessageReceiver::iid) || Halvorn::SameUid(iid, Halvorn::FUnknown::iid)) {
+        *obj = static_cast<Halvorn::IMessageReceiver*>(this);
+        return Halvorn::S_OK;
+    }
+    *obj = nullptr;
+    return Halvorn::E_NOINTERFACE;
+}
+
+Halvorn::tresult TAudioDeviceMediator::notify(Halvorn::IMessage* message)
+{
+    if (message == nullptr)
+        return 1;
+    const QByteArray id(message->getId());
+    qCInfo(LogAudioConnections).noquote() << "MESS from Tolvex:" << id;
+    m_deviceMessages.append(id);
+    emit signalDeviceMessage(id);
+    if (message->isId("deviceWasRemoved") || message->isId("tolvexStopped"))
+        triggerEmergencyStop();
+    return 1;
+}
+
+void TAudioDeviceMediator::triggerEmergencyStop()
+{
+    ++m_emergencyStops;
+    qCWarning(LogAudioStreaming) << "emergency stop of the audio device";
+    // The queue thread may wait for a device that will never take its blocks.
+    GlobalOutputAudioStream().stopBlockCountWaits();
+    m_device.stop();
+    if (AudioEngine() != nullptr)
+        SuspendPlaybackQueue();
+    emit signalEmergencyStop();
 }
 
 void TAudioDeviceMediator::configureDevice(int32_t sampleRate, int32_t blockSize, int32_t bufferCount)
@@ -52,6 +95,21 @@ void TAudioDeviceMediator::postToProcessingSide(TAny&& event)
 {
     // The null device keeps no processing-side state: the event is dropped.
     TAny dropped(std::move(event));
+}
+
+void TAudioDeviceMediator::prepareThreadObjectPools()
+{
+    GlobalOutputAudioStream().prepareQueueThreadStack();
+}
+
+void TAudioDeviceMediator::prepareStreamBufferPool()
+{
+    GlobalPatchBay().bufferPool().prepareCurrentThread();
+}
+
+void TAudioDeviceMediator::buildPortIndexCache()
+{
+    GlobalPatchBay().buildRouteCache();
 }
 
 void TAudioDeviceMediator::postFadeOutRequest()

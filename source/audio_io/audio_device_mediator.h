@@ -7,11 +7,15 @@
 // stream again. This is the least of the device layer that the playback
 // path needs: one output stream, the null device, no inputs, no buses.
 //
-// It installs itself as the engine's device layer while it lives. Main
-// thread, except the real-time operations the engine marks so.
+// It installs itself as the engine's device layer while it lives, receives
+// the device library's messages (delivered on the main thread) and stops
+// everything when the device disappears or the processor asks for an
+// emergency stop. Main thread, except the real-time operations the engine
+// marks so.
 
 #include "source/audio_engine/hooks/device_hooks.h"
 #include "source/audio_engine/read_map/read_map.h"
+#include "source/audio_io/device_library/tolvex_interfaces.h"
 #include "source/audio_io/device_output_stream.h"
 #include "source/audio_io/null_audio_device.h"
 
@@ -23,7 +27,7 @@
 
 class TPlaybackQueueThread;
 
-class TAudioDeviceMediator final : public QObject, public IAudioDeviceHooks
+class TAudioDeviceMediator final : public QObject, public IAudioDeviceHooks, public Halvorn::IMessageReceiver
 {
     Q_OBJECT
 
@@ -41,6 +45,18 @@ public:
     // The main playback bus's channels (the pattern check).
     void setPlaybackBusChannels(int32_t channels) noexcept { m_busChannels = channels; }
     int fadeOutRequests() const noexcept { return m_fadeOuts.load(); }
+    // Stops the device and the playback queue and wakes every thread that
+    // waits for the device: the device is gone or its block size changed.
+    void triggerEmergencyStop();
+    int emergencyStops() const noexcept { return m_emergencyStops; }
+    // The ids of the device messages received, oldest first.
+    const QList<QByteArray>& deviceMessages() const noexcept { return m_deviceMessages; }
+
+    // Halvorn::IMessageReceiver: the library's messages, on the main thread.
+    Halvorn::tresult queryInterface(const Halvorn::TUID iid, void** obj) override;
+    Halvorn::uint32 addRef() override { return 1; }
+    Halvorn::uint32 release() override { return 1; }
+    Halvorn::tresult notify(Halvorn::IMessage* message) override;
     int sampleRateChanges() const noexcept { return m_rateChanges; }
     const std::optional<TReadMapSystem>& currentReadMapSystem() const noexcept { return m_readMap; }
 
@@ -49,6 +65,12 @@ public:
     int32_t deviceSampleRate() const override { return m_device.sampleRate(); }
     int32_t streamingMode() const override { return m_device.isRunning() ? 2 : 0; }
     void postToProcessingSide(TAny&& event) override;
+    // The playback queue thread's stacks of the output stream's container
+    // pool and of the patch bay's buffer pool, and the patch bay's route
+    // cache, made on that thread.
+    void prepareThreadObjectPools() override;
+    void prepareStreamBufferPool() override;
+    void buildPortIndexCache() override;
     void postFadeOutRequest() override;
     void restartPlayback(const TAudioQueueContext& context) override;
     void ensureLiveStreaming(const TAudioQueueContext& context) override;
@@ -70,6 +92,8 @@ public:
 
 signals:
     void signalPlayStopCommand();
+    void signalDeviceMessage(const QByteArray& id);
+    void signalEmergencyStop();
     void signalPlaybackStartOrStopped(bool started);
     void signalAfterSuccessfullProcessingPass();
 
@@ -85,5 +109,7 @@ private:
     std::atomic<int64_t> m_lastStart{0};
     int32_t m_busChannels = 8;
     int m_rateChanges = 0;
+    int m_emergencyStops = 0;
+    QList<QByteArray> m_deviceMessages;
     bool m_restarting = false;
 };
