@@ -2,10 +2,22 @@
 
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_registry.h"
+#include "source/codecs/aiff_au/aiff_header.h"
+#include "source/codecs/aiff_au/au_header.h"
 #include "source/codecs/entry_reading.h"
+#include "source/codecs/flac/flac_entry.h"
+#include "source/codecs/flac/flac_wrapper.h"
 #include "source/codecs/mp2/mp2_entry.h"
 #include "source/codecs/mp3/mp3_entry.h"
+#include "source/codecs/mp4/aac_entry.h"
+#include "source/codecs/mp4/alac_entry.h"
 #include "source/codecs/mp3/mp3_reading.h"
+#include "source/codecs/ogg/ogg_vorbis_entry.h"
+#include "source/codecs/ogg/vorbis_library.h"
+#include "source/codecs/opus/opus_entry.h"
+#include "source/codecs/wavpack/wavpack_entry.h"
+#include "source/codecs/wma/wm_runtime.h"
+#include "source/codecs/wma/wma_entry.h"
 
 #include <array>
 
@@ -75,7 +87,8 @@ void FillEntryDescription(TFIO_PluginInfo& info, const TBuiltInEntryDescription&
 std::span<const FIO_InitFunction> BuiltInEntryFunctions()
 {
     // The codecs join this list in the order of the descriptions as they are built.
-    static constexpr FIO_InitFunction kFunctions[] = {&Mp3FileFormatEntry, &Mp2FileFormatEntry};
+    static constexpr FIO_InitFunction kFunctions[] = {&Mp3FileFormatEntry, &OggVorbisEntry, &OpusEntry, &FlacEntry, &WmaFileTypeEntry,
+                                                      &Mp2FileFormatEntry, &WavPackEntry, &AacEntry, &AlacEntry};
     return kFunctions;
 }
 
@@ -88,9 +101,23 @@ void RegisterBuiltInFileFormatEntries()
 void InstallCodecEntries()
 {
     SetBuiltInFormatRegistration(&RegisterBuiltInFileFormatEntries);
+    AudioFileHooks().readAiffHeader = &ReadAiffHeader;
+    AudioFileHooks().readAuHeader = [](TAudioFile& file, const QString& path) { ReadAuHeader(file, path, true); };
+    // The header is taken from the written file itself.
+    AudioFileHooks().finishAiffHeader = [](TFile& file, int64_t dataBytes, const void*) {
+        return FinishAiffFile(file, dataBytes);
+    };
+    AudioFileHooks().finishAuHeader = &FinishAuFile;
     AudioFileHooks().decodeThroughPlugin = &DecodeThroughEntry;
     AudioFileHooks().decodeMp3File = [](QWidget* parent, const QString& path, const TSamplePattern& pattern,
                                         const TWaveFormatHeader*, bool) {
         return DecodeMp3ToFile(parent, path, pattern, TProgressMonitor{});
     };
+}
+
+void EndCodecLibraries()
+{
+    UnloadVorbisLibraries();
+    EndFlacWrapper();
+    WmExitRuntime();
 }

@@ -43,3 +43,6 @@ void RegisterBuiltInFileFormatEntries();
 // Start-up, main thread, before any file opens: the registration above and
 // the decoder of entry formats go into the file layer.
 void InstallCodecEntries();
+// The application's de-initialisation: unloads the codec libraries that
+// were loaded at run time.
+void EndCodecLibraries();

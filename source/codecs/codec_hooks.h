@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class IFioOutputStream;
 class TTagStringList;
@@ -49,6 +50,16 @@ struct TCodecHooks
     // Puts measured gain and peak into the ReplayGain placeholders of ID3v2
     // tag bytes. Empty: the tags stay as written.
     QByteArray (*writeReplayGainValues)(const QByteArray& id3v2Tags, const std::array<double, 6>& loudness) = nullptr;
+
+    // MP4 tags: the serialised metadata (a chunk list) of an MP4 item list
+    // (pairs of item key and payload) and the items of serialised metadata.
+    // Empty: MP4 files are read without tags and written without them.
+    QByteArray (*mp4ItemsToMetadata)(const QList<std::pair<QByteArray, QByteArray>>& items) = nullptr;
+    QList<std::pair<QByteArray, QByteArray>> (*metadataToMp4Items)(const QByteArray& metadata) = nullptr;
+    // The metadata editor over a chunk list, for a format preset of that
+    // file type id; true when the user accepted a changed list (which then
+    // replaces the given one). Empty: the metadata cannot be edited.
+    bool (*editMetadataChunks)(intptr_t windowId, int32_t formatId, QByteArray& chunkList) = nullptr;
 };
 
 TCodecHooks& CodecHooks();

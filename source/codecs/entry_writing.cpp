@@ -30,8 +30,14 @@ QString EntryOpenFailureText(const QString& path, const QString& presetName)
                        "QFile", "An error has occurred. The file could not be written successfully.\n\n%1")
                        .arg(u'"' + TPath(path).toNativeText() + u'"');
     if (!presetName.isEmpty())
-        text += u'\n' + QCoreApplication::translate("QFile", "Audio file format preset name:") + u'\n' + presetName;
+        text += u'\n' + QCoreApplication::translate("QFile", "Audio file format preset name:") + PresetNameSeparator()
+            + presetName;
     return text;
+}
+
+QString PresetNameSeparator()
+{
+    return QStringLiteral("\n");
 }
 
 QString EncoderFailureText()

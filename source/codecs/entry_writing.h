@@ -62,5 +62,8 @@ private:
 // empty line and the path in native form between double quotes; the preset
 // name on further lines when there is one.
 QString EntryOpenFailureText(const QString& path, const QString& presetName);
+// What the host puts between a label and a preset name in its messages;
+// encoders that describe their settings after a name use it too.
+QString PresetNameSeparator();
 // "An error has occurred in the encoder."
 QString EncoderFailureText();

@@ -6,16 +6,23 @@
 // outside tool that makes and checks files.
 
 #include "source/audio_files/formats/fio_interface.h"
+#include "source/audio_files/formats/file_format_entry.h"
 #include "source/audio_files/formats/file_format_registry.h"
+#include "source/codecs/codec_entry.h"
+#include "source/codecs/entry_writing.h"
 #include "source/codecs/ffmpeg/ffmpeg_runner.h"
+#include "foundation/files/file.h"
 #include "foundation/system/process_runner.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -72,6 +79,19 @@ inline std::vector<float> Sine(int channels, int frames, double rate, double fre
     return samples;
 }
 
+// A sine with a little deterministic noise beside it, so that lossy
+// encoders spend enough bits to fill several pages or packets.
+inline std::vector<float> NoisySine(int channels, int frames, double rate, double frequency, double amplitude)
+{
+    std::vector<float> samples = Sine(channels, frames, rate, frequency, amplitude);
+    uint32_t state = 12345;
+    for (float& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample += float((double(state >> 8) / double(1 << 24) - 0.5) * 0.1);
+    }
+    return samples;
+}
+
 inline double Rms(const float* samples, size_t count)
 {
     double sum = 0.0;
@@ -101,4 +121,209 @@ inline std::vector<float> DecodeWithFFmpeg(const QString& path, int channels)
     std::vector<float> samples(size_t(output.standardOutput.size()) / sizeof(float));
     std::memcpy(samples.data(), output.standardOutput.constData(), samples.size() * sizeof(float));
     return samples;
+}
+
+// A file decoded by FFmpeg into interleaved samples of the layout the
+// entries deliver for that depth (8-bit unsigned, 16/24/32-bit little-endian
+// integers, 32-bit float); empty on failure.
+inline QByteArray DecodeRawWithFFmpeg(const QString& path, int32_t bitsPerSample)
+{
+    const char* format = bitsPerSample == 8 ? "u8"
+        : bitsPerSample == 16               ? "s16le"
+        : bitsPerSample == 24               ? "s24le"
+        : bitsPerSample == 32               ? "s32le"
+                                            : "f32le";
+    const TProcessOutput output = RunProcessCapture(
+        FFmpeg::ExecutablePath(), {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                   QStringLiteral("-i"), path, QStringLiteral("-f"), QString::fromLatin1(format),
+                                   QStringLiteral("-")});
+    return output.exitCode == 0 ? output.standardOutput : QByteArray();
+}
+
+// An entry outside the registry, filled by its entry function with the
+// file layer's host information.
+inline std::unique_ptr<TFileFormatEntry> MakeEntry(FIO_InitFunction function, int32_t index = 0)
+{
+    auto entry = std::make_unique<TFileFormatEntry>();
+    const FIO_THostInfo host = MakeFioHostInfo();
+    if (function(index, &host, &entry->info) == 0)
+        return nullptr;
+    return entry;
+}
+
+// Interleaved samples of any decoded layout as floats of full scale 1.
+inline std::vector<float> DecodedToFloat(const std::vector<char>& bytes, int32_t bitsPerSample)
+{
+    std::vector<float> samples;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    switch (bitsPerSample) {
+    case 8:
+        for (size_t i = 0; i < bytes.size(); ++i)
+            samples.push_back((float(data[i]) - 128.0f) / 128.0f);
+        break;
+    case 16:
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back(float(int16_t(data[i] | (data[i + 1] << 8))) / 32768.0f);
+        break;
+    case 24:
+        for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+            const int32_t value = int32_t(uint32_t(data[i]) << 8 | uint32_t(data[i + 1]) << 16
+                                          | uint32_t(data[i + 2]) << 24) >> 8;
+            samples.push_back(float(value) / 8388608.0f);
+        }
+        break;
+    case 32:
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            int32_t value;
+            std::memcpy(&value, data + i, 4);
+            samples.push_back(float(double(value) / 2147483648.0));
+        }
+        break;
+    case -32:
+        samples.resize(bytes.size() / 4);
+        std::memcpy(samples.data(), data, samples.size() * 4);
+        break;
+    default:
+        break;
+    }
+    return samples;
+}
+
+inline int32_t BytesPerSampleOf(int32_t bitsPerSample)
+{
+    return bitsPerSample < 0 ? -bitsPerSample / 8 : (bitsPerSample + 7) / 8;
+}
+
+// What the host's reading order through an entry gave.
+struct TDecodedFile
+{
+    int32_t propertiesResult = -1;
+    TFIO_FileProperties properties;
+    bool opened = false;
+    int32_t lastRead = 0; // 0 at a clean end, negative after an error
+    double progress = -1.0;
+    int32_t largestRead = 0;
+    std::vector<float> samples; // interleaved
+    QByteArray raw; // the bytes as the entry delivered them
+};
+
+// getProperties on a host file, then openRead (by path or host file),
+// read until 0 or an error, closeRead.
+inline TDecodedFile DecodeThroughEntrySlots(const TFileFormatEntry& entry, const QString& path,
+                                            uint32_t framesPerCall = 4096)
+{
+    TDecodedFile result;
+    TFile host(path, TFileOpenMode(EOpenFlag::Read));
+    IFile* hostFile = &host;
+    TRiffStreamInfo stream;
+    result.propertiesResult =
+        entry.info.readProperties(reinterpret_cast<FIO_HostFile*>(hostFile), &result.properties, &stream);
+    if (result.propertiesResult != 0)
+        return result;
+    const QByteArray utf8 = path.toUtf8();
+    void* handle = entry.opensByPath() ? entry.info.openDecoder(utf8.constData(), &result.properties, 0)
+                                       : entry.info.openDecoder(hostFile, &result.properties, 0);
+    result.opened = handle != nullptr;
+    if (!handle)
+        return result;
+    const int32_t frameBytes = BytesPerSampleOf(result.properties.bitsPerSample) * result.properties.channels;
+    std::vector<char> block(size_t(framesPerCall) * size_t(std::max(frameBytes, 1)));
+    std::vector<char> all;
+    for (int guard = 0; guard < 10000000; ++guard) {
+        const int32_t got = ReadSlot(entry.info)(handle, block.data(), framesPerCall, &result.progress, INT_MAX);
+        result.lastRead = got;
+        if (got <= 0)
+            break;
+        result.largestRead = std::max(result.largestRead, got);
+        all.insert(all.end(), block.begin(), block.begin() + int64_t(got) * frameBytes);
+    }
+    CloseReadSlot(entry.info)(handle);
+    result.samples = DecodedToFloat(all, result.properties.bitsPerSample);
+    result.raw = QByteArray(all.data(), qsizetype(all.size()));
+    return result;
+}
+
+// The host's writing order (the file output task's TEntryWriter) over
+// interleaved floats in blocks; false with the writer's message on failure.
+inline bool WriteThroughHost(const TFileFormatEntry& entry, const TFIO_FileProperties& properties, const QString& path,
+                             const std::vector<float>& interleaved, int32_t blockFrames, QString* error = nullptr)
+{
+    const int32_t channels = properties.channels;
+    // Entries that write by path open the file themselves.
+    std::unique_ptr<TFileSink> sink;
+    if (!FIO_WritesByPath(entry, &properties))
+        sink = std::make_unique<TFileSink>(path);
+    TEntryWriter writer(entry, properties);
+    bool ok = writer.open(path, sink.get());
+    const int64_t frames = channels > 0 ? int64_t(interleaved.size()) / channels : 0;
+    std::vector<std::vector<double>> planar(size_t(std::max(channels, 0)));
+    std::vector<const double*> pointers(planar.size());
+    for (int64_t done = 0; ok && done < frames;) {
+        const int32_t count = int32_t(std::min<int64_t>(blockFrames, frames - done));
+        for (int32_t c = 0; c < channels; ++c) {
+            planar[size_t(c)].resize(size_t(count));
+            for (int32_t i = 0; i < count; ++i)
+                planar[size_t(c)][size_t(i)] = interleaved[size_t((done + i) * channels + c)];
+            pointers[size_t(c)] = planar[size_t(c)].data();
+        }
+        ok = writer.write(pointers.data(), count);
+        done += count;
+    }
+    if (ok)
+        ok = writer.finish();
+    if (sink)
+        sink->close();
+    if (error)
+        *error = writer.errorText();
+    return ok;
+}
+
+// The largest difference between two runs of samples over their common
+// length.
+inline double LargestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double largest = 0.0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, double(std::abs(a[i] - b[i])));
+    return largest;
+}
+
+// Signal-to-noise ratio in dB of decoded against the input over the middle
+// half (away from the codec's edges).
+inline double MiddleSnr(const std::vector<float>& input, const std::vector<float>& decoded)
+{
+    const size_t from = input.size() / 4;
+    const size_t to = std::min(decoded.size(), input.size() * 3 / 4);
+    if (to <= from)
+        return -1000.0;
+    double signal = 0.0, error = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        signal += double(input[i]) * input[i];
+        error += double(decoded[i] - input[i]) * (decoded[i] - input[i]);
+    }
+    return 10 * std::log10(signal / std::max(error, 1e-30));
+}
+
+// FFmpeg's text about a file (its tags among it).
+inline QString MediaInfo(const QString& path)
+{
+    return FFmpeg::GetMediaInfoText(path);
+}
+
+// A test signal made by FFmpeg into a file: a sine of that frequency at
+// -6 dBFS, channels and rate given, with the codec options after it.
+inline bool MakeFileWithFFmpeg(const QString& path, const QStringList& codecOptions, double seconds = 1.0,
+                               int rate = 44100, int channels = 2, double frequency = 1000.0)
+{
+    QStringList arguments{"-f",
+                          "lavfi",
+                          "-i",
+                          QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds),
+                          "-af",
+                          "volume=-6dB",
+                          "-ac",
+                          QString::number(channels)};
+    arguments += codecOptions;
+    arguments << "-y" << path;
+    return RunFFmpeg(arguments);
 }
