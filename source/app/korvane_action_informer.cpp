@@ -16,7 +16,6 @@ constexpr uint32_t kSpectrumContext = 0x10102;
 constexpr uint32_t kMontageContext = 0x10200;
 constexpr uint32_t kSharedContext = 0x10300;
 constexpr uint32_t kMasterSectionContext = 0x10500;
-constexpr uint64_t kTitleTakesParameter = 0x10000000;
 
 struct TCommandBarType
 {
@@ -281,7 +280,7 @@ QString TKorvaneActionInformer::customActionText(const TActionKey& key, const TA
     const TCommandDescriptor* descriptor = germ ? germ->descriptor : nullptr;
     if (descriptor && ActionKeyHasParameter(key)) {
         const QString parameter = ActionKeyParameterText(key);
-        if (descriptor->options & kTitleTakesParameter)
+        if (descriptor->options & ActionOption::NumericPadFamily)
             return QString(germ->text).arg(parameter);
         if (qstrcmp(descriptor->key, "ActMsInsertPlugin") == 0) {
             const auto& find = AppServices().pluginName;

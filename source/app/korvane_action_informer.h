@@ -29,8 +29,8 @@ public:
     QString categoryTitle(uint32_t category, int number) const override;
     Qt::ShortcutContext shortcutContext(uint32_t context) const override;
     int commandBarStyle(uint32_t category, int number, const QByteArray& name, bool* flag) const override;
-    // Commands flagged 0x10000000 put the parameter in place of "%1" of
-    // their title; "ActMsInsertPlugin" shows the plug-in's name in
+    // Commands of the numeric-pad family put the parameter in place of "%1"
+    // of their title; "ActMsInsertPlugin" shows the plug-in's name in
     // parentheses ("?" for a key the plug-in registry lacks).
     QString customActionText(const TActionKey& key, const TAction::TGerm* germ, bool longText,
                              const TActionRegistry* registry) const override;

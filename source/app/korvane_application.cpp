@@ -13,7 +13,9 @@
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/codecs/builtin_entries.h"
+#include "source/codecs/codec_hooks.h"
 #include "source/metadata/metadata_hooks.h"
+#include "source/metadata/mp4/mp4_items.h"
 #include "lib.qtx/source/actions/action_informer.h"
 #include "lib.qtx/source/actions/command_tables.h"
 #include "lib.qtx/source/application/app_settings.h"
@@ -204,6 +206,9 @@ void TKorvaneApplication::PostCtorInit()
     // its format table is built.
     InstallCodecEntries();
     InstallMetaDataFileHooks();
+    // MP4 files carry their tags as items; the program keeps them as ID3.
+    CodecHooks().mp4ItemsToMetadata = &Mp4ItemsToId3Chunk;
+    CodecHooks().metadataToMp4Items = &Id3TagToMp4Items;
     InitFioPlugins();
     InitAudioFileFormat();
     UpdateSystemPriority();
@@ -243,6 +248,7 @@ void TKorvaneApplication::PreDtorDeinit()
     AudioClipboard().clear();
     qCInfo(LogQuitting) << "PreDtorDeinit 7";
     EndFioPlugins();
+    EndCodecLibraries();
     for (int step = 8; step <= 12; ++step)
         qCInfo(LogQuitting).noquote() << QStringLiteral("PreDtorDeinit %1").arg(step);
     TGuiApplication::PreDtorDeinit();

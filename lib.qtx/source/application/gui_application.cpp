@@ -519,12 +519,10 @@ ECommandLineResults TGuiApplication::interpretCommandLineTokens(const QStringLis
     }
     if (existing.isEmpty())
         return kCommandLineGoOn;
-    if (const auto& open = GuiHooks().openFiles) {
+    for (const QString& path : std::as_const(existing))
+        qCInfo(LogCommandLine).noquote() << "File to open:" << path;
+    if (const auto& open = GuiHooks().openFiles)
         open(existing);
-    } else {
-        for (const QString& path : std::as_const(existing))
-            qCInfo(LogCommandLine).noquote() << "File to open:" << path;
-    }
     return kCommandLineGoOn;
 }
 
