@@ -9,7 +9,18 @@
 #include <QtCore/QString>
 #include <QtCore/QtEndian>
 
+#include <initializer_list>
+
 namespace Id3Bytes {
+
+// The bytes as listed, one value each.
+inline QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int value : values)
+        bytes.append(char(value));
+    return bytes;
+}
 
 // A tag of the version around the frames as they are (headers included).
 inline QByteArray Tag(int version, const QByteArray& frames, int flags = 0)
@@ -18,12 +29,12 @@ inline QByteArray Tag(int version, const QByteArray& frames, int flags = 0)
 }
 
 // A version-3 frame (plain size) or version-4 frame (syncsafe size).
-inline QByteArray Frame(const char* id, const QByteArray& body, int version = 3)
+inline QByteArray Frame(const char* id, const QByteArray& body, int version = 3, int formatFlags = 0)
 {
     char size[4];
     qToBigEndian<quint32>(quint32(body.size()), size);
     const QByteArray sizeBytes = version > 3 ? MakeSyncsafeSize(uint32_t(body.size())) : QByteArray(size, 4);
-    return QByteArray(id, 4) + sizeBytes + QByteArray(2, '\0') + body;
+    return QByteArray(id, 4) + sizeBytes + '\0' + char(formatFlags) + body;
 }
 
 // An ISO-8859-1 text body.

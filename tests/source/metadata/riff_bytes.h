@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
+#include <QtCore/QtEndian>
 
 #include <cstdint>
 
@@ -22,6 +23,12 @@ inline QByteArray Le(uint64_t value, int size)
     QByteArray bytes;
     AppendLe(bytes, value, size);
     return bytes;
+}
+
+// The little-endian 32-bit value at offset, as the chunks store their numbers.
+inline uint32_t U32At(const QByteArray& bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
 // A chunk with its true size, padded to even.

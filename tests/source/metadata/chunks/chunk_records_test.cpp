@@ -21,7 +21,7 @@ TChunkRecord Record(const char* id, const QByteArray& payload)
     return record;
 }
 
-QList<QByteArray> Ids(const QList<TChunkRecord>& records)
+QList<QByteArray> IdsAndListTypes(const QList<TChunkRecord>& records)
 {
     QList<QByteArray> ids;
     for (const TChunkRecord& record : records)
@@ -53,7 +53,7 @@ TEST(ChunkRecordsTest, RemoveRecordsCollectsTheirData)
     EXPECT_EQ(collected, "tag1tag"); // without the pad byte of the odd record
     RemoveChunkRecords(records, "LIST", "adtl");
     // A record that holds nothing but its list type does not match it.
-    EXPECT_EQ(Ids(records), (QList<QByteArray>{"LIST/INFO", "LIST/adtl"}));
+    EXPECT_EQ(IdsAndListTypes(records), (QList<QByteArray>{"LIST/INFO", "LIST/adtl"}));
 }
 
 TEST(ChunkRecordsTest, CollectingMovesTheMetaDataChunks)
@@ -64,7 +64,7 @@ TEST(ChunkRecordsTest, CollectingMovesTheMetaDataChunks)
     const QByteArray list = CollectMetaDataChunks(records);
     EXPECT_EQ(list, MakeChunk("INAM", "LIST", "INFO") + MakeChunk("cartdata", "cart") + MakeChunk("b", "bext")
                         + MakeChunk("tag", "ID32") + MakeChunk("<a/>", "aXML"));
-    EXPECT_EQ(Ids(records), (QList<QByteArray>{"cue ", "cart", "LIST/adtl", "ID32", "smpl"}));
+    EXPECT_EQ(IdsAndListTypes(records), (QList<QByteArray>{"cue ", "cart", "LIST/adtl", "ID32", "smpl"}));
 }
 
 TEST(ChunkRecordsTest, AnOpenFileKeepsItsRecordsAndItsList)

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace info_list_test {
 
 using namespace RiffBytes;
 
@@ -89,4 +90,4 @@ TEST(InfoListTest, RoundTripThroughAChunkList)
     EXPECT_EQ(read, written);
 }
 
-} // namespace
+} // namespace info_list_test

@@ -11,7 +11,7 @@ namespace {
 
 using RiffBytes::Chunk;
 
-QByteArray Record(const char* title, uint8_t genre = kId3v1NoGenre)
+QByteArray Id3v1Record(const char* title, uint8_t genre = kId3v1NoGenre)
 {
     TId3v1Tag tag;
     InitId3v1Tag(tag);
@@ -31,7 +31,7 @@ TEST(PrivateChunksTest, Id3v2ChunkByPreference)
         {"ID32 before id3 ", Chunk("ID32", "second") + Chunk("id3 ", "first"), "first"},
         {"empty ID3 , then ID32", Chunk("bext", "b") + Chunk("ID3 ", {}) + Chunk("ID32", "third"), "third"},
         {"ID3  only", Chunk("INFO", "x") + Chunk("ID3 ", "tag"), "tag"},
-        {"none", Chunk("id31", Record("t")), {}},
+        {"none", Chunk("id31", Id3v1Record("t")), {}},
         {"no list", {}, {}},
         {"invalid list", QByteArray("id3 \x05\x00\x00\x00", 8), {}},
     };
@@ -74,10 +74,10 @@ TEST(PrivateChunksTest, ListsWithoutId3MetaData)
         bool has;
     } cases[] = {
         {"empty", {}, false},
-        {"empty ID3v1 record", Chunk("id31", Record("")), false},
-        {"ID3v1 of genre 0 alone", Chunk("id31", Record("", 0)), false},
-        {"ID3v1 with a title", Chunk("id31", Record("t")), true},
-        {"short ID3v1 record", Chunk("id31", Record("t").left(100)), false},
+        {"empty ID3v1 record", Chunk("id31", Id3v1Record("")), false},
+        {"ID3v1 of genre 0 alone", Chunk("id31", Id3v1Record("", 0)), false},
+        {"ID3v1 with a title", Chunk("id31", Id3v1Record("t")), true},
+        {"short ID3v1 record", Chunk("id31", Id3v1Record("t").left(100)), false},
         {"ID3v2", Chunk("ID32", "tag"), true},
     };
     for (const auto& c : cases)

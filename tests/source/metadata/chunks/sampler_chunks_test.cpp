@@ -1,6 +1,7 @@
 #include "source/metadata/chunks/sampler_chunks.h"
 
 #include "source/metadata/chunks/chunk_list.h"
+#include "tests/source/metadata/riff_bytes.h"
 
 #include <QtCore/QtEndian>
 
@@ -8,10 +9,7 @@
 
 namespace {
 
-uint32_t U32At(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
-}
+using RiffBytes::U32At;
 
 TEST(SamplerChunksTest, NegativeFineTuneIsWrittenBelowTheNoteAndReadBack)
 {

@@ -7,6 +7,7 @@
 #include "source/metadata/id3/id3v1_tag.h"
 #include "source/metadata/metadata_hooks.h"
 #include "tests/source/metadata/id3_bytes.h"
+#include "tests/source/metadata/metadata_chunks.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
@@ -17,6 +18,8 @@
 
 namespace {
 
+using MetadataChunks::Info;
+
 QColor Green()
 {
     return QColor(0, 0x80, 0);
@@ -25,11 +28,6 @@ QColor Green()
 QString Line(const char* label, const QString& value)
 {
     return QStringLiteral("<font color=#008000>%1</font>: %2<br>").arg(QString::fromUtf8(label), value);
-}
-
-QByteArray Info(const TInfoMap& map)
-{
-    return MakeChunk(MakeInfoList(map), "LIST", "INFO");
 }
 
 class MetaDataTextsTest : public ::testing::Test

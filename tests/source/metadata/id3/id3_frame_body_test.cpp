@@ -1,6 +1,7 @@
 #include "source/metadata/id3/id3_frame_body.h"
 
 #include "source/metadata/id3/id3_frame_table.h"
+#include "tests/source/metadata/id3_bytes.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
@@ -12,13 +13,7 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int value : values)
-        bytes.append(char(value));
-    return bytes;
-}
+using Id3Bytes::Bytes;
 
 QByteArray Z(const char* text)
 {

@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace id3_other_tools_test {
 
 using namespace ToolRun;
 
@@ -168,4 +169,4 @@ TEST_F(Id3OtherToolsTest, FfprobeReadsOurTags)
     EXPECT_EQ(v1Tags.value(u"genre").toString(), u"Jazz");
 }
 
-} // namespace
+} // namespace id3_other_tools_test

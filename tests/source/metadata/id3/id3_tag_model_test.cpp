@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace id3_tag_model_test {
 
 using namespace Id3Bytes;
 
@@ -120,4 +121,4 @@ TEST(Id3TagModelTest, Isrc)
     EXPECT_TRUE(GetId3Isrc("ID3 garbage").isEmpty());
 }
 
-} // namespace
+} // namespace id3_tag_model_test

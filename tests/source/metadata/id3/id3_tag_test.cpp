@@ -1,46 +1,21 @@
 #include "source/metadata/id3/id3_tag.h"
 
 #include "source/metadata/id3/id3_frame_body.h"
+#include "tests/source/metadata/id3_bytes.h"
 #include "tests/support/log_capture.h"
 
-#include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace id3_tag_test {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int value : values)
-        bytes.append(char(value));
-    return bytes;
-}
-
-// A tag of the version with the frames as they are (frame headers included).
-QByteArray Tag(int version, const QByteArray& frames, int flags = 0)
-{
-    return QByteArray("ID3") + char(version) + '\0' + char(flags) + MakeSyncsafeSize(uint32_t(frames.size())) + frames;
-}
-
-// A version-3 frame (plain size) or version-4 frame (syncsafe size).
-QByteArray Frame(const char* id, const QByteArray& body, int version = 3, int formatFlags = 0)
-{
-    char size[4];
-    qToBigEndian<quint32>(quint32(body.size()), size);
-    const QByteArray sizeBytes = version > 3 ? MakeSyncsafeSize(uint32_t(body.size())) : QByteArray(size, 4);
-    return QByteArray(id, 4) + sizeBytes + '\0' + char(formatFlags) + body;
-}
+using namespace Id3Bytes;
 
 QByteArray Frame2(const char* id, const QByteArray& body)
 {
     const auto size = uint32_t(body.size());
     return QByteArray(id, 3) + char(size >> 16) + char(size >> 8) + char(size) + body;
-}
-
-QByteArray Text(const char* text)
-{
-    return QByteArray(1, '\0') + text;
 }
 
 TEST(Id3TagTest, Numbers)
@@ -246,4 +221,4 @@ TEST(Id3TagTest, BuildingTags)
     EXPECT_EQ(built.mid(6, 4), Bytes({0, 0, 2, 0x2C}));
 }
 
-} // namespace
+} // namespace id3_tag_test

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace id3v2_rich_text_test {
 
 using namespace Id3Bytes;
 
@@ -109,4 +110,4 @@ TEST_F(Id3v2RichTextTest, Variables)
     EXPECT_TRUE(variables.contains({QStringLiteral("Id3v2_TXXX"), QString()}));
 }
 
-} // namespace
+} // namespace id3v2_rich_text_test

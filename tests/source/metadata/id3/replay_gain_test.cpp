@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace replay_gain_test {
 
 using namespace Id3Bytes;
 
@@ -116,4 +117,4 @@ TEST(ReplayGainTest, PlaceholdersAreAddedOnce)
     EXPECT_EQ(UserTexts(AddReplayGainPlaceholders({})).size(), 2);
 }
 
-} // namespace
+} // namespace replay_gain_test

@@ -14,11 +14,7 @@
 namespace {
 
 using RiffBytes::Le;
-
-uint32_t U32At(const QByteArray& bytes, qsizetype offset)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
-}
+using RiffBytes::U32At;
 
 // Entry k (from 1) of a whole "r64m" chunk.
 QByteArray Entry(const QByteArray& chunk, int k)

@@ -9,6 +9,7 @@
 #include "source/metadata/id3/id3_tag.h"
 #include "source/metadata/id3/id3v1_tag.h"
 #include "tests/source/metadata/id3_bytes.h"
+#include "tests/source/metadata/metadata_chunks.h"
 
 #include <QtCore/QDate>
 
@@ -18,25 +19,9 @@
 
 namespace {
 
-QByteArray Info(const TInfoMap& map)
-{
-    return MakeChunk(MakeInfoList(map), "LIST", "INFO");
-}
-
-TInfoMap InfoOf(const QByteArray& list)
-{
-    TInfoMap map;
-    ParseInfoList(map, FindChunk(list, "LIST", "INFO"));
-    return map;
-}
-
-QByteArray Bext(const char* description, const char* originator = "", const QByteArray& history = {})
-{
-    TBextHeader header = DefaultBextHeader();
-    WriteFixedBytes(description, header.description, 256);
-    WriteFixedBytes(originator, header.originator, 32);
-    return MakeChunk(MakeBext(header, history), "bext");
-}
+using MetadataChunks::Bext;
+using MetadataChunks::Info;
+using MetadataChunks::InfoOf;
 
 TBextHeader BextOf(const QByteArray& list)
 {

@@ -11,13 +11,7 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (const int value : values)
-        bytes.append(char(value));
-    return bytes;
-}
+using Id3Bytes::Bytes;
 
 // The frames of the "id3 " chunk: id and shown value, in tag order.
 QList<QPair<QByteArray, QString>> FramesOf(const QByteArray& list)

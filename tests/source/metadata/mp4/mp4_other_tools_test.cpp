@@ -18,7 +18,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace mp4_other_tools_test {
 
 using namespace ToolRun;
 
@@ -225,4 +226,4 @@ TEST_F(Mp4OtherToolsTest, FfprobeReadsTheItemsOfOurTags)
     EXPECT_EQ(tags.value(u"comment").toString(), u"Our comment");
 }
 
-} // namespace
+} // namespace mp4_other_tools_test

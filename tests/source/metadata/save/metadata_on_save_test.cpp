@@ -18,6 +18,7 @@
 #include "audio_types/sample_pattern.h"
 #include "foundation/files/file.h"
 #include "tests/source/metadata/id3_bytes.h"
+#include "tests/source/metadata/metadata_chunks.h"
 #include "tests/source/metadata/riff_bytes.h"
 #include "tests/source/metadata/tool_run.h"
 #include "tests/support/log_capture.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using MetadataChunks::Bext;
+using MetadataChunks::Info;
 using RiffBytes::Chunk;
 
 QList<QByteArray> Ids(const QList<TChunkRecord>& records)
@@ -51,20 +54,8 @@ TChunkRecords Records(const QList<QByteArray>& chunks)
     return records;
 }
 
-QByteArray Info(const TInfoMap& map)
-{
-    return MakeChunk(MakeInfoList(map), "LIST", "INFO");
-}
-
-QByteArray Bext(const char* description)
-{
-    TBextHeader header = DefaultBextHeader();
-    WriteFixedBytes(description, header.description, 256);
-    return MakeChunk(MakeBext(header, {}), "bext");
-}
-
 // A "$mp$" chunk with exactly these options on.
-QByteArray Options(std::initializer_list<EProcessOption> on)
+QByteArray OptionsChunk(std::initializer_list<EProcessOption> on)
 {
     TMetaDataProcessOptions options;
     options.flags.fill(false);
@@ -167,11 +158,11 @@ TEST_F(MetaDataOnSaveTest, PreparationDetails)
     preset.metadataPolicy = kPresetMetaData;
     TBextHeader bext = DefaultBextHeader();
     SetBextTimeReference(bext, 96000);
-    preset.chunkList = MakeChunk(MakeBext(bext, {}), "bext") + Options({kOptionMd5});
+    preset.chunkList = MakeChunk(MakeBext(bext, {}), "bext") + OptionsChunk({kOptionMd5});
     TChunkRecords kept = Records({Chunk("junk", "1")});
     kept.setFileType(4);
     TChunkRecords trailing;
-    PrepareMetaDataForWriting(preset, trailing, kept, nullptr, false, Options({kOptionUmid}), 2.0);
+    PrepareMetaDataForWriting(preset, trailing, kept, nullptr, false, OptionsChunk({kOptionUmid}), 2.0);
     EXPECT_TRUE(HasOption(preset.processOptions, kOptionMd5));
     EXPECT_TRUE(HasOption(preset.processOptions, kOptionUmid));
     EXPECT_FALSE(HasOption(preset.processOptions, kOptionCartMarkers)); // the preset's own options
@@ -194,7 +185,7 @@ TEST_F(MetaDataOnSaveTest, PreparationDetails)
 
     // ReplayGain asked for: the tag gets the placeholders the patch needs.
     TFormatPresetMetaData gain;
-    gain.chunkList = Info({{"INAM", "x"}}) + Options({kOptionReplayGain});
+    gain.chunkList = Info({{"INAM", "x"}}) + OptionsChunk({kOptionReplayGain});
     TChunkRecords gainKept;
     TChunkRecords gainTrailing;
     PrepareMetaDataForWriting(gain, gainTrailing, gainKept, nullptr, false, {}, 1.0);
@@ -232,7 +223,7 @@ TEST_F(MetaDataOnSaveTest, AppendedChunksAndTheirOrder)
     TMetaDataSaveInfo info;
     info.chunkRecords = Records({Bext("first"), Info({{"INAM", "T"}}), Bext("second"), Chunk("id3 ", "skip"),
                                  Chunk("id31", "skip"), Chunk("ID3 ", "kept"), Chunk("MD5 ", QByteArray(16, 'm')),
-                                 Options({kOptionUsid})})
+                                 OptionsChunk({kOptionUsid})})
                             .riffChunks;
     QByteArray digest(16, '\0');
     digest[0] = char(0xD4);

@@ -4,23 +4,15 @@
 #include "source/metadata/chunks/info_list.h"
 #include "source/metadata/metadata_hooks.h"
 #include "source/metadata/save/format_preset_metadata.h"
+#include "tests/source/metadata/metadata_chunks.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray Info(const TInfoMap& map)
-{
-    return MakeChunk(MakeInfoList(map), "LIST", "INFO");
-}
-
-TInfoMap InfoOf(const QByteArray& list)
-{
-    TInfoMap map;
-    ParseInfoList(map, FindChunk(list, "LIST", "INFO"));
-    return map;
-}
+using MetadataChunks::Info;
+using MetadataChunks::InfoOf;
 
 // A stand-in for the registry: replaces each variable's code by its value.
 QList<TTextVariable> seenVariables;

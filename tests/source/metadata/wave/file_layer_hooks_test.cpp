@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace file_layer_hooks_test {
 
 using namespace RiffBytes;
 
@@ -97,4 +98,4 @@ TEST_F(FileLayerHooksTest, FinishingThroughTheAudioFile)
     EXPECT_TRUE(bytes.endsWith(Chunk("iXML", "<x/>")));
 }
 
-} // namespace
+} // namespace file_layer_hooks_test

@@ -30,7 +30,8 @@
 
 #include <cstring>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace wave_other_tools_test {
 
 using namespace RiffBytes;
 using namespace ToolRun;
@@ -79,7 +80,7 @@ protected:
     bool m_riff64 = true;
 };
 
-QString Text(const char* field, size_t width)
+QString FieldText(const char* field, size_t width)
 {
     return ReadFixedText(field, int(width));
 }
@@ -131,11 +132,11 @@ TEST_F(OtherToolsTest, BextAndInfoWrittenByFfmpeg)
     ASSERT_GE(bextData.size(), 602);
     TBextHeader bext;
     ParseBext(bextData, bext);
-    EXPECT_EQ(Text(bext.description, 256), u"Desc text");
-    EXPECT_EQ(Text(bext.originator, 32), u"KZ Test");
-    EXPECT_EQ(Text(bext.originatorReference, 32), u"USID1234567890");
-    EXPECT_EQ(Text(bext.originationDate, 10), u"2024-05-06");
-    EXPECT_EQ(Text(bext.originationTime, 8), u"12:34:56");
+    EXPECT_EQ(FieldText(bext.description, 256), u"Desc text");
+    EXPECT_EQ(FieldText(bext.originator, 32), u"KZ Test");
+    EXPECT_EQ(FieldText(bext.originatorReference, 32), u"USID1234567890");
+    EXPECT_EQ(FieldText(bext.originationDate, 10), u"2024-05-06");
+    EXPECT_EQ(FieldText(bext.originationTime, 8), u"12:34:56");
     EXPECT_EQ(BextTimeReference(bext), 96000);
     EXPECT_EQ(bext.version, 1);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bext.umid), 13).toHex(), "060a2b34010101010101021300");
@@ -271,9 +272,9 @@ TEST_F(OtherToolsTest, ChunksFfmpegCannotWrite)
     const QByteArray cartData = FindChunk(list, "cart");
     TCartHeader read;
     ASSERT_TRUE(ParseCart(cartData, read));
-    EXPECT_EQ(Text(read.title, 64), u"Cart Title");
-    EXPECT_EQ(Text(read.artist, 64), u"Cart Artist");
-    EXPECT_EQ(Text(read.cutId, 64), u"CUT-1");
+    EXPECT_EQ(FieldText(read.title, 64), u"Cart Title");
+    EXPECT_EQ(FieldText(read.artist, 64), u"Cart Artist");
+    EXPECT_EQ(FieldText(read.cutId, 64), u"CUT-1");
     EXPECT_EQ(read.levelReference, 32768);
     EXPECT_EQ(QByteArray(read.postTimers[0].usage, 4), "SEG ");
     EXPECT_EQ(read.postTimers[0].value, 4410u);
@@ -287,4 +288,4 @@ TEST_F(OtherToolsTest, ChunksFfmpegCannotWrite)
     EXPECT_EQ(records.riffChunks[2].listType, ChunkId("adtl"));
 }
 
-} // namespace
+} // namespace wave_other_tools_test

@@ -17,7 +17,8 @@
 
 #include <memory>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace wave_reader_test {
 
 using namespace RiffBytes;
 
@@ -374,4 +375,4 @@ TEST_F(WaveReaderTest, SupportedFormats)
     }
 }
 
-} // namespace
+} // namespace wave_reader_test

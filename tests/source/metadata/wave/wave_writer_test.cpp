@@ -26,7 +26,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: its using-directives stay inside, out of the other sources of a unity batch.
+namespace wave_writer_test {
 
 using namespace RiffBytes;
 
@@ -438,4 +439,4 @@ TEST_F(WaveWriterTest, TheFileLayerHookNeedsADataChunk)
     EXPECT_FALSE(FinishWaveHeaderForFileLayer(target, 0, 0, {}, 0));
 }
 
-} // namespace
+} // namespace wave_writer_test
