@@ -1,7 +1,10 @@
 #include "source/app/main_thread_messages.h"
 
 #include "lib.qtx/source/application/message_box.h"
+#include "source/app/app_services.h"
 #include "source/app/rendering_task.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <utility>
 
@@ -85,29 +88,6 @@ bool RepostPendingOpen(int64_t now, int64_t& lastTaken)
 
 // --- start and end of a background queue ---
 
-TMessOnStartOfBackgroundQueue::TMessOnStartOfBackgroundQueue(uint64_t noCount)
-    : AMainThreadTaskMessage(1)
-    , noCount(noCount)
-{
-}
-
-void TMessOnStartOfBackgroundQueue::execute()
-{
-    if (!controller)
-        return;
-    const TRenderingTaskSettings& settings = controller->settings;
-    const TDocumentRef document = DocumentOfTask(settings);
-    if (!document)
-        return;
-    const TAppServices& services = AppServices();
-    if (settings.stopPlaybackFirst && services.stopPlayback)
-        services.stopPlayback(0);
-    if (services.backgroundRegistration) {
-        const int32_t value = (noCount & 0xFF) != 0 ? 0 : settings.processingValue;
-        services.backgroundRegistration(document.get(), false, value, controller->queueKey());
-    }
-}
-
 int64_t RescaleFramePosition(int64_t position, int64_t toRate, int64_t fromRate)
 {
     if (fromRate == 0)
@@ -115,15 +95,33 @@ int64_t RescaleFramePosition(int64_t position, int64_t toRate, int64_t fromRate)
     return position * toRate / fromRate;
 }
 
-TMessOnEndOfBackgroundQueue::TMessOnEndOfBackgroundQueue()
-    : AMainThreadTaskMessage(1)
+namespace {
+
+// The program's part of the engine's start message: registers the queue
+// with its document.
+void RunStartOfBackgroundQueue(TMessOnStartOfBackgroundQueue& message)
 {
+    const auto* rendering = qobject_cast<const ARenderingQueueController*>(message.controller);
+    if (!rendering)
+        return;
+    const TRenderingTaskSettings& settings = rendering->settings;
+    const TDocumentRef document = DocumentOfTask(settings);
+    if (!document)
+        return;
+    const TAppServices& services = AppServices();
+    if (settings.stopPlaybackFirst && services.stopPlayback)
+        services.stopPlayback(0);
+    if (services.backgroundRegistration) {
+        const int32_t value = (message.noCount & 0xFF) != 0 ? 0 : settings.processingValue;
+        services.backgroundRegistration(document.get(), false, value, rendering->queueKey());
+    }
 }
 
-void TMessOnEndOfBackgroundQueue::execute()
+// The program's part of the engine's end message.
+void RunEndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
 {
     // Released on every way out, also when a step throws.
-    const std::shared_ptr<ABackgroundTaskController> owned = std::exchange(controller, nullptr);
+    const std::shared_ptr<QObject> owned = std::exchange(message.controller, nullptr);
     auto* rendering = qobject_cast<ARenderingQueueController*>(owned.get());
     if (!rendering)
         return;
@@ -133,7 +131,7 @@ void TMessOnEndOfBackgroundQueue::execute()
     if (document && services.backgroundRegistration)
         services.backgroundRegistration(document.get(), true, settings.processingValue, rendering->queueKey());
 
-    if (success) {
+    if (message.success) {
         if (settings.createMontageOfFiles && !settings.montageOfFilesSuppressed && !settings.filesToInsert.isEmpty()
             && services.createNewMontage) {
             TNewMontageRequest request;
@@ -155,34 +153,29 @@ void TMessOnEndOfBackgroundQueue::execute()
             services.createNewMontage(request);
         }
         if (settings.showCompletionMessage)
-            ShowInformationMessage(tr("Processing is complete for %1.").arg(settings.title));
+            ShowInformationMessage(QCoreApplication::translate("TMessOnEndOfBackgroundQueue",
+                                                               "Processing is complete for %1.")
+                                       .arg(settings.title));
     }
     if (settings.completionListener)
-        settings.completionListener(settings.completionContext, files, result, success);
-    if (!files.isEmpty() && services.replaceVideoAudio)
-        services.replaceVideoAudio(files.first(), rendering);
+        settings.completionListener(settings.completionContext, message.files, message.result, message.success);
+    if (!message.files.isEmpty() && services.replaceVideoAudio)
+        services.replaceVideoAudio(message.files.first(), rendering);
     if (settings.finishObserver)
-        settings.finishObserver(success);
+        settings.finishObserver(message.success);
 }
+
+// Installed as the program loads, before any queue can post a message:
+// no start-up step can forget them.
+[[maybe_unused]] const bool gBackgroundQueueRunnersInstalled = [] {
+    SetBackgroundQueueStartHandler(RunStartOfBackgroundQueue);
+    SetBackgroundQueueEndHandler(RunEndOfBackgroundQueue);
+    return true;
+}();
+
+} // namespace
 
 // --- carriers ---
-
-TMessStopPlayback::TMessStopPlayback()
-    : AMainThreadTaskMessage(1)
-{
-}
-
-void TMessStopPlayback::execute()
-{
-    if (const auto& run = executor())
-        run(*this);
-}
-
-std::function<void(TMessStopPlayback&)>& TMessStopPlayback::executor()
-{
-    static std::function<void(TMessStopPlayback&)> function;
-    return function;
-}
 
 TMessOnMontageStretchingEnd::TMessOnMontageStretchingEnd()
     : AMainThreadTaskMessage(1)

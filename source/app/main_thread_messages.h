@@ -9,23 +9,23 @@
 // the first one turns the event loop) waits in the pending-open list; the
 // application's 10 Hz hook re-posts the waiting requests one by one, at
 // most one a second, in arrival order.
+//
+// The start and the end of a rendering queue (TMessOnStartOfBackgroundQueue,
+// TMessOnEndOfBackgroundQueue) are the audio engine's messages, which posts
+// them; what they do on the main thread is the program's: its runners are
+// installed as the program loads.
 
 #include "foundation/tasks/main_thread_message.h"
-#include "source/app/app_services.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/shared/flex_vector.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class ABackgroundTaskController;
-class ARenderingQueueController;
 
 // Nearly every poster uses the high event priority.
 constexpr int kMessagePriorityHigh = 1;
@@ -60,50 +60,13 @@ QList<TPendingOpen>& PendingOpens();
 bool RepostPendingOpen(int64_t now, int64_t& lastTaken);
 constexpr int64_t kPendingOpenIntervalMs = 1000;
 
-class TMessOnStartOfBackgroundQueue : public AMainThreadTaskMessage
-{
-public:
-    // Only the low byte of noCount is read: set, the document registers
-    // the queue with the value 0.
-    explicit TMessOnStartOfBackgroundQueue(uint64_t noCount);
-    void execute() override;
-
-    uint64_t noCount;
-    ARenderingQueueController* controller = nullptr; // set by the poster
-};
-
-class TMessOnEndOfBackgroundQueue : public AMainThreadTaskMessage
-{
-    Q_DECLARE_TR_FUNCTIONS(TMessOnEndOfBackgroundQueue)
-
-public:
-    TMessOnEndOfBackgroundQueue();
-    void execute() override;
-
-    QStringList files;
-    // Released by execute: the controller is deleted once nobody else holds it.
-    std::shared_ptr<ABackgroundTaskController> controller;
-    QVariantHash result;
-    bool success = false;
-};
-
 // Positions of a montage scaled to another rate: value * toRate / fromRate,
 // in 64-bit integers, multiplying first.
 int64_t RescaleFramePosition(int64_t position, int64_t toRate, int64_t fromRate);
 
-// Carriers of the audio engine and the montage tools: they post and execute
-// them, through the executor their layer installs.
-class TMessStopPlayback : public AMainThreadTaskMessage
-{
-public:
-    TMessStopPlayback();
-    void execute() override;
-    static std::function<void(TMessStopPlayback&)>& executor();
-
-    TDocumentRef document;
-    uint8_t details[27] = {}; // filled by the poster
-};
-
+// Carriers of the montage tools: they post and execute them, through the
+// executor their layer installs. (The stop of a playback is the engine's
+// own message, posted and run by the engine.)
 class TMessOnMontageStretchingEnd : public AMainThreadTaskMessage
 {
 public:

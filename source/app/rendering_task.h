@@ -7,6 +7,8 @@
 
 #include "lib.qtx/source/application/background_tasks.h"
 #include "source/app/app_services.h"
+#include "source/shared/retain_ptr.h"
+#include "source/shared/shared_record.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -55,8 +57,10 @@ struct TRenderingTaskSettings
     TDocumentRef currentDocument;    // locked by the rendering; released before the replacement
     std::function<void()> unlockCurrentDocument;
 
-    // Called when the queue ends: context, written files, result, success.
-    std::function<void(int64_t context, const QStringList& files, const QVariantHash& result, bool success)>
+    // Called when the queue ends: context, written files, the queue's shared
+    // record, success.
+    std::function<void(int64_t context, const QStringList& files, const TRetainPtr<SharedRecord>& result,
+                       bool success)>
         completionListener;
     int64_t completionContext = 0;
     std::function<void(bool success)> finishObserver;

@@ -20,6 +20,7 @@
 #include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_engine/spectrum_settings.h"
 #include "source/audio_engine/system_plugins/playback_output.h"
+#include "source/audio_engine/system_plugins/spi_vst_wrapper.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -1224,13 +1225,7 @@ int64_t TAudioQueueThread::notify(int32_t code, void* pointer, int64_t value)
         m_applyMeteredWanted.store(true);
         return 0;
     case EOwnerCode::RestartHostedPlugin:
-        if (pointer == nullptr)
-            return 0;
-        {
-            // No element of this queue hosts a plug-in wrapper yet.
-            TScopedQueueCommand command(m_handshake);
-        }
-        return 0;
+        return restartHostedPlugin(pointer, value != 0);
     default:
         break;
     }
@@ -1281,6 +1276,33 @@ int64_t TAudioQueueThread::answerOnMainThread(int32_t code, void* pointer, int64
     default:
         return 0;
     }
+}
+
+int64_t TAudioQueueThread::restartHostedPlugin(const void* wrapper, bool ioChanged)
+{
+    if (wrapper == nullptr)
+        return 0;
+    TScopedQueueCommand command(m_handshake);
+    TVstAudioQueueElement* hosted = nullptr;
+    for (TQueueEntry& entry : m_elements) {
+        auto* element = dynamic_cast<TVstAudioQueueElement*>(entry.reference->element());
+        if (element && static_cast<const void*>(element->vst3Effect()) == wrapper) {
+            hosted = element;
+            break;
+        }
+    }
+    if (hosted == nullptr)
+        return 0;
+    // A layout the user enforces survives the restart; otherwise the
+    // re-insertion below takes the plug-in's new output layout as the hint.
+    const bool takeNewLayout = ioChanged && !FindEngineScope<kUserEnforcingChannelOutputLayout_tag>();
+    if (takeNewLayout)
+        hosted->setChannelHint(-1);
+    const TTaskScope ioChange(EngineScopeKey<kPluginRestartingWithIoChange_tag>(), takeNewLayout);
+    hosted->vst3Effect()->restartComponent();
+    hosted->markReinsertNeeded();
+    notify(int32_t(EOwnerCode::Rearrange), nullptr, 0);
+    return 1;
 }
 
 bool TAudioQueueThread::pushSpontaneousAudioBlock(TEventSpontaneousAudioBlock&& event)

@@ -267,6 +267,10 @@ private:
     void insertElements();
     void setUpPasses();
     int64_t answerOnMainThread(int32_t code, void* pointer, int64_t value);
+    // Calling thread: restarts the hosted plug-in whose VST 3 wrapper is
+    // given; ioChanged: its inputs or outputs changed. 1 when an element
+    // of this queue runs the wrapper.
+    int64_t restartHostedPlugin(const void* wrapper, bool ioChanged);
     TSpeedInformation speedInformation();
     void report(int32_t code, TPluginReference* element, int32_t sampleRate = 0, int32_t channels = 0);
     int64_t queueKey() const { return id().value(); }

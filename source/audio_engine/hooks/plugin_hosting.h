@@ -106,6 +106,9 @@ public:
     // Six input and six output channel arrays.
     virtual bool process(double* const* inputs, double* const* outputs, int32_t frames) = 0;
     virtual void clearPluginBypass() = 0;
+    // Deactivates and activates the component when it is active; a restart
+    // asked for while one runs does nothing.
+    virtual void restartComponent() = 0;
     virtual QByteArray classId() const = 0; // 16 bytes
     virtual QString vendor() const = 0;
 };

@@ -13,6 +13,7 @@
 #include "source/audio_engine/audio_queue_interface.h"
 #include "source/audio_engine/hooks/application_hooks.h"
 #include "source/audio_engine/sample_blocks.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/audio_engine/system_plugins/render_source.h"
 #include "source/audio_engine/system_plugins/rendering_job.h"
 
@@ -219,6 +220,7 @@ TAudioQueueResult TFileRenderingPlugin::ap_prepareProcessingPass(const TAudioQue
 
     if (m_passCount == 0) {
         auto* message = new TMessOnStartOfBackgroundQueue;
+        message->controller = m_job->taskController.get();
         message->job = m_job;
         m_job->elementSlot = nullptr; // the messages carry the job from now on
         PostMainThreadTaskMessage(message, 1);
@@ -534,8 +536,10 @@ bool TFileRenderingPlugin::finishTasks(bool last)
     const bool success = keep && count > 0 && successes == count;
     if (last && m_endMessage) {
         TMessOnEndOfBackgroundQueue* message = m_endMessage.release();
-        message->texts = messages;
-        notifyOwner(int32_t(EOwnerCode::GiveSharedRecord), &message->readMap);
+        message->files = messages;
+        notifyOwner(int32_t(EOwnerCode::GiveSharedRecord), &message->result);
+        if (m_job)
+            message->controller = std::move(m_job->taskController);
         message->job = m_job;
         message->success = success;
         if (m_job && m_job->elementSlot == this)

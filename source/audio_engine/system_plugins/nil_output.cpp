@@ -3,6 +3,7 @@
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_interface.h"
 #include "source/audio_engine/system_plugins/audio_broadcaster.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/audio_engine/system_plugins/rendering_job.h"
 
 TNilOutputPlugin::TNilOutputPlugin(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner,
@@ -20,10 +21,11 @@ TNilOutputPlugin::~TNilOutputPlugin()
     const bool success = RenderingJobSucceeds(m_job);
     TMessOnEndOfBackgroundQueue* message = m_endMessage.release();
     if (m_job) {
-        message->texts.append(m_job->outputName);
+        message->files.append(m_job->outputName);
+        message->controller = std::move(m_job->taskController);
         m_job->elementSlot = nullptr;
     }
-    notifyOwner(int32_t(EOwnerCode::GiveSharedRecord), &message->readMap);
+    notifyOwner(int32_t(EOwnerCode::GiveSharedRecord), &message->result);
     message->job = m_job;
     message->success = success;
     // Always queued, even on the main thread: the job ends after the queue's clean-up.

@@ -57,6 +57,8 @@ int32_t TPlaybackOutputPlugin::ap_getOutputLatency()
 
 TAudioQueueResult TPlaybackOutputPlugin::prepareMediaStreaming(const TAudioQueueContext& context)
 {
+    // Made here, off the device thread: the ring's first use allocates it.
+    (void)ProcessingLoadRing();
     TSpeedInformation speed;
     if (notifyOwner(int32_t(EOwnerCode::SpeedInformation), &speed) == 0)
         return 1002;

@@ -4,22 +4,6 @@
 
 #include <QtCore/QMutexLocker>
 
-namespace {
-
-TBackgroundQueueStartHandler& StartHandler()
-{
-    static TBackgroundQueueStartHandler handler;
-    return handler;
-}
-
-TBackgroundQueueEndHandler& EndHandler()
-{
-    static TBackgroundQueueEndHandler handler;
-    return handler;
-}
-
-} // namespace
-
 void TAudioQueueController::cancel()
 {
     QMutexLocker lock(&m_mutex);
@@ -65,28 +49,6 @@ QString TAudioQueueController::taskName() const
 {
     QMutexLocker lock(&m_mutex);
     return m_taskName;
-}
-
-void SetBackgroundQueueStartHandler(TBackgroundQueueStartHandler handler)
-{
-    StartHandler() = std::move(handler);
-}
-
-void SetBackgroundQueueEndHandler(TBackgroundQueueEndHandler handler)
-{
-    EndHandler() = std::move(handler);
-}
-
-void TMessOnStartOfBackgroundQueue::execute()
-{
-    if (const TBackgroundQueueStartHandler& handler = StartHandler())
-        handler(*this);
-}
-
-void TMessOnEndOfBackgroundQueue::execute()
-{
-    if (const TBackgroundQueueEndHandler& handler = EndHandler())
-        handler(*this);
 }
 
 bool RenderingJobSucceeds(const TRenderingOpcodePack* job)

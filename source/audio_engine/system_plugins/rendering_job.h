@@ -2,18 +2,15 @@
 
 // What the rendering elements of the engine read of a rendering job. The
 // rendering subsystem above the engine fills the job and follows it through
-// its controller; the start and the end of a job reach it on the main
-// thread as TMessOnStartOfBackgroundQueue and TMessOnEndOfBackgroundQueue,
-// handed to the handlers it installs.
+// its controller; the start and the end of a job reach the main thread as
+// the messages of background_queue_messages.h.
 
 #include "audio_types/sample_pattern.h"
 #include "audio_types/speaker_map.h"
-#include "foundation/tasks/main_thread_message.h"
 #include "foundation/threads/thread.h"
 #include "source/audio_engine/hooks/playback_document.h"
 #include "source/audio_engine/opcode_pack.h"
 #include "source/shared/retain_ptr.h"
-#include "source/shared/shared_record.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMutex>
@@ -23,12 +20,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class APlugin;
 class IFileOutputTask;
 class IProgressObserver;
+class QObject;
 
 // The answer of a progress report: go on or stop.
 enum class EProcessFlow : int32_t {
@@ -152,6 +149,9 @@ public:
     TAudioQueueController* controller = nullptr;
     // The render source's job, for elements built with a record of their own.
     TRenderingOpcodePack* sourceJob = nullptr;
+    // The task that follows the job in the layer above; the engine only
+    // hands it to the start and end messages, the end one with ownership.
+    std::shared_ptr<QObject> taskController;
 
     // The render set-up.
     int32_t setupKind = 1; // 1: a plain render of one range
@@ -185,46 +185,6 @@ public:
     QVariant metadata;
     std::shared_ptr<TMonitorGain> monitorGain;
 };
-
-// The beginning of a rendering queue's job, on the main thread; from then
-// on the message carries the job.
-class TMessOnStartOfBackgroundQueue final : public AMainThreadTaskMessage
-{
-public:
-    TMessOnStartOfBackgroundQueue()
-        : AMainThreadTaskMessage(1)
-    {
-    }
-
-    // Hands the message to the installed handler; nothing without one.
-    void execute() override;
-
-    TRenderingOpcodePack* job = nullptr;
-};
-
-// The end of a rendering queue's job, on the main thread.
-class TMessOnEndOfBackgroundQueue final : public AMainThreadTaskMessage
-{
-public:
-    TMessOnEndOfBackgroundQueue()
-        : AMainThreadTaskMessage(1)
-    {
-    }
-
-    // Hands the message to the installed handler; nothing without one.
-    void execute() override;
-
-    QStringList texts; // the output names, or the messages of the output tasks
-    TRetainPtr<SharedRecord> readMap; // the queue's shared record
-    TRenderingOpcodePack* job = nullptr;
-    bool success = false;
-};
-
-using TBackgroundQueueStartHandler = std::function<void(TMessOnStartOfBackgroundQueue&)>;
-using TBackgroundQueueEndHandler = std::function<void(TMessOnEndOfBackgroundQueue&)>;
-// Main thread; an empty handler removes it.
-void SetBackgroundQueueStartHandler(TBackgroundQueueStartHandler handler);
-void SetBackgroundQueueEndHandler(TBackgroundQueueEndHandler handler);
 
 // True when the controller's queue is alive without error and the job was
 // not cancelled; an unknown queue counts as failed. Main or queue thread.

@@ -66,6 +66,8 @@ public:
 
     TVstOpcodePack* pack() const noexcept { return m_pack; }
     const THostedInstanceHolder& instance() const noexcept { return m_instance; }
+    // The VST 3 wrapper; null for a VST 2 plug-in.
+    IVst3Effect* vst3Effect() const noexcept { return m_vst3; }
     int32_t pluginInputs() const noexcept { return m_pluginInputs; }
     int32_t pluginOutputs() const noexcept { return m_pluginOutputs; }
     bool downmix() const noexcept { return m_downmix; }

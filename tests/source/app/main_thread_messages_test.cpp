@@ -144,8 +144,10 @@ struct TQueueFixture
         settings.documentId = 5;
         settings.processingValue = 9;
         settings.title = QStringLiteral("Mix.mon");
-        settings.completionListener = [this](int64_t context, const QStringList& files, const QVariantHash&,
-                                             bool success) { listened.append({context, files, success}); };
+        settings.completionListener = [this](int64_t context, const QStringList& files,
+                                             const TRetainPtr<SharedRecord>& result, bool success) {
+            listened.append({context, files, result.get(), success});
+        };
         settings.completionContext = 31;
     }
     ~TQueueFixture() { SetRunModeFromFirstArgument(u""); }
@@ -163,6 +165,7 @@ struct TQueueFixture
     {
         int64_t context;
         QStringList files;
+        const SharedRecord* result;
         bool success;
     };
 
@@ -220,6 +223,18 @@ TEST(MainThreadMessages, TheEndOfAQueueForAClosedDocumentStillReports)
     EXPECT_TRUE(observed);
     EXPECT_TRUE(fixture.document.registrations.isEmpty());
     EXPECT_TRUE(PumpUntil([&] { return fixture.guard.isNull(); })) << "the controller was not deleted";
+}
+
+TEST(MainThreadMessages, TheListenerReceivesTheQueuesSharedRecord)
+{
+    TQueueFixture fixture;
+    const TRetainPtr<SharedRecord> record(SharedRecord::create(3, 3));
+    TMessOnEndOfBackgroundQueue* message = fixture.endMessage(true);
+    message->result = record;
+    PostMainThreadTaskMessage(message, kMessagePriorityHigh);
+    ASSERT_EQ(fixture.listened.size(), 1);
+    EXPECT_EQ(fixture.listened.first().result, record.get());
+    EXPECT_EQ(record->refCount.load(), 1) << "the message let its reference go";
 }
 
 TEST(MainThreadMessages, AFailedQueueMakesNoMontageAndShowsNothing)
@@ -280,12 +295,12 @@ TEST(MainThreadMessages, RegionsOfAMontageAreScaledToTheOutputRate)
 
 TEST(MainThreadMessages, CarriersRunTheExecutorOfTheirLayer)
 {
-    int stops = 0;
-    TMessStopPlayback::executor() = [&](TMessStopPlayback& message) { stops += message.details[0]; };
-    auto* message = new TMessStopPlayback;
-    message->details[0] = 3;
+    int64_t ends = 0;
+    TMessOnMontageStretchingEnd::executor() = [&](TMessOnMontageStretchingEnd& message) { ends += message.value; };
+    auto* message = new TMessOnMontageStretchingEnd;
+    message->value = 3;
     PostMainThreadTaskMessage(message, kMessagePriorityHigh);
-    TMessStopPlayback::executor() = {};
-    PostMainThreadTaskMessage(new TMessStopPlayback, kMessagePriorityHigh);
-    EXPECT_EQ(stops, 3);
+    TMessOnMontageStretchingEnd::executor() = {};
+    PostMainThreadTaskMessage(new TMessOnMontageStretchingEnd, kMessagePriorityHigh);
+    EXPECT_EQ(ends, 3);
 }

@@ -1,5 +1,6 @@
 #include "tests/source/audio_engine/engine_test_support.h"
 #include "tests/source/audio_engine/fake_device.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/test_chain.h"
 
 #include "foundation/logging/log_categories.h"
@@ -21,8 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr uint64_t kDeviceQueue = QueueOptionBit(EQueueOption::DeviceDriven);
 
 // The engine as the settings load makes it, deleted at the end of each test.
 class EngineObject : public ::testing::Test

@@ -13,7 +13,7 @@
 
 namespace {
 
-void Fill(TAudioQueueBlock& block, int32_t channels, double value)
+void FillConstant(TAudioQueueBlock& block, int32_t channels, double value)
 {
     for (int32_t c = 0; c < channels; ++c)
         for (int32_t i = 0; i < block.blockFrames; ++i)
@@ -72,7 +72,7 @@ TEST_F(ElementProcessing, MuteFadesOutWithinOneBlockThenSilencesAndUnmuteFadesIn
     options.mute = 1;
     element.reference().send(EPluginOpcode::SetOptions, &options);
 
-    Fill(block, 2, 1.0);
+    FillConstant(block, 2, 1.0);
     ASSERT_EQ(element.reference().process(block), 64);
     for (int32_t c = 0; c < 2; ++c) {
         EXPECT_EQ(block.inputChannels[c][0], 1.0);
@@ -81,20 +81,20 @@ TEST_F(ElementProcessing, MuteFadesOutWithinOneBlockThenSilencesAndUnmuteFadesIn
     }
     EXPECT_TRUE(element.isFadedOut());
 
-    Fill(block, 2, 1.0);
+    FillConstant(block, 2, 1.0);
     element.reference().process(block);
     for (int32_t i = 0; i < 64; ++i)
         ASSERT_EQ(block.inputChannels[1][i], 0.0) << i;
 
     options.mute = 0;
     element.reference().send(EPluginOpcode::SetOptions, &options);
-    Fill(block, 2, 1.0);
+    FillConstant(block, 2, 1.0);
     element.reference().process(block);
     EXPECT_EQ(block.inputChannels[0][0], 0.0);
     EXPECT_EQ(block.inputChannels[0][63], 1.0);
     EXPECT_FALSE(element.isFadedOut());
 
-    Fill(block, 2, 1.0);
+    FillConstant(block, 2, 1.0);
     element.reference().process(block);
     EXPECT_EQ(block.inputChannels[0][0], 1.0) << "unmuted blocks pass unchanged";
 }
@@ -106,7 +106,7 @@ TEST_F(ElementProcessing, ABlockOfOneFrameIsNotFaded)
     options.mute = 1;
     element.reference().send(EPluginOpcode::SetOptions, &options);
     ASSERT_TRUE(block.setFrames(1));
-    Fill(block, 1, 0.5);
+    FillConstant(block, 1, 0.5);
     element.reference().process(block);
     EXPECT_EQ(block.inputChannels[0][0], 0.5);
     EXPECT_FALSE(element.isFadedOut());
@@ -117,7 +117,7 @@ TEST_F(ElementProcessing, ProcessFinalOfABypassedElementCopiesChannelZeroIntoThe
     element.outputChannelsOverride = 4;
     insert(element, 1);
     element.reference().send(EPluginOpcode::SetBypass, nullptr, 1);
-    Fill(block, 4, 0.0);
+    FillConstant(block, 4, 0.0);
     for (int32_t i = 0; i < 64; ++i)
         block.inputChannels[0][i] = i;
     EXPECT_EQ(element.reference().processFinal(block), 64);
@@ -190,7 +190,7 @@ TEST_F(MeterTaps, ReadOutBeforeEveryRecordAnswersZeroWithZeroedPeaks)
     timing.blockSize = 64;
     element.reference().send(EPluginOpcode::SetStreamTiming, &timing);
     block.setAudible(true);
-    Fill(block, 2, 0.25);
+    FillConstant(block, 2, 0.25);
     element.reference().process(block);
     sink.runTasks();
 
@@ -237,14 +237,14 @@ TEST_F(MeterTaps, MeteredElementsFeedTheMetersTheirOutputOrTheirInput)
     block.setAudible(true);
     block.monitorFlags[2] = 1;
 
-    Fill(block, 2, 1.0);
+    FillConstant(block, 2, 1.0);
     element.reference().process(block);
     EXPECT_EQ(sink.meteredBlocks.load(), 1);
     EXPECT_EQ(sink.lastFirstSample, 0.5) << "the output";
     EXPECT_EQ(sink.lastMeteredChannels, 2);
 
     element.setMeterInput(true);
-    Fill(block, 2, 1.0);
+    FillConstant(block, 2, 1.0);
     element.reference().process(block);
     EXPECT_EQ(sink.meteredBlocks.load(), 2);
     EXPECT_EQ(sink.lastFirstSample, 1.0) << "the input";

@@ -1,5 +1,6 @@
 #include "tests/source/audio_engine/engine_test_support.h"
 #include "tests/source/audio_engine/fake_device.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/test_chain.h"
 
 #include "source/audio_engine/ae_playback_queue_thread.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr uint64_t kDeviceQueue = QueueOptionBit(EQueueOption::DeviceDriven);
 
 // The editors' side: only the video playback is heard.
 class TVideoHooks final : public IPlaybackHooks

@@ -1,5 +1,6 @@
 #include "tests/source/audio_engine/engine_test_support.h"
 #include "tests/source/audio_engine/fake_device.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/test_chain.h"
 
 #include "audio_types/audio_buffer_pool.h"
@@ -18,8 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr uint64_t kDeviceQueue = QueueOptionBit(EQueueOption::DeviceDriven);
 
 // A test element that also records its bypass notices.
 class TNoticingElement final : public TTestElement

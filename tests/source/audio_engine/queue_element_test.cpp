@@ -65,15 +65,14 @@ TEST_F(QueueElement, InsertionTakesTheRequestAndLeavesTheOutputFormatInIt)
     EXPECT_EQ(*map, *MonoSpeakerMap());
 }
 
-struct TInsertionCase
-{
-    int32_t code;
-    bool inserted;
-    bool requestChanged;
-};
-
 TEST_F(QueueElement, InsertionCodesOtherThanZeroAnd1008LeaveTheElementOut)
 {
+    struct TInsertionCase
+    {
+        int32_t code;
+        bool inserted;
+        bool requestChanged;
+    };
     const TInsertionCase cases[] = {
         {0, true, true},
         {1008, true, true},

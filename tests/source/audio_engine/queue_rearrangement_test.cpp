@@ -1,5 +1,6 @@
 #include "tests/source/audio_engine/engine_test_support.h"
 #include "tests/source/audio_engine/fake_device.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/test_chain.h"
 
 #include "source/audio_engine/ae_playback_queue_thread.h"
@@ -18,9 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr uint64_t kDeviceQueue = QueueOptionBit(EQueueOption::DeviceDriven);
-constexpr uint64_t kCreatorQueue = QueueOptionBit(EQueueOption::CreatorDriven);
 
 // A descriptor whose factory makes a test element, set up by the test and
 // kept in a slot so that the test reaches it after the launch.
@@ -253,17 +251,16 @@ TEST(QueueRearrangement, PushThroughIsRefusedOutsideCreatorDrivenQueuesAndAFailu
     EXPECT_EQ(creator.queue->status(), kQueueSuspended);
 }
 
-struct TInsertionCase
-{
-    const char* name;
-    int32_t insertResult;
-    bool stays;
-    bool bypassed;
-    bool succeeded;
-};
-
 TEST(QueueRearrangement, ANewElementJoinsTheChainOrIsReleasedWhenItCannotBeInserted)
 {
+    struct TInsertionCase
+    {
+        const char* name;
+        int32_t insertResult;
+        bool stays;
+        bool bypassed;
+        bool succeeded;
+    };
     TFakeDevice device(64);
     const TInsertionCase cases[] = {
         {"accepted", 0, true, false, true},

@@ -1,17 +1,11 @@
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_context.h"
 #include "source/audio_engine/hooks/device_hooks.h"
+#include "source/audio_engine/read_map/read_map.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Stands in for the read map of the playback code: only its lifetime matters here.
-class TReadMapSystem
-{
-public:
-    int value = 0;
-};
 
 namespace {
 
@@ -140,8 +134,8 @@ TEST(AudioQueueContext, DefaultsOfANewContext)
 TEST(AudioQueueContext, ACopySharesTheReadMapAndItsDestructionLeavesTheSourceIntact)
 {
     TAudioQueueContext context(1);
-    context.readMap = std::make_shared<TReadMapSystem>();
-    context.readMap->value = 5;
+    context.readMap = std::make_shared<TReadMapSystem>(0, 100);
+    context.readMap->frame = 5;
     context.name = QStringLiteral("play");
     {
         TAudioQueueContext copy(context);
@@ -149,7 +143,7 @@ TEST(AudioQueueContext, ACopySharesTheReadMapAndItsDestructionLeavesTheSourceInt
         EXPECT_EQ(copy.name, context.name);
     }
     ASSERT_NE(context.readMap, nullptr);
-    EXPECT_EQ(context.readMap->value, 5);
+    EXPECT_EQ(context.readMap->frame, 5);
     EXPECT_EQ(context.readMap.use_count(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "dsp/interleaved_conversion.h"
 #include "foundation/system/exception.h"
 #include "source/audio_engine/audio_queue_block.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/audio_engine/system_plugins/cdr_ring_buffer_output.h"
 #include "source/audio_engine/system_plugins/cross_fader.h"
 #include "source/audio_engine/system_plugins/file_rendering.h"

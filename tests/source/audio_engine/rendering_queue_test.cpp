@@ -2,10 +2,12 @@
 // source, a gain stage, the edge crossfader and the file rendering output
 // writing raw files, run by the engine's rendering queue thread.
 
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/render_test_support.h"
 
 #include "audio_types/layout_registry.h"
 #include "source/audio_engine/audio_engine.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/audio_engine/system_plugins/cross_fader.h"
 #include "source/audio_engine/system_plugins/file_rendering.h"
 #include "source/audio_engine/system_plugins/render_source.h"
@@ -24,8 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint64_t kCreatorDriven = QueueOptionBit(EQueueOption::CreatorDriven);
-
 class RenderingQueue : public ::testing::Test
 {
 protected:
@@ -36,12 +36,16 @@ protected:
         ASSERT_TRUE(folder.isValid());
         engine = CreateAudioEngine();
         hooks = std::make_unique<TTestRenderingHooks>(folder.path());
-        SetBackgroundQueueStartHandler([this](TMessOnStartOfBackgroundQueue& message) { startedJob = message.job; });
+        SetBackgroundQueueStartHandler([this](TMessOnStartOfBackgroundQueue& message) {
+            startedJob = message.job;
+            startedController = message.controller;
+        });
         SetBackgroundQueueEndHandler([this](TMessOnEndOfBackgroundQueue& message) {
             ++ends;
             endedJob = message.job;
+            endedController = message.controller.get();
             success = message.success;
-            texts = message.texts;
+            texts = message.files;
         });
         sourceJob.controller = &controller;
         fileJob = new TRenderingOpcodePack;
@@ -97,7 +101,7 @@ protected:
     bool render(bool withCrossFader, const std::function<void()>& whileRunning = {})
     {
         const TThreadSessionId id =
-            engine->startRenderingQueue(nullptr, TAudioQueueContext(kCreatorDriven), chain(withCrossFader), 3);
+            engine->startRenderingQueue(nullptr, TAudioQueueContext(kCreatorQueue), chain(withCrossFader), 3);
         if (!id.isValid())
             return false;
         controller.queue = id;
@@ -126,6 +130,8 @@ protected:
     TChainProbe probe;
     TRenderingOpcodePack* startedJob = nullptr;
     TRenderingOpcodePack* endedJob = nullptr;
+    const QObject* startedController = nullptr;
+    const QObject* endedController = nullptr;
     int ends = 0;
     bool success = false;
     QStringList texts;
@@ -150,6 +156,20 @@ TEST_F(RenderingQueue, AGeneratedDocumentRendersBitExactlyThroughAGainIntoAFile)
     for (int32_t c = 0; c < 2; ++c)
         for (int64_t i = 0; i < frames; ++i)
             ASSERT_EQ(written[std::size_t(c)][std::size_t(i)], SignalValue(i, c) * 0.5) << c << " " << i;
+}
+
+TEST_F(RenderingQueue, TheMessagesHandOnTheJobsTaskAndTheEndOneLetsItGo)
+{
+    useDocument(4096);
+    auto task = std::make_shared<QObject>();
+    const QObject* const taskObject = task.get();
+    const std::weak_ptr<QObject> watch = task;
+    fileJob->taskController = std::move(task);
+    ASSERT_TRUE(render(false));
+    EXPECT_EQ(startedController, taskObject);
+    EXPECT_EQ(endedController, taskObject);
+    EXPECT_EQ(fileJob->taskController, nullptr) << "the end message took it from the job";
+    EXPECT_TRUE(watch.expired()) << "nobody held it after the end message";
 }
 
 TEST_F(RenderingQueue, APausedRenderHoldsUntilResumedAndThenFinishesTheFile)
@@ -247,7 +267,7 @@ TEST_F(RenderingQueue, AMissingStreamerRefusesToStart)
 {
     useDocument(1000);
     hooks->refuseStreamer = true;
-    const TThreadSessionId id = engine->startRenderingQueue(nullptr, TAudioQueueContext(kCreatorDriven), chain(false), 3);
+    const TThreadSessionId id = engine->startRenderingQueue(nullptr, TAudioQueueContext(kCreatorQueue), chain(false), 3);
     ASSERT_TRUE(id.isValid());
     controller.queue = id;
     EXPECT_FALSE(engine->startOrDiscardQueue(id, true).isValid());

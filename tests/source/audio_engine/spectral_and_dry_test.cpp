@@ -4,6 +4,7 @@
 // patch bay and the queue's taps.
 
 #include "tests/source/audio_engine/fake_device.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/render_test_support.h"
 
 #include "audio_types/layout_registry.h"
@@ -25,9 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint64_t kOffline = QueueOptionBit(EQueueOption::CreatorDriven);
-constexpr uint64_t kRealTime = QueueOptionBit(EQueueOption::DeviceDriven);
 
 double Wave(int64_t frame, int32_t channel)
 {
@@ -85,7 +83,7 @@ TEST_F(SpectralPieces, ModeTwoRefusesAnyPlaySpeedButNormal)
         int32_t result;
     };
     for (const TCase& c : {TCase{0.5, 1013}, TCase{2.0, 1013}, TCase{1.0, 0}, TCase{-1.0, 0}}) {
-        TPushRecordingQueue queue(kOffline);
+        TPushRecordingQueue queue(kCreatorQueue);
         queue.speed.speed = c.speed;
         queue.context.sourceKind = 2;
         queue.context.spectrumSettings = Selection(2, 256, 1.0f);
@@ -98,7 +96,7 @@ TEST_F(SpectralPieces, ModeTwoRefusesAnyPlaySpeedButNormal)
 TEST_F(SpectralPieces, WithoutSelectionInModeZeroTheAudioIsOnlyDelayedByTheProcessorLatency)
 {
     SetSpectrumEditorProcessingMode(0);
-    TPushRecordingQueue queue(kRealTime); // the editor's mode counts in real time
+    TPushRecordingQueue queue(kDeviceQueue); // the editor's mode counts in real time
     queue.context.sourceKind = 1;
     auto settings = std::make_shared<TSpectrumPluginSettings>();
     settings->blockLength = 256;
@@ -128,7 +126,7 @@ TEST_F(SpectralPieces, WithoutSelectionInModeZeroTheAudioIsOnlyDelayedByTheProce
 TEST_F(SpectralPieces, WhatTheMaskRemovesIsAddedBackByTheRecombinerInModeTwo)
 {
     constexpr int32_t length = 256;
-    TPushRecordingQueue queue(kOffline);
+    TPushRecordingQueue queue(kCreatorQueue);
     queue.context.sourceKind = 2;
     queue.context.spectrumSettings = Selection(2, length, 0.0f); // the mask takes everything
     auto dispatcher = Inserted<TPostInputDispatcherPlugin>(kPostInputDispatcherName, queue, 2);
@@ -163,7 +161,7 @@ TEST_F(SpectralPieces, WhatTheMaskRemovesIsAddedBackByTheRecombinerInModeTwo)
 TEST_F(SpectralPieces, AFullMaskPassesTheSignalAndTheFinalFlushEmitsWhatIsOwed)
 {
     constexpr int32_t length = 256;
-    TPushRecordingQueue queue(kOffline);
+    TPushRecordingQueue queue(kCreatorQueue);
     queue.context.sourceKind = 1;
     queue.context.spectrumSettings = Selection(2, length, 1.0f, 4);
     auto dispatcher = Inserted<TPostInputDispatcherPlugin>(kPostInputDispatcherName, queue, 2);
@@ -189,7 +187,7 @@ TEST_F(SpectralPieces, AFullMaskPassesTheSignalAndTheFinalFlushEmitsWhatIsOwed)
 TEST_F(SpectralPieces, TheRemovedSignalMayNotExceedTenSeconds)
 {
     constexpr int32_t rate = 1000; // ten seconds are 10000 frames
-    TPushRecordingQueue queue(kOffline);
+    TPushRecordingQueue queue(kCreatorQueue);
     queue.context.sourceKind = 1;
     queue.context.spectrumSettings = Selection(1, 256, 0.5f);
     auto dispatcher = Inserted<TPostInputDispatcherPlugin>(kPostInputDispatcherName, queue, 1, rate);
@@ -210,7 +208,7 @@ TEST_F(SpectralPieces, TheRemovedSignalMayNotExceedTenSeconds)
 TEST_F(SpectralPieces, InRealTimeTheDryRingKeepsTheInputAndTheSwitchReachesTheBlockAndTheQueue)
 {
     TFakeDevice device(64);
-    TPushRecordingQueue queue(kRealTime);
+    TPushRecordingQueue queue(kDeviceQueue);
     auto dispatcher = Inserted<TPostInputDispatcherPlugin>(kPostInputDispatcherName, queue, 2);
     ASSERT_EQ(dispatcher->ap_prepareProcessingPass(queue.context).code, 0);
     TAudioQueueBlock block(48000, 64, 2, EBlockBufferMode::InPlace);
@@ -244,7 +242,7 @@ protected:
 
 TEST_F(WetDry, AtAnotherSpeedTheDryModePlaysTheWetSignal)
 {
-    TPushRecordingQueue queue(kRealTime);
+    TPushRecordingQueue queue(kDeviceQueue);
     queue.speed.speed = 2.0;
     auto combiner = Inserted<TWetDryCombinerPlugin>(kWetDryCombinerName, queue, 2);
     EXPECT_EQ(combiner->bypassMode(), 0);
@@ -258,7 +256,7 @@ TEST_F(WetDry, ModeTwoScalesTheWetSignalByTheChosenCorrectionGain)
 {
     SmartBypassSettings().gain = 0.25f;
     SmartBypassSettings().correction = 2;
-    TPushRecordingQueue queue(kRealTime);
+    TPushRecordingQueue queue(kDeviceQueue);
     auto combiner = Inserted<TWetDryCombinerPlugin>(kWetDryCombinerName, queue, 2);
     ASSERT_EQ(combiner->ap_prepareProcessingPass(queue.context).code, 0);
     combiner->setBypassMode(2);
@@ -281,7 +279,7 @@ TEST_F(WetDry, ModeTwoScalesTheWetSignalByTheChosenCorrectionGain)
 
 TEST_F(WetDry, ModeZeroPlaysTheDryTapAndDryListeningPlaysTheBlocksDryRing)
 {
-    TPushRecordingQueue queue(kRealTime);
+    TPushRecordingQueue queue(kDeviceQueue);
     auto combiner = Inserted<TWetDryCombinerPlugin>(kWetDryCombinerName, queue, 2);
     ASSERT_EQ(combiner->ap_prepareProcessingPass(queue.context).code, 0);
     combiner->setMeasuring(true);
@@ -359,7 +357,7 @@ TEST_F(WetDry, TheSettingsGroupKeepsItsValuesAndDefaultsWhenTheKeysAreMissing)
 
 TEST_F(WetDry, ACombinerWritesItsValuesBackWhenItGoes)
 {
-    TPushRecordingQueue queue(kRealTime);
+    TPushRecordingQueue queue(kDeviceQueue);
     {
         auto combiner = Inserted<TWetDryCombinerPlugin>(kWetDryCombinerName, queue, 2);
         combiner->setCorrectionGain(2, 0.75);

@@ -1,4 +1,5 @@
 #include "tests/source/audio_engine/fake_device.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/scripted_queue.h"
 
 #include "audio_types/layout_registry.h"
@@ -10,11 +11,13 @@
 #include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_engine/processing_load.h"
 #include "source/audio_engine/system_plugins/audio_broadcaster.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/audio_engine/system_plugins/nil_output.h"
 #include "source/audio_engine/system_plugins/playback_output.h"
 #include "source/audio_engine/system_plugins/playback_source.h"
 #include "source/audio_engine/system_plugins/rendering_job.h"
 #include "source/audio_engine/system_plugins/system_descriptors.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/real_time_check.h"
 
@@ -23,10 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
-
-constexpr uint64_t kDeviceQueue = QueueOptionBit(EQueueOption::DeviceDriven);
 
 // The element a system descriptor makes, deleted with the holder.
 template <typename TElement>
@@ -170,9 +172,15 @@ TEST_F(SystemElements, ANilOutputReportsTheEndOfItsJobWhenItGoes)
         TRenderingOpcodePack job;
         job.controller = &controller;
         job.outputName = QStringLiteral("out.wav");
+        auto task = std::make_shared<QObject>();
+        const QObject* const taskObject = task.get();
+        const std::weak_ptr<QObject> watch = task;
+        job.taskController = std::move(task);
         std::vector<std::pair<QStringList, bool>> ends;
-        SetBackgroundQueueEndHandler([&ends](TMessOnEndOfBackgroundQueue& message) {
-            ends.emplace_back(message.texts, message.success);
+        const QObject* endedTask = nullptr;
+        SetBackgroundQueueEndHandler([&](TMessOnEndOfBackgroundQueue& message) {
+            ends.emplace_back(message.files, message.success);
+            endedTask = message.controller.get();
         });
         {
             TMade<TNilOutputPlugin> output(kNilOutputName, queue, &job.header);
@@ -187,6 +195,9 @@ TEST_F(SystemElements, ANilOutputReportsTheEndOfItsJobWhenItGoes)
         ASSERT_EQ(ends.size(), 1u) << c.name;
         EXPECT_EQ(ends[0].first, QStringList{QStringLiteral("out.wav")}) << c.name;
         EXPECT_EQ(ends[0].second, c.success) << c.name;
+        EXPECT_EQ(endedTask, taskObject) << c.name << ": the job's task goes with the message";
+        EXPECT_EQ(job.taskController, nullptr) << c.name;
+        EXPECT_TRUE(watch.expired()) << c.name << ": and is let go with it";
         SetBackgroundQueueEndHandler({});
         delete queue;
     }
@@ -494,6 +505,34 @@ TEST_F(SystemElements, SourceAndOutputBlocksNeitherAllocateNorLock)
             source->ap_process(block);
             test.output->ap_process(block);
         }
+    });
+}
+
+TEST_F(SystemElements, TheFirstLoadValueOfAProcessAllocatesNothing)
+{
+    // The ring of load values is process-wide: only a fresh process shows its first use.
+    ExpectInFreshProcess([]() -> std::string {
+        TFakeDevice device(256);
+        TScriptedQueue owner(kDeviceQueue);
+        TOutputUnderTest test(owner);
+        if (test.output->ap_prepareProcessingPass(owner.context).code != 0)
+            return "the output did not prepare";
+        TAudioQueueBlock block(48000, 256, 2, EBlockBufferMode::InPlace);
+        block.streamStatus = 2;
+        test.output->ap_process(block); // starts the measurement
+        int64_t allocations = 0;
+        {
+            const TRealTimeCheck check;
+            for (int i = 0; i < 20; ++i) // 5120 frames: one load value
+                test.output->ap_process(block);
+            allocations = check.allocations();
+        }
+        double value = 0;
+        if (!ProcessingLoadRing().pop(value))
+            return "no load value after 5120 frames";
+        if (TRealTimeCheck::available() && allocations != 0)
+            return std::to_string(allocations) + " allocation(s) on the device thread's path";
+        return {};
     });
 }
 

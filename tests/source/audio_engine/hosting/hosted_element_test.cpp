@@ -5,6 +5,7 @@
 // from the component base library, processing inside a queue.
 
 #include "tests/source/audio_engine/hosting/test_hosting.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/render_test_support.h"
 
 #include "audio_types/layout_registry.h"
@@ -26,14 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint64_t kOffline = QueueOptionBit(EQueueOption::CreatorDriven);
-
 double Input(int64_t frame, int32_t channel)
 {
     return 0.4 * std::sin(double(frame) * 0.03 * double(channel + 1)) + 0.1 * double(channel);
 }
 
-void Fill(TAudioQueueBlock& block, int32_t channels, int64_t first, int32_t frames)
+void FillWithInput(TAudioQueueBlock& block, int32_t channels, int64_t first, int32_t frames)
 {
     (void)block.setFrames(frames);
     for (int32_t c = 0; c < channels; ++c)
@@ -75,7 +74,7 @@ protected:
         std::vector<std::vector<double>> out(std::size_t(e.outputChannels()));
         TAudioQueueBlock block(48000, n, std::max(channels, e.outputChannels()), EBlockBufferMode::InPlace);
         for (int32_t b = 0; b < blocks; ++b) {
-            Fill(block, channels, int64_t(b) * n, n);
+            FillWithInput(block, channels, int64_t(b) * n, n);
             const int32_t produced = e.ap_process(block).code;
             for (int32_t c = 0; c < e.outputChannels(); ++c)
                 for (int32_t i = 0; i < produced; ++i)
@@ -85,7 +84,7 @@ protected:
     }
 
     TTestPluginHosting hosting;
-    TPushRecordingQueue queue{kOffline};
+    TPushRecordingQueue queue{kCreatorQueue};
     std::unique_ptr<TVstAudioQueueElement> element;
 };
 
@@ -215,12 +214,12 @@ TEST_F(HostedElement, TheLatencyIsHiddenAndTheFinalisationEmitsTheHeldBackEnd)
     ASSERT_EQ(e.ap_prepareProcessingPass(queue.context).code, 0);
     EXPECT_TRUE(e.hasLatency());
     TAudioQueueBlock block(48000, 300, 2, EBlockBufferMode::InPlace);
-    Fill(block, 2, 0, 300);
+    FillWithInput(block, 2, 0, 300);
     EXPECT_EQ(e.ap_process(block).code, 0) << "a pass shorter than the skip produces nothing";
     std::vector<double> out;
     int64_t fed = 300;
     for (int32_t b = 1; b < 10; ++b) {
-        Fill(block, 2, fed, 300);
+        FillWithInput(block, 2, fed, 300);
         fed += 300;
         const int32_t n = e.ap_process(block).code;
         for (int32_t i = 0; i < n; ++i)
@@ -338,7 +337,7 @@ TEST_F(HostedElement, ACrossfadeRequestBlendsTheDrySignalIntoTheProcessedOne)
     TVstAudioQueueElement& e = make(2);
     ASSERT_EQ(e.ap_prepareProcessingPass(queue.context).code, 0);
     TAudioQueueBlock block(48000, 200, 2, EBlockBufferMode::InPlace);
-    Fill(block, 2, 0, 200);
+    FillWithInput(block, 2, 0, 200);
     block.crossfadeStart = 50;
     block.crossfadeLength = 100;
     ASSERT_EQ(e.ap_process(block).code, 200);
@@ -501,15 +500,74 @@ TEST_F(HostedVst3, AHostedDescriptorInAQueueRunsThroughTheModule)
     TPluginDescriptorHandle plugin = HostedDescriptor("vst3.gain", kPluginKindVst3);
     QList<TPluginNodeGerm> germs{TPluginNodeGerm(ProbeSourceDescriptor(probe), 0), TPluginNodeGerm(plugin, 1),
                                  TPluginNodeGerm(ProbeSinkDescriptor(probe), 8)};
-    auto* thread = new TAudioQueueThread(TAudioQueueContext(kOffline), "Rendering Audio Queue");
+    auto* thread = new TAudioQueueThread(TAudioQueueContext(kCreatorQueue), "Rendering Audio Queue");
     QPointer<TAudioQueueThread> guard(thread);
     ASSERT_TRUE(thread->setupPluginsAndLaunchThread(germs, 3));
-    TAudioQueueContext context(kOffline);
+    TAudioQueueContext context(kCreatorQueue);
     EXPECT_EQ(thread->executeAction(EQueueAction::StartMediaStreaming, &context), kQueueMediaStreaming);
     ASSERT_TRUE(PumpUntil([&] { return guard.isNull(); }, 10s));
     EXPECT_EQ(probe.consumed.load(), frames);
     for (int64_t i = 0; i < frames; ++i)
         ASSERT_NEAR(probe.captured[1][std::size_t(i)], SignalValue(i, 1) * 0.5, 1e-7) << i;
+}
+
+TEST_F(HostedVst3, ARestartRequestRestartsThePluginAndInsertsItAgain)
+{
+    const int32_t stereo = LayoutFromSpeakerMap(*StereoSpeakerMap());
+    struct TCase
+    {
+        const char* name;
+        bool ioChanged;
+        bool userEnforcesLayout;
+        int32_t hintAtRestart;
+        bool insertedUnderIoChange;
+    };
+    const TCase cases[] = {
+        {"same inputs and outputs", false, false, stereo, false},
+        {"inputs or outputs changed", true, false, -1, true},
+        {"changed, the user enforces the layout", true, true, stereo, false},
+    };
+    for (const TCase& c : cases) {
+        TChainProbe probe(4096, 2);
+        const TPluginDescriptorHandle plugin = HostedDescriptor("vst3.gain", kPluginKindVst3);
+        TPluginNodeGerm hostedGerm(plugin, 1);
+        hostedGerm.channelHint = stereo;
+        QList<TPluginNodeGerm> germs{TPluginNodeGerm(ProbeSourceDescriptor(probe), 0), hostedGerm,
+                                     TPluginNodeGerm(ProbeSinkDescriptor(probe), 8)};
+        auto* thread = new TAudioQueueThread(TAudioQueueContext(kCreatorQueue), "Rendering Audio Queue");
+        QPointer<TAudioQueueThread> guard(thread);
+        ASSERT_TRUE(thread->setupPluginsAndLaunchThread(germs, 3)) << c.name;
+        TPluginReference* reference = thread->elementOf(plugin);
+        auto* element = reference ? dynamic_cast<TVstAudioQueueElement*>(reference->element()) : nullptr;
+        ASSERT_NE(element, nullptr) << c.name;
+        TVst3TestInstance& wrapper = *hosting.lastVst3;
+        const int arrangementsBefore = wrapper.arrangements;
+
+        // Neither no wrapper nor one that no element of the queue runs restarts anything.
+        TVst3TestInstance stranger;
+        EXPECT_EQ(thread->notify(int32_t(EOwnerCode::RestartHostedPlugin), nullptr, 1), 0) << c.name;
+        EXPECT_EQ(thread->notify(int32_t(EOwnerCode::RestartHostedPlugin), stranger.vst3(), 1), 0) << c.name;
+        EXPECT_EQ(wrapper.restartRequests, 0) << c.name;
+        EXPECT_EQ(wrapper.arrangements, arrangementsBefore) << c.name;
+        EXPECT_EQ(element->channelHint(), stereo) << c.name;
+
+        {
+            const TTaskScope enforcing(EngineScopeKey<kUserEnforcingChannelOutputLayout_tag>(), c.userEnforcesLayout);
+            EXPECT_EQ(thread->notify(int32_t(EOwnerCode::RestartHostedPlugin), wrapper.vst3(), c.ioChanged ? 1 : 0),
+                      1)
+                << c.name;
+        }
+        EXPECT_EQ(wrapper.restartRequests, 1) << c.name;
+        EXPECT_EQ(wrapper.hintAtRestart, c.hintAtRestart) << c.name;
+        EXPECT_EQ(wrapper.arrangements, arrangementsBefore + 1) << c.name << ": inserted again";
+        EXPECT_EQ(wrapper.arrangementsAfterIoChange, c.insertedUnderIoChange ? 1 : 0) << c.name;
+        EXPECT_EQ(element->channelHint(), stereo) << c.name;
+        EXPECT_FALSE(element->reinsertNeeded()) << c.name;
+        EXPECT_FALSE(FindEngineScope<kPluginRestartingWithIoChange_tag>()) << c.name << ": only for the call";
+
+        thread->executeAction(EQueueAction::DestroyQueue);
+        ASSERT_TRUE(PumpUntil([&] { return guard.isNull(); }, 10s)) << c.name;
+    }
 }
 
 TEST_F(HostedElement, AVst2FormPluginWithTheAccumulatingCallRunsInAQueue)
@@ -524,10 +582,10 @@ TEST_F(HostedElement, AVst2FormPluginWithTheAccumulatingCallRunsInAQueue)
     QList<TPluginNodeGerm> germs{TPluginNodeGerm(ProbeSourceDescriptor(probe), 0),
                                  TPluginNodeGerm(HostedDescriptor("vst2.gain"), 1),
                                  TPluginNodeGerm(ProbeSinkDescriptor(probe), 8)};
-    auto* thread = new TAudioQueueThread(TAudioQueueContext(kOffline), "Rendering Audio Queue");
+    auto* thread = new TAudioQueueThread(TAudioQueueContext(kCreatorQueue), "Rendering Audio Queue");
     QPointer<TAudioQueueThread> guard(thread);
     ASSERT_TRUE(thread->setupPluginsAndLaunchThread(germs, 3));
-    TAudioQueueContext context(kOffline);
+    TAudioQueueContext context(kCreatorQueue);
     EXPECT_EQ(thread->executeAction(EQueueAction::StartMediaStreaming, &context), kQueueMediaStreaming);
     ASSERT_TRUE(PumpUntil([&] { return guard.isNull(); }, 10s));
     EXPECT_EQ(probe.consumed.load(), frames);

@@ -3,6 +3,7 @@
 // blocking lock per block.
 
 #include "tests/source/audio_engine/hosting/test_hosting.h"
+#include "tests/source/audio_engine/queue_options.h"
 #include "tests/source/audio_engine/render_test_support.h"
 
 #include "audio_types/layout_registry.h"
@@ -17,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr uint64_t kDevice = QueueOptionBit(EQueueOption::DeviceDriven);
 
 class RealTimePaths : public ::testing::Test
 {
@@ -42,7 +41,7 @@ protected:
         return element;
     }
 
-    TPushRecordingQueue queue{kDevice};
+    TPushRecordingQueue queue{kDeviceQueue};
     TAudioQueueBlock block{48000, 8192, 2, EBlockBufferMode::InPlace};
 };
 

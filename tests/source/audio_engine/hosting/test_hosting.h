@@ -13,6 +13,8 @@
 #include "base/iptr.h"
 #include "base/vst/plugin_interfaces.h"
 #include "platform/modules/module.h"
+#include "source/audio_engine/ae_abstract_plugin.h"
+#include "source/audio_engine/engine_task_scopes.h"
 #include "source/audio_engine/hooks/plugin_hosting.h"
 
 #include <QtCore/QDir>
@@ -213,6 +215,9 @@ public:
 
     bool setBusArrangements(uint64_t input, uint64_t output, bool& flag) override
     {
+        ++arrangements;
+        if (FindEngineScope<kPluginRestartingWithIoChange_tag>())
+            ++arrangementsAfterIoChange;
         flag = false;
         Halvorn::Vst::SpeakerArrangement in = input;
         Halvorn::Vst::SpeakerArrangement out = output;
@@ -231,7 +236,13 @@ public:
     }
     void refreshProcessData() override {}
     void refreshProcessingState() override {}
-    bool setActive(bool active) override { return m_component->setActive(active ? 1 : 0) == Halvorn::S_OK; }
+    bool setActive(bool active) override
+    {
+        const bool done = m_component->setActive(active ? 1 : 0) == Halvorn::S_OK;
+        if (done)
+            m_active = active;
+        return done;
+    }
     bool setProcessing(bool processing) override
     {
         return m_processor->setProcessing(processing ? 1 : 0) == Halvorn::S_OK;
@@ -297,6 +308,18 @@ public:
         return done;
     }
     void clearPluginBypass() override { ++bypassClears; }
+    void restartComponent() override
+    {
+        ++restartRequests;
+        hintAtRestart = registered ? registered->channelHint() : -2;
+        if (!m_active || m_restarting)
+            return;
+        m_restarting = true;
+        setActive(false);
+        setActive(true);
+        m_restarting = false;
+        ++componentRestarts;
+    }
     QByteArray classId() const override
     {
         return QByteArray(TestGainIds::kProcessor.toTUID(), 16);
@@ -310,8 +333,15 @@ public:
     int32_t latencyAfter = -1;
     double speedRatio = 0.0;
     int32_t lastProcessMode = -1;
+    int arrangements = 0;
+    int arrangementsAfterIoChange = 0; // under kPluginRestartingWithIoChange_tag
+    int restartRequests = 0;
+    int componentRestarts = 0;
+    int32_t hintAtRestart = -2; // the element's channel hint when the restart came
 
 private:
+    bool m_active = false;
+    bool m_restarting = false;
     VST3::Hosting::Module::Ptr m_module;
     Halvorn::IPtr<Halvorn::Vst::IComponent> m_component;
     Halvorn::IPtr<Halvorn::Vst::IAudioProcessor> m_processor;
