@@ -1,5 +1,6 @@
 #include "source/audio_files/opening/audio_file_opener.h"
 
+#include "audio_types/sample_format_text.h"
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_entry.h"
@@ -249,16 +250,6 @@ void ReportOpenFailure(const TException& failure)
 const void* EditMissingMontageFilesScopeKey()
 {
     return TaskScopeKey(missingFilesTypeId);
-}
-
-int32_t GetSampleFormatFromDescription(int32_t bits, bool bigEndian, bool unsigned8)
-{
-    const int32_t order = bigEndian ? kBigEndian : kLittleEndian;
-    if (bits == 8)
-        return unsigned8 ? kFormatUInt8 : kFormatInt8;
-    if (bits == 64)
-        return bigEndian ? kFormatFloat64BigEndian : kFormatFloat64;
-    return TSamplePattern::formatFromBits(bits, order);
 }
 
 int32_t DetectAudioFileType(const QString& path, TFileFormatEntry** entry, const TSamplePattern* pattern)

@@ -104,10 +104,6 @@ void ReadAudioHeader(TAudioFile& file, QWidget* parent, const QString& path, boo
 // raw (1 or 2) from the pattern or a raw suffix, else 0. Never throws.
 int32_t DetectAudioFileType(const QString& path, TFileFormatEntry** entry, const TSamplePattern* pattern);
 
-// The format word of a bit depth (negative: floating point), byte order and
-// unsigned 8-bit samples.
-int32_t GetSampleFormatFromDescription(int32_t bitsPerSample, bool bigEndian, bool unsigned8);
-
 // The tag of the montage's missing-files handling: while a task scope with
 // its key is entered on the thread, an unrecognised "image.dat" opens as raw
 // 16-bit stereo data.
