@@ -11,6 +11,7 @@
 #include "source/audio_engine/hooks/playback_document.h"
 #include "source/audio_engine/hooks/rendering_hooks.h"
 #include "source/audio_engine/playback/playback_request.h"
+#include "source/audio_engine/system_plugins/background_queue_messages.h"
 #include "source/audio_engine/system_plugins/file_rendering.h"
 #include "source/audio_engine/system_plugins/render_source.h"
 #include "source/audio_engine/system_plugins/system_descriptors.h"
