@@ -31,13 +31,6 @@ QByteArray Be16(uint16_t value)
     return bytes;
 }
 
-QByteArray Be32(uint32_t value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian<quint32>(value, bytes.data());
-    return bytes;
-}
-
 QByteArray Rate(double rate)
 {
     uint8_t bytes[10];

@@ -55,6 +55,12 @@ protected:
         InstallCodecEntries();
         RegisterBuiltInFileFormatEntries();
     }
+    // The registry is the program's: later suites count its entries.
+    static void TearDownTestSuite()
+    {
+        SetBuiltInFormatRegistration(nullptr);
+        DeleteFileFormatEntries();
+    }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

@@ -2,8 +2,9 @@
 
 // What the codec tests share: a host sink over a file (the part of a
 // rendering task that an entry sees), the host information of the file
-// layer, generated signals and levels, and the FFmpeg program as the
-// outside tool that makes and checks files.
+// layer, generated signals and levels, big-endian bytes for made-up
+// headers, and the FFmpeg program as the outside tool that makes and
+// checks files.
 
 #include "source/audio_files/formats/fio_interface.h"
 #include "source/audio_files/formats/file_format_entry.h"
@@ -14,9 +15,11 @@
 #include "foundation/files/file.h"
 #include "foundation/system/process_runner.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -90,6 +93,14 @@ inline std::vector<float> NoisySine(int channels, int frames, double rate, doubl
         sample += float((double(state >> 8) / double(1 << 24) - 0.5) * 0.1);
     }
     return samples;
+}
+
+// The four bytes of a size or count in an AIFF chunk or an MP4 atom.
+inline QByteArray Be32(uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(value, bytes.data());
+    return bytes;
 }
 
 inline double Rms(const float* samples, size_t count)

@@ -29,7 +29,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+// Named: the test codec's generic names (Probe, Read, TDecoder...) stay out of the other sources of a unity batch.
+namespace entry_order_test {
 
 constexpr char kMagic[] = "KZTCODEC";
 constexpr int kHeader = 32;
@@ -504,4 +505,4 @@ TEST_F(EntryWriterTest, AWriterLeftOpenStillFreesItsHandle)
     EXPECT_EQ(g_log.finishCalls, 1);
 }
 
-} // namespace
+} // namespace entry_order_test

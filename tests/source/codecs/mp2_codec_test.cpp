@@ -17,7 +17,8 @@
 
 #include <memory>
 
-namespace {
+// Named: its generic helpers (TEncoder, Settings, Frames...) stay out of the other sources of a unity batch.
+namespace mp2_codec_test {
 
 struct TEncoderDeleter
 {
@@ -523,4 +524,4 @@ TEST_F(Mp2WithFFmpeg, WeDecodeFFmpegStreams)
     }
 }
 
-} // namespace
+} // namespace mp2_codec_test

@@ -17,13 +17,6 @@
 
 namespace {
 
-QByteArray Be32(uint32_t value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian<quint32>(value, bytes.data());
-    return bytes;
-}
-
 QByteArray Box(const QByteArray& type, const QByteArray& content)
 {
     return Be32(uint32_t(content.size() + 8)) + type + content;

@@ -98,9 +98,10 @@ TEST_F(OutputFileChecks, RefusesEveryConflictInItsModeWithTheRightMessage)
         EXPECT_EQ(g_checks.messages.size(), c.message ? 1 : 0);
         EXPECT_EQ(CurrentErrorReportScope().reported, c.reported);
         EXPECT_TRUE(g_checks.questions.isEmpty());
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(g_checks.messages[0].endsWith(QStringLiteral("\n\n\"") + target + u'"'))
                 << g_checks.messages[0].toStdString();
+        }
     }
 }
 
@@ -227,8 +228,9 @@ TEST(OutputFileListText, ListsSixteenPathsOrUpToTwoThousandCharacters)
         const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
         EXPECT_EQ(lines.size(), c.listed + (c.ellipsis ? 1 : 0));
         EXPECT_EQ(text.endsWith(QStringLiteral("\u2026\n")), c.ellipsis);
-        if (c.listed > 0)
+        if (c.listed > 0) {
             EXPECT_EQ(lines[0], u'"' + QString(c.length, u'a') + u'"');
+        }
     }
 }
 
