@@ -3,6 +3,7 @@
 #include "foundation/paths/file_path_union.h"
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/documents/access_points.h"
+#include "lib.qtx/source/documents/doc_mime_data.h"
 #include "lib.qtx/source/documents/document_log.h"
 #include "lib.qtx/source/documents/doc_type.h"
 #include "lib.qtx/source/documents/doc_view.h"
@@ -15,7 +16,7 @@
 #include <algorithm>
 
 TDocManager::TDocManager(TProject* project, bool persistentHistory)
-    : m_persistentHistory(persistentHistory)
+    : m_history(this, persistentHistory)
     , m_project(project)
 {
     RegisterApplicationDocManager(this, true);
@@ -23,6 +24,7 @@ TDocManager::TDocManager(TProject* project, bool persistentHistory)
     RegisterDocumentMetaTypes();
     RegisterPlacementMetaTypes();
     RegisterProjectIdTypes();
+    RegisterDocMimeDataTypes();
 }
 
 TDocManager::~TDocManager()
@@ -35,10 +37,10 @@ TDocManager::~TDocManager()
     RegisterApplicationDocManager(this, false);
 }
 
-void TDocManager::notifyViewedFile(const QStringList& paths, const QByteArray& typeKey, const QDateTime& time)
+void TDocManager::notifyViewedFile(const QStringList& paths, const QByteArray& typeKey)
 {
-    if (m_fileHistory.notifyViewedFile)
-        m_fileHistory.notifyViewedFile(paths, typeKey, time);
+    if (!paths.isEmpty())
+        m_history.notifyViewedFile(paths.join(u'|'), typeKey);
 }
 
 // --- type registry ---
@@ -386,13 +388,13 @@ void TDocManager::rearmSaveQuestions()
 
 void TDocManager::addToFavouriteFiles(TDocument* document)
 {
-    if (document == nullptr || !document->hasFilePath() || !m_fileHistory.addFavouriteFile)
+    if (document == nullptr || !document->hasFilePath())
         return;
     QStringList native;
     for (const QString& path : document->filePaths())
         native.append(TPath::nativeText(path));
-    m_fileHistory.addFavouriteFile(native.join(u'|'), document->type() ? document->type()->key() : QByteArray(),
-                                   QDateTime::currentDateTime());
+    m_history.addFavourite(native.join(u'|'), document->type() ? document->type()->key() : QByteArray(),
+                           QDateTime::currentDateTime(), false);
 }
 
 QStringList TDocManager::allFilePaths(const QList<TDocument*>& documents)

@@ -15,6 +15,7 @@
 #include "lib.qtx/source/application/value_types.h"
 #include "lib.qtx/source/documents/doc_view_placement.h"
 #include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/history/file_path_history.h"
 #include "lib.qtx/source/documents/meta_document.h"
 
 #include <QtCore/QByteArray>
@@ -46,17 +47,26 @@ struct TDocumentSourceInfo
     bool untitledNameIsGeneric = false;
 };
 
-// The recent and favourite files and the recent folders, as the manager
-// tells them what was opened and viewed. Installed by the history; with
-// none installed nothing is recorded and every file counts as existing.
-struct TFileHistoryHooks
+// The recent folders, told of the folders files open from. Installed by
+// the folder history; with none installed nothing is recorded.
+struct TRecentFolderHooks
 {
-    std::function<void(const QStringList& paths, const QByteArray& typeKey, const QDateTime& time)> notifyViewedFile;
-    std::function<void(const QString& pathUnion, const QByteArray& typeKey, const QDateTime& time)> addFavouriteFile;
     std::function<void(const QString& path, bool isFolder)> addRecentFolder;
-    // False when a file of the union is missing (the history then asks
-    // whether to remove the entry).
-    std::function<bool(const QString& pathUnion, int typeId)> confirmFilesExist;
+};
+
+// What collectDocuments is asked for and what it found.
+struct TDocumentFilter
+{
+    QList<TRetainPtr<TDocument>> result; // in the order visited
+    bool viewsRequired = false;
+    bool modifiedOnly = false;
+    bool includeBackgroundSaving = false;
+    // A document without a view is kept only when another document uses it.
+    bool viewOrUserRequired = false;
+    bool skipFileGroupTypes = false;
+    TFileGroup* fileGroup = nullptr; // only the documents the group holds
+    TMetaDocument* excludedType = nullptr;
+    int32_t count = 0;
 };
 
 class TDocManager : public QObject
@@ -81,9 +91,13 @@ public:
     ~TDocManager() override;
 
     TProject* project() const { return m_project; }
-    bool hasPersistentHistory() const { return m_persistentHistory; }
-    TFileHistoryHooks& fileHistory() { return m_fileHistory; }
-    void notifyViewedFile(const QStringList& paths, const QByteArray& typeKey, const QDateTime& time);
+    bool hasPersistentHistory() const { return m_history.isPersistent(); }
+    // The recent and favourite files.
+    TFilePathHistory& history() { return m_history; }
+    const TFilePathHistory& history() const { return m_history; }
+    TRecentFolderHooks& recentFolders() { return m_recentFolders; }
+    // A view shows the document's files.
+    void notifyViewedFile(const QStringList& paths, const QByteArray& typeKey);
     // The variant of the template folders; empty unless something sets it.
     const QString& templateVariant() const { return m_templateVariant; }
     void setTemplateVariant(const QString& variant) { m_templateVariant = variant; }
@@ -117,6 +131,8 @@ public:
     TDocument* documentBySessionId(TDocSessionId id) const { return m_documentsById.value(id); }
     void registerView(IDocView* view);
     void unregisterView(IDocView* view);
+    // The registered view of that id, or null.
+    IDocView* viewById(int64_t id) const { return m_views.value(id); }
     // The callback answers 1 to stop.
     void forEachView(const std::function<int(IDocView*)>& callback);
     TDocument* findDocumentOfFile(TMetaDocument* type, const QString& pathUnion);
@@ -166,6 +182,36 @@ public:
     // Queues _Open (list) on the manager.
     void openLater(const QStringList& paths);
 
+    // --- closing, reverting, deleting (main thread) ---
+    // Asks every document; closes every view when all agreed. False when
+    // one refused: then nothing is closed.
+    bool closeAll();
+    bool canCloseAll();
+    // Asks the closable documents of the group (all with none); closes nothing.
+    bool queryCloseDocuments(TFileGroup* group);
+    // Closes every view of every live document, without a question.
+    void closeAllViews();
+    void storeViewStates();
+    void prepareAllForSaveAll();
+    // The documents of the type (every type when null, or with excludeType
+    // every type but it) that pass the filter, in list order, or sorted by
+    // display name.
+    QList<TRetainPtr<TDocument>> collectDocuments(TMetaDocument* type, TFileGroup* group, bool sorted,
+                                                  bool viewsRequired, bool modifiedOnly, bool includeBackgroundSaving,
+                                                  bool viewOrUserRequired, bool skipFileGroupTypes, bool excludeType);
+    void collectDocuments(TMetaDocument* type, bool sorted, TDocumentFilter& filter);
+    static bool compareDocumentsByDisplayName(TDocument* a, TDocument* b);
+    // Reloads the document from its file, at the place of its view.
+    void revertDocument(TDocument* document, bool force);
+    // Deletes the files in order and tells every document of each deleted
+    // one; stops with a warning at the first file that cannot go.
+    void deleteFiles(const QStringList& paths, bool knownInUse);
+    // Queues deleteFiles, so that it runs after the asking document closed.
+    void deleteFilesLater(const QStringList& paths);
+    // Tells the renamed document's clients, emits signalRenamedDocument and
+    // gives every document the pairs of old and new paths.
+    void notifyFileRenamed(const QStringList& oldPaths, const QStringList& newPaths, TDocument* renamed);
+
 signals:
     void signalModifiedDocument(TDocument& document);
     void signalDocumentUpdatedChangeStatus(TDocSessionId id);
@@ -189,8 +235,8 @@ private:
     void insertIntoProject(TDocument* document, int insertMode, const TDocViewPlacement& placement);
     bool closeForReopen(QWidget* window, TMetaDocument* type);
 
-    TFileHistoryHooks m_fileHistory;
-    bool m_persistentHistory = false;
+    TFilePathHistory m_history;
+    TRecentFolderHooks m_recentFolders;
     std::unique_ptr<TDocViewPlacement> m_pendingPlacement;
     QHash<QByteArray, TMetaDocument*> m_typesByKey;
     QHash<int32_t, TMetaDocument*> m_typesById;
@@ -209,6 +255,11 @@ private:
     bool m_lastOfBatch = false;
     QString m_templateVariant;
 };
+
+// "Please save the file first.", with the quoted name below when given, as
+// a message that goes by itself.
+void ShowPleaseSaveFirst(const QString& name);
+QString PleaseSaveFirstText(const QString& name);
 
 // The application-wide object named "FileItem" that views of file items
 // pass as the icon context; made on first use, kept until exit.

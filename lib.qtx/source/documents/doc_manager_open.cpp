@@ -158,6 +158,9 @@ TRetainPtr<TDocument> TDocManager::openFile(QWidget* window, TMetaDocument* type
 
     const bool copy = (openFlags & kOpenCopyMask) != 0;
     TDocument* found = (!skipReuse || copy) ? findDocumentOfFile(type, path) : nullptr;
+    // A document being reverted is on its way out: its file opens anew.
+    if (found && found->isBeingReverted())
+        found = nullptr;
     if (copy && found)
         return found->doc_cloneIntoProject(window, openFlags);
     if (placeholder && found == nullptr)
@@ -289,8 +292,8 @@ QList<TRetainPtr<TDocument>> TDocManager::openFilesOfType(QWidget* window, const
         emit signalAboutToOpenMultipleFiles(vector);
     }
 
-    if (m_fileHistory.addRecentFolder)
-        m_fileHistory.addRecentFolder(sorted.first(), false);
+    if (m_recentFolders.addRecentFolder)
+        m_recentFolders.addRecentFolder(sorted.first(), false);
     type->updateOpenPathHistory(TPath::parentPath(sorted.first()).text());
 
     if (sorted.size() == 1) {
@@ -416,7 +419,7 @@ TRetainPtr<TDocument> TDocManager::openAsNewDocument(QWidget* window, TMetaDocum
 
 void TDocManager::openRecentFile(const QString& pathUnion, int32_t typeId)
 {
-    if (m_fileHistory.confirmFilesExist && !m_fileHistory.confirmFilesExist(pathUnion, typeId))
+    if (!m_history.confirmFilesExist(pathUnion))
         return;
     TMetaDocument* type = metaDocumentById(typeId);
     if (type == nullptr)

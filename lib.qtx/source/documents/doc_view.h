@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QWidget;
+class TClientOfDocumentsProxy;
 class TDocument;
 
 class IDocView
@@ -25,8 +26,17 @@ public:
     virtual void refreshCaption() = 0;
     // Makes the view the current one of its tab group.
     virtual void activateView() = 0;
-    // False when the view vetoes its closing.
-    virtual bool closeView(int argument) = 0;
+    // Closes the view; as its document's last view it first asks the
+    // document's close question. False when the view or the document
+    // vetoes.
+    virtual bool queryClose(int argument) = 0;
+    // Closes and deletes the view without a question: the document is told
+    // that the view closes, loses it from its views and, when it was the
+    // last one, is told so.
+    virtual void closeView() = 0;
+    // The client proxy through which the view uses its document; null when
+    // it has none.
+    virtual TClientOfDocumentsProxy* clientProxy() const { return nullptr; }
     // The area id of the view's tab group and the view's index in it.
     virtual TDockPlace dockPlace() const = 0;
 

@@ -72,6 +72,8 @@ bool IsShiftHeld()
 
 bool IsQuittingIrreversibly()
 {
+    if (const auto& quitting = DocumentUiHooks().quittingIrreversibly)
+        return quitting();
     const TApplication* application = TheApplication();
     return application && application->isQuitting();
 }
@@ -594,7 +596,9 @@ void TDocument::recordInRecentFiles()
 {
     if (!hasFilePath() || !m_recordInRecentFiles || !doc_isRecentFileCandidate(m_filePaths) || !m_manager)
         return;
-    m_manager->notifyViewedFile(m_filePaths, m_type ? m_type->key() : QByteArray(), QDateTime::currentDateTime());
+    m_manager->history().addRecentFile(m_filePaths.join(u'|'), m_type ? m_type->key() : QByteArray(),
+                                       QDateTime::currentDateTime(), QDateTime(),
+                                       TFilePathHistory::EContext::ClosingFile);
 }
 
 bool TDocument::isRecentFileRecordable() const
@@ -801,13 +805,7 @@ QString TDocument::doc_closeQuestion(unsigned)
     const QString typeName = m_type ? m_type->displayName() : QString();
     return typeName + QStringLiteral(": ")
            + Tr("%1\nDo you want to save this document before closing it?")
-                 .arg(HtmlQuoted(doc_displayName(kNameWithExtension)));
-}
-
-bool TDocument::doc_save(QWidget*, const QString&, bool)
-{
-    qCInfo(LogDocManager).noquote() << "No save procedure for" << doc_displayName(kNameWithExtension);
-    return false;
+                 .arg(HtmlEmphasis(doc_displayName(kNameWithExtension)));
 }
 
 void TDocument::doc_showInfo()

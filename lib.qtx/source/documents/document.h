@@ -37,10 +37,12 @@
 #include <functional>
 #include <vector>
 
+class AVariablesRegistry;
 class QDebug;
 class TClientOfDocumentsProxy;
 class TDocManager;
 class TFilePathUnion;
+class TFileSelector;
 class TMetaDocument;
 
 // The untitled name asked for: a name (empty: the type's default) and
@@ -193,10 +195,30 @@ public:
     const QDateTime& creationTime() const { return m_creationTime; }
     void setDestructionCallback(std::function<void(TDocument*)> callback) { m_destructionCallback = std::move(callback); }
 
-    // --- closing (main thread) ---
+    // --- saving (main thread) ---
+    // The one procedure through which every save writes: the overwrite
+    // policy, the target, the write and the bookkeeping after it.
+    bool saveTo(QWidget* parent, const TFileFormatPtr& format, const QString& path, const TSaveRequest& request,
+                const TSaveOptionsPtr& options, TOverwritePolicy policy, bool wait);
+    // Saves each with doc_save, type by type in the manager's order, the
+    // project last; stops at the first failure.
+    static bool saveDocumentsInTypeOrder(QWidget* parent, const QList<TDocument*>& documents);
+    // An untitled document asks the question (when given) and then for a
+    // name; whether it has a path afterwards.
+    bool askSaveUntitled(QWidget* parent, const QString& question);
+    // A path and no unsaved changes; otherwise, verbose, asks to save first.
+    bool checkSavedForOperation(bool verbose);
+
+    // --- closing, renaming, reverting (main thread) ---
     // Unless the program quits, the close question must agree; then the
     // project closes the document's file items.
     bool close(QWidget* parent, bool force);
+    // Renames the document's file (or its untitled name); oldPaths receives
+    // the paths it had. False, with a message, when refused.
+    bool rename(const QString& newPath, QStringList* oldPaths);
+    // Set while the manager reverts the document, until it is deleted.
+    bool isBeingReverted() const { return m_beingReverted; }
+    void setBeingReverted() { m_beingReverted = true; }
 
     static QList<TRetainPtr<TDocument>> retainAll(const QList<TDocument*>& documents);
     static QString BracketedText(const QString& text);
@@ -229,11 +251,19 @@ public:
     virtual bool doc_isBeingPlayed() { return false; }
     virtual bool doc_canPlay() { return false; }
     virtual bool doc_syncSaveOnClose() { return true; }
+    virtual void doc_renameWithDialog(QWidget* parent);
+    virtual void doc_deleteFile(bool verbose);
+    // Index -1 renames the untitled name; otherwise the file at the index
+    // is renamed on disk and the two lists receive the old and new path.
+    virtual bool doc_doRenameAs(const QString& newPath, QStringList* oldPaths, QStringList* newPaths, int index);
     virtual bool doc_canRenameTo(const QString& path, QString* existing);
     virtual bool doc_prepareRename() { return true; }
     virtual bool doc_canRename(bool) { return true; }
     virtual bool doc_canRevealFile();
     virtual bool doc_onReferencedFileRenamed(TDocument*, const QString&, const QString&) { return false; }
+    // False for a virtual, untitled or unwritten document, one saving in
+    // the background and, verbose, one that other documents reference.
+    virtual bool doc_canDelete(bool verbose, QStringList* paths);
     virtual bool doc_onFileDeleted(const QString&) { return false; }
     virtual bool doc_isRecentFileCandidate(const QStringList&) { return m_recordInRecentFiles; }
     virtual int doc_combinedState(int argument, unsigned flags);
@@ -251,24 +281,46 @@ public:
     virtual TRetainPtr<TDocument> doc_cloneIntoProject(QObject*, int) { return {}; }
     virtual TRetainPtr<TDocument> doc_clone(int, const TSaveOptionsPtr&) { return {}; }
     virtual bool doc_canSave(bool) { return true; }
-    // The generic save by name selection comes with the save dialogs; until
-    // then the base saves nothing and says so.
     virtual bool doc_save(QWidget* parent, const QString& helpToken, bool wait);
     virtual void doc_discardChanges() {}
     virtual void doc_refreshAfterSave(bool) {}
     virtual void doc_showInfo();
+    // The path to write: the same path, a unique one, or empty when the
+    // file is in use or the user cancelled; an old file kept as a backup
+    // gets its new name here.
+    virtual QString doc_prepareSaveTarget(const QString& path, const TFileFormatPtr& format,
+                                          const TSaveOptionsPtr& options, TOverwritePolicy policy, bool newLocation);
+    // Lets the user choose a name and saves there; the path written, or empty.
+    virtual QString doc_letUserSelectNameAndOptionsForLaterSaving(QWidget* parent, bool wait,
+                                                                  const TSaveRequest& request,
+                                                                  const TFileFormatPtr& format,
+                                                                  const TSaveOptionsPtr& options,
+                                                                  const QString& helpToken);
+    virtual bool doc_runSaveAsDialog(TFileSelector* selector, const QByteArray& fileTypeKey,
+                                     const TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
+                                     const char* settingsKey);
     virtual bool doc_adjustPathForFormat(QString*, const TFileFormatPtr&) { return true; }
+    virtual std::shared_ptr<AVariablesRegistry> doc_createVariablesRegistry() { return {}; }
+    virtual bool doc_saveAsTemplate(QWidget* parent, const QString& name);
     virtual bool doc_isSavingInBackground() { return false; }
     virtual TRetainPtr<TDocument> doc_createTemplateDocument(QWidget*, QString*, bool*) { return {}; }
     virtual void doc_onTemplateSaved() {}
     virtual bool doc_fileTypeIds(QList<QByteArray>* ids, int kind);
+    // When the file is on disk, the manager reloads the document from it.
+    virtual void doc_revert(bool ask);
     virtual bool doc_queryClose(QWidget* parent, int flags, bool force);
     virtual bool doc_isBusy(bool verbose, int purpose);
     virtual TFileFormatPtr doc_defaultFileFormat(const TSaveRequest&, const QString&);
+    virtual bool doc_savedFilePaths(bool verbose, QStringList* paths);
     virtual void doc_setUser(bool release, int kind, void* user);
     virtual bool doc_isTypeVirtual();
     virtual bool doc_isTypeReadOnly();
     virtual void doc_setClosing(bool closing) { m_closing = closing; }
+    // The bookkeeping after a write: adopting the new path, the change
+    // status, the recent files, signalSaved.
+    virtual void doc_onWritten(const TSaveRequest& request, const TFileFormatPtr& format, const QStringList& newPaths,
+                               const QStringList& oldPaths, const QString& oldDisplayName,
+                               const TSaveOptionsPtr& options);
     virtual bool doc_setFilePaths(const QStringList& paths);
     virtual bool doc_isNewLocation(const QStringList& paths);
     virtual QString doc_defaultSaveName();
@@ -340,6 +392,7 @@ private:
     bool m_fileOnDisk = true;
     bool m_saveListCheck = false;
     bool m_traversalMark = false;
+    bool m_beingReverted = false;
     bool m_dataChanged = false;
     bool m_shownChangeStatus = false;
     TDocSessionId m_sessionId;

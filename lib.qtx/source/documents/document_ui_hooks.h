@@ -9,6 +9,8 @@
 
 #include "lib.qtx/source/documents/dock_place.h"
 #include "lib.qtx/source/documents/project/project_ids.h"
+#include "lib.qtx/source/documents/save_request.h"
+#include "source/shared/retain_ptr.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -18,13 +20,18 @@
 #include <QtGui/QIcon>
 
 #include <functional>
+#include <utility>
 
 class IDocView;
 class QObject;
 class QWidget;
 class TDocument;
+class TFileItem;
 class TFilePathUnion;
+class TFileSelector;
 class TMetaDocument;
+struct TFileItemSelectionEntry;
+struct TTemplateChoice;
 
 struct TDocumentUiHooks
 {
@@ -74,15 +81,83 @@ struct TDocumentUiHooks
     // While true, drops of files are refused; false.
     std::function<bool()> refusesDrops;
 
+    // The program quits for good: no question is asked any more; without
+    // it, the application's quitting state.
+    std::function<bool()> quittingIrreversibly;
+    // Named projects are supported (the projects switch); false.
+    std::function<bool()> projectsEnabled;
+    // The run is driven by a list of tests; false.
+    std::function<bool()> hasTestList;
+    // The test paths of a run driven by tests; empty in normal use.
+    std::function<QString()> testPathText;
+    // The program quits by force; false.
+    std::function<bool()> forcedQuit;
+    // One of the states in which no question may be asked; false.
+    std::function<bool()> questionsSuppressed;
+    // Whether the program may quit now (a recording refuses and says so); true.
+    std::function<bool()> mayQuit;
+    // Tells the user about the unexpected errors of the run, when there are any; nothing.
+    std::function<void()> reportUnexpectedErrors;
+    // The application has finished starting; without it, whether the GUI
+    // application runs (true without one).
+    std::function<bool()> applicationStarted;
+    // The pinned templates of a type id: {name, order} and {name, title}; none.
+    std::function<std::pair<QList<std::pair<QString, int32_t>>, QList<std::pair<QString, QString>>>(int32_t typeId)>
+        templatePins;
+    // The name and folder of a new project: a non-empty first text accepts,
+    // the third is the project file. Empty: no new project.
+    std::function<QStringList(QWidget* mainWindow, const QString& text)> queryNewProject;
+    // Stores a value of the start-up settings at once; without it the
+    // application's start-up file takes it.
+    std::function<void(const QString& key, const QString& value)> storeStartupValue;
+    // The main window shows the project it now holds (the active group's
+    // tab groups, the backstage hidden); nothing.
+    std::function<void(QWidget* mainWindow)> showNewProject;
+
     // --- dialogs ---
     // A one-line text input; without it a QInputDialog asks.
     std::function<QString(QWidget* parent, const QString& title, const QString& label, const QString& text,
                           bool* accepted)>
         askText;
-    // The save question of the save-all dialog for the documents before
-    // they close; false when the user cancelled. Without it each modified
-    // document asks its own close question.
-    std::function<bool(QWidget* parent, const QList<TDocument*>& documents)> saveBeforeClosing;
+    // The name selection of a save: a save selector prepared for the
+    // document, its save-as dialog and the write; the path written, or
+    // empty. Without it nothing is saved under a chosen name.
+    std::function<QString(TDocument* document, QWidget* parent, bool wait, const TSaveRequest& request,
+                          const TFileFormatPtr& format, const TSaveOptionsPtr& options, const QString& helpToken)>
+        selectNameAndSave;
+    // The generic save-as dialog on a prepared selector; false (cancelled).
+    std::function<bool(TDocument* document, TFileSelector* selector, const QByteArray& fileTypeKey,
+                       const TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
+                       const char* settingsKey)>
+        runSaveAsDialog;
+    // The list dialog of the save question: whether it was accepted; the
+    // unchecked documents leave the list, discard tells that the user
+    // closed without saving. Without it every listed document is saved.
+    std::function<bool(QWidget* parent, QList<TRetainPtr<TDocument>>* documents, int kind, bool quitting,
+                       bool allowChoice, const QString& title, const QString& titleSuffix, bool* discard)>
+        runSaveAllDialog;
+    // The template chooser of a type; without it no template is offered.
+    std::function<TTemplateChoice(QWidget* parent, TMetaDocument* type)> chooseTemplate;
+    // The project files dialog: the chosen items, empty when cancelled; empty.
+    std::function<QList<TFileItem*>(QWidget* parent, const QList<TFileItemSelectionEntry>& selection, int mode,
+                                    bool showPaths)>
+        pickProjectFiles;
+
+    // --- docking ---
+    // The file overwriting protocol for an existing file: 1 replace, 2 keep
+    // the old file as a backup, 3 a unique name, 4 cancel; 4 without it.
+    std::function<int(const QString& path, int policyType, int policyKind)> askFileOverwrite;
+    // The rename dialog of a document: the new path, or empty when
+    // cancelled or unchanged; empty.
+    std::function<QString(TDocument* document, QWidget* parent)> renameDialog;
 };
 
 TDocumentUiHooks& DocumentUiHooks();
+
+// The answers of the entries, neutral where none is installed.
+bool ProjectsEnabled();
+bool ApplicationHasStarted();
+QIcon DocumentNamedIcon(const QString& nameAndSize);
+
+// A copy of the icon painted in one colour; the icon itself for an invalid colour.
+QIcon ColorizeIcon(const QIcon& icon, const QColor& colour);

@@ -32,6 +32,23 @@ void InstallDocumentHooks()
         if (TDocManager* manager = GetDocManager())
             manager->openFiles(GetMainWindow(), paths, TDocViewPlacement::makeDefault());
     };
+    hooks.loadFileHistory = [] {
+        if (TDocManager* manager = GetDocManager())
+            manager->history().loadHistory();
+    };
+    // At exit the lists are written whether they changed or not.
+    hooks.storeFileHistory = [] {
+        if (TDocManager* manager = GetDocManager())
+            manager->history().saveHistory(false);
+    };
+    hooks.closeAllDocuments = [] {
+        if (TDocManager* manager = GetDocManager())
+            manager->closeAll();
+    };
+    hooks.storeFileHistoryIfDue = [] {
+        if (TDocManager* manager = GetDocManager())
+            manager->history().saveHistoryIfModified();
+    };
 
     TDocumentClosingHooks closing;
     closing.refuseClosing = &RefuseClosing;

@@ -119,6 +119,8 @@ public:
     const QString& displayName() const { return m_displayName; }
     const QString& pluralName() const { return m_pluralName; }
     const QString& categoryWord() const { return m_categoryWord; }
+    const QByteArray& recentListName() const { return m_recentListName; }
+    const QByteArray& openActionKey() const { return m_openActionKey; }
     const QString& defaultUntitledName() const { return m_defaultUntitledName; }
     const char* backupSuffix() const { return m_backupSuffix; }
     int32_t order() const { return m_order; }

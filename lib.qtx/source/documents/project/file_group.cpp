@@ -15,6 +15,7 @@
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/document_log.h"
+#include "lib.qtx/source/documents/save_question.h"
 #include "lib.qtx/source/documents/doc_type.h"
 #include "lib.qtx/source/documents/project/project.h"
 
@@ -35,31 +36,6 @@ QString Tr(const char* context, const char* text)
 }
 
 TMetaDocument* gFileGroupType = nullptr;
-
-QIcon NamedIcon(const QString& nameAndSize)
-{
-    const auto& named = DocumentUiHooks().namedIcon;
-    return named ? named(nameAndSize) : QIcon();
-}
-
-// A copy of the icon painted in one colour; the icon itself for an invalid colour.
-QIcon Tinted(const QIcon& icon, const QColor& colour)
-{
-    if (icon.isNull() || !colour.isValid())
-        return icon;
-    QIcon tinted;
-    for (const int size : {12, 16, 24, 32}) {
-        QPixmap pixmap = icon.pixmap(size);
-        if (pixmap.isNull())
-            continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), colour);
-        painter.end();
-        tinted.addPixmap(pixmap);
-    }
-    return tinted;
-}
 
 QString FileGroupsFolder()
 {
@@ -168,7 +144,7 @@ QIcon TFileGroup::groupIcon()
 {
     if (m_soloMetaDoc)
         return m_soloMetaDoc->icon(FileItemIconContext());
-    static const QIcon icon = NamedIcon(QStringLiteral("file_group 16"));
+    static const QIcon icon = DocumentNamedIcon(QStringLiteral("file_group 16"));
     return icon;
 }
 
@@ -704,15 +680,12 @@ bool TFileGroup::confirmAndClose(bool closeDocuments, bool ask)
         return true;
     const QList<TRetainPtr<TDocument>> keep = retainAll(documents);
     QWidget* window = GetMainWindow();
-    if (const auto& save = DocumentUiHooks().saveBeforeClosing) {
-        if (!save(window, documents))
-            return false;
-    } else {
-        for (TDocument* document : documents) {
-            if (!document->doc_queryClose(window, 0, false))
-                return false;
-        }
-    }
+    TCloseRequest request;
+    request.fileGroup = this;
+    request.kind = TCloseRequest::kCloseFiles;
+    request.documents = &documents;
+    if (!AskSaveBeforeClosing(window, request))
+        return false;
     bool closed = true;
     for (TDocument* document : documents)
         closed = document->close(window, true) && closed;
@@ -748,7 +721,7 @@ QVariant TFileGroup::TModelItem::data(int role) const
         return displayTitleOf(m_group);
     case Qt::DecorationRole: {
         const auto& colour = DocumentUiHooks().iconColor;
-        return Tinted(NamedIcon(QStringLiteral("file_group 16")), colour ? colour() : QColor());
+        return ColorizeIcon(DocumentNamedIcon(QStringLiteral("file_group 16")), colour ? colour() : QColor());
     }
     case Qt::ForegroundRole: {
         const TProject* project = GetProject();

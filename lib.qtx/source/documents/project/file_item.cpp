@@ -5,6 +5,7 @@
 #include "foundation/containers/object_id.h"
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/application/gui_application.h"
+#include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/project/file_group.h"
@@ -26,6 +27,45 @@ constexpr int kKeepSelectionRole = Qt::UserRole + 9;
 TVoidItem::TVoidItem()
 {
     setEnabled(false);
+}
+
+TFileTypeFolderModelItem::TFileTypeFolderModelItem(TFileGroup* group, TMetaDocument* type)
+    : m_group(group)
+    , m_type(type)
+{
+    setSelectable(false);
+    setEditable(false);
+}
+
+QVariant TFileTypeFolderModelItem::data(int role) const
+{
+    if (m_type == nullptr)
+        return QStandardItem::data(role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_type->pluralName();
+    case Qt::DecorationRole:
+        return m_type->icon(nullptr);
+    case Qt::ForegroundRole:
+        if (const auto& colour = GuiHooks().schemeColor) {
+            const QColor folderColour = colour(1);
+            if (folderColour.isValid())
+                return folderColour;
+        }
+        return QStandardItem::data(role);
+    default:
+        return QStandardItem::data(role);
+    }
+}
+
+bool TFileTypeFolderModelItem::operator<(const QStandardItem& other) const
+{
+    if (other.type() == type()) {
+        const TMetaDocument* otherType = static_cast<const TFileTypeFolderModelItem&>(other).m_type;
+        if (m_type && otherType)
+            return m_type->order() < otherType->order();
+    }
+    return QStandardItem::operator<(other);
 }
 
 // --- the record ---
@@ -189,10 +229,15 @@ QVariant TFileItem::TModelItem::data(int role) const
     switch (role) {
     case Qt::DisplayRole:
         return m_item ? m_item->listName() : QString();
-    case Qt::DecorationRole:
+    case Qt::DecorationRole: {
+        // Grouped by type, the folder row shows the icon.
+        const auto* project = qobject_cast<const TProject*>(model());
+        if (project && project->displayMode() == 1)
+            return QStandardItem::data(role);
         if (m_item && m_item->metaDocument)
             return m_item->metaDocument->icon(FileItemIconContext());
         return {};
+    }
     case kKeepSelectionRole:
         return true;
     default:

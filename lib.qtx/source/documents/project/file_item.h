@@ -49,6 +49,24 @@ public:
     QStandardItem* clone() const override { return new TVoidItem; }
 };
 
+// The folder cell of a document type under a group (display mode 1): the
+// type's plural name and icon; folders sort by the types' order values.
+class TFileTypeFolderModelItem : public QStandardItem
+{
+public:
+    TFileTypeFolderModelItem(TFileGroup* group, TMetaDocument* type);
+    int type() const override { return 1003; }
+    QStandardItem* clone() const override { return new TFileTypeFolderModelItem(m_group, m_type); }
+    QVariant data(int role = Qt::UserRole + 1) const override;
+    bool operator<(const QStandardItem& other) const override;
+    TFileGroup* fileGroup() const { return m_group; }
+    TMetaDocument* documentType() const { return m_type; }
+
+private:
+    TFileGroup* m_group;
+    TMetaDocument* m_type;
+};
+
 class TFileItem
 {
 public:

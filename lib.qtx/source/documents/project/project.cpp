@@ -13,6 +13,7 @@
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/document_log.h"
+#include "lib.qtx/source/documents/save_question.h"
 #include "lib.qtx/source/documents/project/file_group.h"
 #include "lib.qtx/source/documents/project/file_item.h"
 #include "lib.qtx/source/documents/task_scopes.h"
@@ -38,45 +39,6 @@ constexpr QItemSelectionModel::SelectionFlags kClearSelectCurrent = QItemSelecti
                                                                      | QItemSelectionModel::Current; // 19
 
 } // namespace
-
-// The folder cell of a document type under a group (display mode 1).
-class TFileTypeFolderModelItem : public QStandardItem
-{
-public:
-    TFileTypeFolderModelItem(TFileGroup* group, TMetaDocument* type)
-        : m_group(group)
-        , m_type(type)
-    {
-        setSelectable(false);
-        setEditable(false);
-    }
-    int type() const override { return 1003; }
-    QStandardItem* clone() const override { return new TFileTypeFolderModelItem(m_group, m_type); }
-    QVariant data(int role) const override
-    {
-        if (m_type == nullptr)
-            return QStandardItem::data(role);
-        if (role == Qt::DisplayRole)
-            return m_type->pluralName();
-        if (role == Qt::DecorationRole)
-            return m_type->icon(nullptr);
-        return QStandardItem::data(role);
-    }
-    bool operator<(const QStandardItem& other) const override
-    {
-        if (other.type() == type()) {
-            const TMetaDocument* otherType = static_cast<const TFileTypeFolderModelItem&>(other).m_type;
-            if (m_type && otherType)
-                return m_type->order() < otherType->order();
-        }
-        return QStandardItem::operator<(other);
-    }
-    TMetaDocument* documentType() const { return m_type; }
-
-private:
-    TFileGroup* m_group;
-    TMetaDocument* m_type;
-};
 
 // --- construction ---
 
@@ -310,16 +272,6 @@ void TProject::onDocumentAboutToBeDestroyed(const TDocument* document)
     }
 }
 
-void TProject::onDocumentChangeStatus(TDocSessionId)
-{
-    for (TFileGroup* group : std::as_const(m_fileGroups)) {
-        for (const TFileItem* item : group->items())
-            refreshItemCells(item);
-        if (group->updateHasModifiedDocuments())
-            emit signalUpdatedFileGroupChangeStatus(group);
-    }
-}
-
 // --- model rows ---
 
 void TProject::appendItemRow(TFileItem* item, TFileGroup* group)
@@ -341,34 +293,6 @@ void TProject::removeItemRow(TFileItem* item)
     item->modelItem = nullptr;
     QStandardItem* parent = cell->parent() ? cell->parent() : invisibleRootItem();
     parent->removeRow(cell->row());
-}
-
-QStandardItem* TProject::folderItemForType(TFileGroup* group, TMetaDocument* type)
-{
-    QStandardItem* groupCell = group->modelItem();
-    for (int row = 0; row < groupCell->rowCount(); ++row) {
-        QStandardItem* child = groupCell->child(row);
-        if (child && child->type() == 1003 && static_cast<TFileTypeFolderModelItem*>(child)->documentType() == type)
-            return child;
-    }
-    auto* folder = new TFileTypeFolderModelItem(group, type);
-    groupCell->appendRow({folder, new TVoidItem, new TVoidItem, new TVoidItem});
-    groupCell->sortChildren(0);
-    return folder;
-}
-
-void TProject::removeEmptyFolders(TFileGroup* group)
-{
-    QStandardItem* groupCell = group ? group->modelItem() : nullptr;
-    if (m_displayMode != 1 || groupCell == nullptr)
-        return;
-    for (int row = 0; row < groupCell->rowCount();) {
-        QStandardItem* child = groupCell->child(row);
-        if (child && child->type() == 1003 && child->rowCount() == 0)
-            groupCell->removeRow(row);
-        else
-            ++row;
-    }
 }
 
 void TProject::sortItemRows(const TFileItem* item)
@@ -407,31 +331,6 @@ void TProject::refreshItemCells(const TFileItem* item)
         return;
     const QModelIndex head = indexFromItem(cell);
     emit dataChanged(head, head.siblingAtColumn(3));
-}
-
-void TProject::rebuildModel()
-{
-    {
-        const QSignalBlocker blocker(m_selectionModel);
-        m_selectionModel->clear();
-        for (TFileGroup* group : std::as_const(m_fileGroups)) {
-            for (TFileItem* item : group->items())
-                item->modelItem = nullptr;
-        }
-        clear();
-        setColumnCount(4);
-        for (TFileGroup* group : std::as_const(m_fileGroups)) {
-            appendRow(TFileGroup::modelRow(group));
-            for (TFileItem* item : group->items())
-                appendItemRow(item, group);
-            sortGroupRow(group);
-        }
-        if (const TFileGroup* group = fileGroup(m_activeFileGroupId)) {
-            if (const TFileItem* item = group->activeItem(); item && item->modelItem)
-                m_selectionModel->setCurrentIndex(indexFromItem(item->modelItem), kSelectCurrent);
-        }
-    }
-    emit signalRebuiltModel();
 }
 
 // --- groups ---
@@ -553,15 +452,11 @@ void TProject::closeOtherFileGroups(TFileGroup* keep)
     if (!AskOkCancel(question))
         return;
     const QList<TRetainPtr<TDocument>> keepAlive = TDocument::retainAll(documents);
-    if (const auto& save = DocumentUiHooks().saveBeforeClosing) {
-        if (!save(GetMainWindow(), documents))
-            return;
-    } else {
-        for (TDocument* document : documents) {
-            if (!document->doc_queryClose(GetMainWindow(), 0, false))
-                return;
-        }
-    }
+    TCloseRequest request;
+    request.kind = TCloseRequest::kCloseFiles;
+    request.documents = &documents;
+    if (!AskSaveBeforeClosing(GetMainWindow(), request))
+        return;
     for (const TFileGroup* group : others)
         closeFileGroup(group->groupId(), kCloseByUser);
     saveProject();
@@ -798,7 +693,7 @@ bool TProject::closeFileItem(TFileItemId id, bool closeDocument, int closeArgume
         if (TDocument* document = item->document()) {
             const TRetainPtr<TDocument> keep(document);
             if (document->hasViews()) {
-                if (!document->views().first()->closeView(closeArgument))
+                if (!document->views().first()->queryClose(closeArgument))
                     return false;
                 document->doc_setClosing(true);
             } else if (!document->doc_queryClose(GetMainWindow(), 0, false)) {
@@ -1196,11 +1091,19 @@ void TProject::start()
         m_activeFileGroupId = TFileGroupId();
         setActiveFileGroup(m_fileGroups.first()->groupId(), true);
     }
-    if (TDocManager* manager = GetDocManager())
-        connect(manager, &TDocManager::signalDocumentUpdatedChangeStatus, this, &TProject::onDocumentChangeStatus,
-                Qt::UniqueConnection);
+    connectManager();
     m_isStarted = true;
     takeSnapshot();
+}
+
+void TProject::connectManager()
+{
+    TDocManager* manager = GetDocManager();
+    if (manager == nullptr)
+        return;
+    connect(manager, &TDocManager::signalDocumentUpdatedChangeStatus, this, &TProject::onDocumentChangeStatus,
+            Qt::UniqueConnection);
+    connect(manager, &TDocManager::signalRenamedDocument, this, &TProject::onRenamedDocument, Qt::UniqueConnection);
 }
 
 void TProject::_maybeSaveIfNameless()

@@ -33,6 +33,7 @@
 
 class IDocView;
 class QDataStream;
+class QMimeData;
 class QItemSelectionModel;
 class QWidget;
 class TArchiveDeserializer;
@@ -155,8 +156,32 @@ public:
     TFileItem* contextFileItem() const;
     void setContextItemId(TFileItemId id) { m_contextItemId = id; }
     TFileGroupId firstEmptyGroupWithLayout(int kind) const;
+
+    // --- the item model of the project window ---
     // The rows anew from the groups; the active item stays current.
     void rebuildModel();
+    // Tool tips of the rows are the project's own; every other role is
+    // the cells'.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    // Only the first index counts: a file item (its document, else its
+    // paths, with its group), a group's or a type folder's files as URLs.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // Drops are accepted and change nothing.
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    // The item of the index's row (read from its first cell), or null.
+    TFileItem* fileItemOfIndex(const QModelIndex& index) const;
+    QModelIndex indexOfFileItem(const TFileItem* item) const;
+    QModelIndex indexOfFileGroup(const TFileGroup* group) const;
+    // The group's folder cell of the type, made when missing (display mode 1).
+    QStandardItem* folderItemForType(TFileGroup* group, TMetaDocument* type);
+    // Display mode 1: drops the folder cells left without items.
+    void removeEmptyFolders(TFileGroup* group);
+    void removeFileItemRow(TFileItem* item, bool cleanFolders);
+    // The group's rows; the whole model when the id names no group.
+    void sortGroup(TFileGroupId id);
 
     // --- state ---
     void markModified();
@@ -194,21 +219,73 @@ public:
     };
 
     // --- the project file ---
+    // The default project's path for the default project, else the file.
     QString projectPath() const;
+    // "Cache/DefProject.zpj" of the settings.
     static QString defaultProjectPath();
     const QString& projectFilePath() const { return m_projectFilePath; }
+    QString projectFolder() const;
+    // Empty for the default project.
+    QString projectFolderOrEmpty() const;
+    // The project folder's "system.zpj".
+    QString projectDataFolder() const;
+    // Empty for the default project, else the file's base name.
+    QString projectName() const;
+    // False for the default project.
+    bool isInProjectFolder(const QString& path) const;
     void writeProjectRecord(TArchiveSerializer& writer, const TArchiveKey& key);
+    // Whether the section exists. Without the projects switch every
+    // project loads as the default one.
     [[nodiscard]] bool readProjectRecord(TArchiveDeserializer& reader, const TArchiveKey& key);
     [[nodiscard]] bool writeProjectFile(const QString& path);
     [[nodiscard]] bool loadProjectFile(const QString& path);
+    // A failed write leaves the file on disk, the path and the saved state
+    // as they were.
     [[nodiscard]] bool saveToFile(const QString& path, bool commit);
     void saveProject();
     void saveDefaultProjectIfDirty();
+    // Writes the project there and makes it a named project; a failure
+    // leaves it as it was.
+    [[nodiscard]] bool saveAsExplicit(const QString& path);
     QByteArray comparableState();
+    bool stateDiffers();
     void takeSnapshot() { m_savedState = comparableState(); }
+    // False for the default project; otherwise modified or changed since
+    // the last save or load.
+    bool isProjectModified();
     void clearAllGroups();
+    void endProject();
+    // The save question for the documents of every group before the
+    // project changes: kind 1 a new project, 2 another project, 3 closing
+    // the project (0: only saving). True when the caller may go on.
+    bool askSaveModifiedFiles(QWidget* mainWindow, int kind);
+    // The path in the start-up settings ("Project12") when it changed.
+    static void rememberLastProjectPath(const QString& path);
+
+    // --- project services of the main window ---
+    struct TOpenOptions
+    {
+        bool askToSave = true;
+        bool afterLoadingArgument = false;
+    };
+    // Opens the project file, or (isNew) asks for a new project; false when
+    // the user cancelled and nothing changed.
+    bool openProject(QWidget* mainWindow, const QString& path, bool isNew, const TOpenOptions& options);
+    void startProject(QWidget* mainWindow, const QString& sourcePath, bool askNew, const QString& targetPath,
+                      bool useTarget, bool skipLoad, bool afterLoadingArgument, bool saveNow);
+    // The project the start opens: the given project file, else the
+    // default project.
+    void startUpProject(QWidget* mainWindow, const QString& projectPath);
+    // A named project's path goes to the recent projects.
+    void onMainWindowClose();
+    void addToRecentProjects(const QString& path);
 
     // --- hooks of the program's project ---
+    virtual void beforeChangingProject(QWidget* mainWindow, const QString& path, bool isNew);
+    // The name and folder of a new project: a non-empty first text
+    // accepts, the third is the project file. The base asks the installed
+    // dialog; empty without one.
+    virtual QStringList queryNewProject(QWidget* mainWindow, const QString& text);
     virtual void serializeOverride(TArchiveSerializer& writer, const TArchiveKey& key);
     virtual bool deserializeOverride(TArchiveDeserializer& reader, const TArchiveKey& key);
     virtual void serializeComparableState(QDataStream& stream);
@@ -280,9 +357,10 @@ private:
     void onDocumentChangeStatus(TDocSessionId id);
     void runDeferredInsertion(const QList<TFileItemId>& ids, const QList<QPointer<TDocument>>& documents);
     void appendItemRow(TFileItem* item, TFileGroup* group);
+    void onRenamedDocument(TDocument* document);
+    // The manager's rename and change-status signals reach the model.
+    void connectManager();
     void removeItemRow(TFileItem* item);
-    void removeEmptyFolders(TFileGroup* group);
-    QStandardItem* folderItemForType(TFileGroup* group, TMetaDocument* type);
     void sortGroupRow(TFileGroup* group);
     void sortItemRows(const TFileItem* item);
     void removeGroupRow(TFileGroup* group);

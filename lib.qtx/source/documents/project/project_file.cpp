@@ -1,6 +1,8 @@
 // The project file: a binary archive with the root "Project" whose section
 // "sta" holds the project's flags, its groups (each group's own record under
-// "emb") and the active group; and the deferred save of the default project.
+// "emb") and the active group; the paths derived from it, saving (the
+// default project by itself after every change), the modification test
+// and the end of a project.
 
 #include "lib.qtx/source/documents/project/project.h"
 
@@ -8,16 +10,22 @@
 #include "foundation/archives/archive_scope.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/folders/file_operations.h"
+#include "foundation/logging/log_categories.h"
+#include "foundation/logging/scoped_log.h"
 #include "foundation/paths/file_path_union.h"
 #include "foundation/paths/path.h"
 #include "foundation/settings/settings_folder.h"
 #include "foundation/system/exception.h"
+#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/documents/document_ui_hooks.h"
+#include "lib.qtx/source/documents/save_question.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document_log.h"
 #include "lib.qtx/source/documents/project/file_group.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtWidgets/QWidget>
@@ -31,6 +39,11 @@ constexpr qint64 kMaxProjectFileSize = 256 * 1024 * 1024;
 
 const QByteArray kProjectRoot = QByteArrayLiteral("Project");
 
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("TProject", text);
+}
+
 } // namespace
 
 QString TProject::defaultProjectPath()
@@ -41,6 +54,33 @@ QString TProject::defaultProjectPath()
 QString TProject::projectPath() const
 {
     return m_isDefault ? defaultProjectPath() : m_projectFilePath;
+}
+
+QString TProject::projectFolder() const
+{
+    return TPath::parentPath(projectPath()).text();
+}
+
+QString TProject::projectFolderOrEmpty() const
+{
+    return m_isDefault ? QString() : projectFolder();
+}
+
+QString TProject::projectDataFolder() const
+{
+    return TPath(projectFolder(), QStringLiteral("system.zpj")).text();
+}
+
+QString TProject::projectName() const
+{
+    return m_isDefault ? QString() : TPath::baseName(m_projectFilePath);
+}
+
+bool TProject::isInProjectFolder(const QString& path) const
+{
+    if (m_isDefault || path.isEmpty())
+        return false;
+    return TPath::isSameOrInside(TPath(path).text(), projectFolder());
 }
 
 void TProject::writeProjectRecord(TArchiveSerializer& writer, const TArchiveKey& key)
@@ -66,9 +106,8 @@ bool TProject::readProjectRecord(TArchiveDeserializer& reader, const TArchiveKey
     const bool exists = section.exists();
     if (exists) {
         clearAllGroups();
-        // Named projects are not offered by this program: every project
-        // loads as the default one.
-        m_isDefault = true;
+        // Without named projects every project loads as the default one.
+        m_isDefault = ProjectsEnabled() ? reader.readBool(false, "def") : true;
         m_version = reader.readInt(0, "vo");
         const std::optional<TPath> folder = ArchiveScopePath(reader);
         {
@@ -147,10 +186,9 @@ bool TProject::saveToFile(const QString& path, bool commit)
     if (commit) {
         takeSnapshot();
         m_isModified = false;
+        rememberLastProjectPath(path);
         if (TPath(path) != TPath(m_projectFilePath)) {
-            TDocManager* manager = GetDocManager();
-            if (manager && TPath(path) != TPath(defaultProjectPath()) && manager->fileHistory().notifyViewedFile)
-                manager->fileHistory().notifyViewedFile({path}, kProjectRoot, QDateTime::currentDateTime());
+            addToRecentProjects(path);
             m_projectFilePath = path;
             if (QWidget* window = GetMainWindow())
                 DelayedCall(window, "_UpdateTitle", 0);
@@ -182,6 +220,94 @@ void TProject::saveDefaultProjectIfDirty()
     }
     if (m_isModified)
         saveProject();
+}
+
+bool TProject::saveAsExplicit(const QString& path)
+{
+    const bool wasDefault = m_isDefault;
+    m_isDefault = false;
+    if (!saveToFile(path, true)) {
+        m_isDefault = wasDefault;
+        return false;
+    }
+    afterBecomingExplicit();
+    emit signalExplicityChange(true);
+    return true;
+}
+
+bool TProject::stateDiffers()
+{
+    return comparableState() != m_savedState;
+}
+
+bool TProject::isProjectModified()
+{
+    return !m_isDefault && (m_isModified || stateDiffers());
+}
+
+void TProject::rememberLastProjectPath(const QString& path)
+{
+    const TApplication* application = TheApplication();
+    if (application && application->options().keepMessageBoxesOnTop)
+        return;
+    static QString lastRemembered;
+    const QString stored = TPath(path).text();
+    if (stored == lastRemembered)
+        return;
+    if (const auto& store = DocumentUiHooks().storeStartupValue)
+        store(QStringLiteral("Project12"), stored);
+    else if (TApplication* running = TheApplication())
+        running->setStartupValue(QStringLiteral("Project12"), stored, true);
+    lastRemembered = stored;
+}
+
+void TProject::endProject()
+{
+    const TScopedLogMarker marker(LogQuitting(), "EndProject");
+    if (!m_isStarted)
+        return;
+    m_isEnding = true;
+    const auto& forced = DocumentUiHooks().forcedQuit;
+    if (!(forced && forced())) {
+        if (TFileGroup* group = fileGroup(m_activeFileGroupId))
+            group->setActiveItem(TFileItemId());
+        emitActivatedFileItem(TFileItemId(), BTakeFocus(false));
+    }
+    if (m_isDefault)
+        saveProject();
+    clearAllGroups();
+    m_isStarted = false;
+    afterEnding(false);
+}
+
+bool TProject::askSaveModifiedFiles(QWidget* mainWindow, int kind)
+{
+    const TBusyScope busy(*this);
+    QList<TDocument*> documents;
+    for (const TFileGroup* group : std::as_const(m_fileGroups)) {
+        for (TDocument* document : group->openDocuments()) {
+            if (!documents.contains(document))
+                documents.append(document);
+        }
+    }
+    const QList<TRetainPtr<TDocument>> keep = TDocument::retainAll(documents);
+    TCloseRequest request;
+    request.kind = kind == 0 ? 1 : 2;
+    request.documents = &documents;
+    request.allowChoice = true;
+    switch (kind) {
+    case 1:
+        request.title = Tr("Modified files to optionally save before creating the new project");
+        break;
+    case 2:
+        request.title = Tr("Modified files to optionally save before opening a new project");
+        break;
+    default:
+        request.title = m_isDefault ? Tr("Modified files to optionally save before proceeding")
+                                    : Tr("Modified files to optionally save before closing the project");
+        break;
+    }
+    return AskSaveBeforeClosing(mainWindow, request);
 }
 
 QByteArray TProject::comparableState()

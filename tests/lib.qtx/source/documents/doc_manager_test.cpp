@@ -227,11 +227,9 @@ TEST_F(DocManagerTest, MementoBesideTheFileIsGivenToTheType)
 TEST_F(DocManagerTest, RecentFileWhoseFileIsMissingOpensNothing)
 {
     const QString path = makeFile(QStringLiteral("recent.tst"));
-    bool allowed = false;
-    manager->fileHistory().confirmFilesExist = [&allowed](const QString&, int) { return allowed; };
-    manager->openRecentFile(path, kTestTypeId);
+    const QString missing = TPath(folder.path(), QStringLiteral("missing.tst")).text();
+    manager->openRecentFile(path + u'|' + missing, kTestTypeId);
     EXPECT_TRUE(type->opened.isEmpty());
-    allowed = true;
     manager->openRecentFile(path, 0x7777); // unknown type
     EXPECT_TRUE(type->opened.isEmpty());
     manager->openRecentFile(path, kTestTypeId);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <atomic>
 
@@ -81,9 +82,80 @@ TFakeView::TFakeView(TDocument* document)
 
 TFakeView::~TFakeView()
 {
+    leave();
+}
+
+TFakeView* TFakeView::Show(TDocument* document)
+{
+    auto* view = new TFakeView(document);
+    view->m_deleteOnClose = true;
+    return view;
+}
+
+void TFakeView::leave()
+{
+    if (!m_document)
+        return;
     if (TDocManager* manager = m_document->manager())
         manager->unregisterView(this);
     m_document->removeView(this);
+}
+
+bool TFakeView::queryClose(int argument)
+{
+    if (vetoClose)
+        return false;
+    if (m_document && m_document->views().size() == 1 && !m_document->doc_queryClose(nullptr, argument, false))
+        return false;
+    closeView();
+    return true;
+}
+
+void TFakeView::closeView()
+{
+    if (closed || !m_document)
+        return;
+    closed = true;
+    m_document->doc_onViewClosing(this);
+    leave();
+    if (!m_document->hasViews()) {
+        m_document->recordInRecentFiles();
+        m_document->doc_onLastViewClosed();
+    }
+    // The view's reference goes with it; the document may go too.
+    TRetainPtr<TDocument> released = std::move(m_document);
+    released.reset();
+    if (m_deleteOnClose)
+        delete this;
+}
+
+bool PutFile(const QString& path, const QByteArray& bytes)
+{
+    const QString system = TPath(path).toSystemPath();
+    QDir().mkpath(QFileInfo(system).path());
+    QFile file(system);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TScopedRegularRun::TScopedRegularRun()
+{
+    SetRunModeFromFirstArgument(u"");
+}
+
+TScopedRegularRun::~TScopedRegularRun()
+{
+    SetRunModeFromFirstArgument(u"--unit_test");
+}
+
+QStringList MessageBoxTexts(const std::vector<TCapturedMessage>& messages)
+{
+    const QString prefix = QStringLiteral("Message box: ");
+    QStringList texts;
+    for (const TCapturedMessage& message : messages) {
+        if (message.category == "Log.Testing" && message.text.startsWith(prefix))
+            texts.append(message.text.mid(prefix.size()));
+    }
+    return texts;
 }
 
 void DocumentsTest::SetUp()

@@ -11,17 +11,23 @@
 #include "lib.qtx/source/documents/project/file_group.h"
 #include "lib.qtx/source/documents/meta_document.h"
 #include "lib.qtx/source/documents/project/project.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 inline constexpr int32_t kTestTypeId = 0x8;
 inline constexpr int32_t kOtherTypeId = 0x10;
+
+// Writes the bytes as the whole file at the path (in the tree's path form).
+bool PutFile(const QString& path, const QByteArray& bytes);
 
 class TTestDocument : public TDocument
 {
@@ -34,6 +40,60 @@ public:
 
     bool savingInBackground = false;
     TDocMementoPtr memento; // what the type was given when it opened
+};
+
+// A document that writes its content as the whole file.
+class TSavingDocument : public TTestDocument
+{
+public:
+    using TTestDocument::TTestDocument;
+
+    bool doc_writeToFile(QWidget*, const TFileFormatPtr&, const QString& path, const TSaveRequest& request,
+                         bool*, const TSaveOptionsPtr&, bool) override
+    {
+        writes.append(path);
+        modes.append(request.mode);
+        if (failWrites)
+            return false;
+        return PutFile(path, content);
+    }
+    void doc_discardChanges() override { ++discards; }
+    bool doc_onReferencedFileRenamed(TDocument*, const QString& oldPath, const QString& newPath) override
+    {
+        renamedPairs.append(oldPath + QStringLiteral(" > ") + newPath);
+        return true;
+    }
+    bool doc_onFileDeleted(const QString& path) override
+    {
+        deletedPaths.append(path);
+        return true;
+    }
+    bool doc_refersTo(TDocument* other) override { return other && other == refersTo; }
+    TRetainPtr<TDocument> doc_createTemplateDocument(QWidget*, QString* name, bool* fromDialog) override
+    {
+        if (templateName.isEmpty())
+            return {};
+        *name = templateName;
+        *fromDialog = templateFromDialog;
+        auto* made = new TSavingDocument(type(), QString());
+        made->content = "template";
+        madeTemplate = made;
+        return TRetainPtr<TDocument>(made);
+    }
+    void doc_onTemplateSaved() override { ++templatesSaved; }
+
+    QByteArray content = "new";
+    QStringList writes;
+    QList<int> modes;
+    bool failWrites = false;
+    int discards = 0;
+    QStringList renamedPairs;
+    QStringList deletedPaths;
+    TDocument* refersTo = nullptr;
+    QString templateName;
+    bool templateFromDialog = false;
+    QPointer<TDocument> madeTemplate;
+    int templatesSaved = 0;
 };
 
 // Reads "val" from its archive; refuses a negative value.
@@ -66,6 +126,10 @@ public:
     void setDefaultExtension(const QString& extension) { m_defaultExtension = extension; }
     void setInitialOpenFolder(const QString& folder) { m_initialOpenFolder = folder; }
     void setIconName(const QByteArray& name) { m_iconName = name; }
+    void setRecentListName(const QByteArray& name) { m_recentListName = name; }
+    void setOrder(int32_t order) { m_order = order; }
+    void setOverwritePolicy(TOverwritePolicy policy) { m_overwritePolicy = policy; }
+    void setBackupSuffix(const char* suffix) { m_backupSuffix = suffix; }
 
     QStringList opened;              // paths given to openDocument, in order
     QList<bool> lastOfBatch;         // the manager's flag at each openDocument
@@ -78,31 +142,58 @@ public:
     int endBatchCalls = 0;
 };
 
-// A view of the docking engine as far as documents see it.
+// A view of the docking engine as far as documents see it. Closing it
+// leaves its document as a view does; a view made by Show deletes itself
+// when it closes, one on the stack only leaves.
 class TFakeView : public IDocView
 {
 public:
     explicit TFakeView(TDocument* document);
     ~TFakeView() override;
+    // A view on the heap that goes when it closes.
+    static TFakeView* Show(TDocument* document);
 
     TDocument* viewDocument() const override { return m_document.get(); }
     int64_t viewId() const override { return m_id; }
     QWidget* viewWidget() override { return nullptr; }
     void refreshCaption() override { ++captionRefreshes; }
     void activateView() override { ++activations; }
-    bool closeView(int) override { return !vetoClose; }
+    // As the document's last view the document is asked first.
+    bool queryClose(int argument) override;
+    void closeView() override;
     TDockPlace dockPlace() const override { return place; }
     int askView(int a, int, int) override { return a == int(m_id) ? 0 : 1; }
+    void storeState() override { ++storedStates; }
 
     int captionRefreshes = 0;
     int activations = 0;
+    int storedStates = 0;
     bool vetoClose = false;
+    bool closed = false;
     TDockPlace place;
 
 private:
+    void leave();
+
     TRetainPtr<TDocument> m_document;
     int64_t m_id;
+    bool m_deleteOnClose = false;
 };
+
+// Message boxes run (and a test answers them) while it lives; the
+// fixtures' default is the test run, where they answer by themselves.
+class TScopedRegularRun
+{
+public:
+    TScopedRegularRun();
+    ~TScopedRegularRun();
+    TScopedRegularRun(const TScopedRegularRun&) = delete;
+    TScopedRegularRun& operator=(const TScopedRegularRun&) = delete;
+};
+
+// The texts of the message boxes of a test run ("Message box: " removed),
+// from the messages of a log capture.
+QStringList MessageBoxTexts(const std::vector<TCapturedMessage>& messages);
 
 class DocumentsTest : public ::testing::Test
 {
