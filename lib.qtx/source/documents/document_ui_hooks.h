@@ -45,6 +45,8 @@ struct TDocumentUiHooks
     // The style's icon colour and the scheme's highlight text colour; invalid.
     std::function<QColor()> iconColor;
     std::function<QColor()> highlightColor;
+    // The style's first accent colour; invalid: the palette's highlight.
+    std::function<QColor()> accentColor;
 
     // --- widgets ---
     // The icon adapted to a context's style (mode 1 with, 2 without

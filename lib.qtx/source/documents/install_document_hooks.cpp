@@ -2,9 +2,12 @@
 
 #include "lib.qtx/source/application/document_closing.h"
 #include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/application/startup_setup.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/document_ui_hooks.h"
+#include "lib.qtx/source/documents/project/project.h"
 
 namespace {
 
@@ -18,6 +21,20 @@ bool IsBeingProcessed(const QObject* object)
 {
     auto* document = qobject_cast<TDocument*>(const_cast<QObject*>(object));
     return document && document->doc_isBusy(false, 2);
+}
+
+// The project of the run: without the projects switch always the default
+// one; with it the project named by the start options, else the last one.
+void OpenStartupProject(TProject* project, QWidget* window, const QString& lastProjectPath,
+                        const TStartupSetup& setup)
+{
+    TProject* target = project ? project : GetProject();
+    if (target == nullptr || target->isStarted())
+        return;
+    QString path;
+    if (ProjectsEnabled())
+        path = setup.typeKey == "Project" && !setup.paths.isEmpty() ? setup.paths.first() : lastProjectPath;
+    target->startUpProject(window, path);
 }
 
 } // namespace
@@ -41,6 +58,7 @@ void InstallDocumentHooks()
         if (TDocManager* manager = GetDocManager())
             manager->history().saveHistory(false);
     };
+    hooks.openStartupProject = &OpenStartupProject;
     hooks.closeAllDocuments = [] {
         if (TDocManager* manager = GetDocManager())
             manager->closeAll();

@@ -8,7 +8,10 @@
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/settings/settings_folder.h"
+#include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/application/startup_setup.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
+#include "lib.qtx/source/documents/install_document_hooks.h"
 #include "lib.qtx/source/documents/project/file_item.h"
 #include "lib.qtx/source/documents/project/project_meta_document.h"
 #include "tests/support/fresh_process.h"
@@ -119,6 +122,58 @@ TEST_F(ProjectFileTest, DefaultProjectSurvivesARestart)
     EXPECT_EQ(after->activeFileGroupId(), activeId);
     EXPECT_EQ(after->rowCount(), 2);
     EXPECT_FALSE(after->isProjectModified());
+}
+
+TEST_F(ProjectFileTest, TheStartUpOpensTheDefaultProjectUnlessNamedProjectsAreOn)
+{
+    const TGuiHooks savedGuiHooks = GuiHooks();
+    const TDocumentUiHooks savedHooks = DocumentUiHooks();
+    InstallDocumentHooks();
+    const auto& open = GuiHooks().openStartupProject;
+    ASSERT_TRUE(open);
+
+    TProject* named = persistentProject();
+    named->startUpProject(nullptr, QString());
+    addItem(named, QStringLiteral("named.tst"));
+    DocumentUiHooks().projectsEnabled = [] { return true; };
+    const QString namedPath = pathOf(QStringLiteral("Named.zpj"));
+    ASSERT_TRUE(named->saveAsExplicit(namedPath));
+    named->endProject();
+    TProject* byDefault = persistentProject();
+    byDefault->startUpProject(nullptr, QString());
+    addItem(byDefault, QStringLiteral("default.tst"));
+    byDefault->endProject();
+
+    TStartupSetup setup;
+    setup.typeKey = "Project";
+    setup.paths = {namedPath};
+    struct Case
+    {
+        const char* name;
+        bool projectsOn;
+        TStartupSetup setup;
+        QString lastPath;
+        QString expectedItem;
+    };
+    const QList<Case> cases = {
+        {"switch off: the default project", false, setup, namedPath, "default.tst"},
+        {"switch on: the project of the options", true, setup, QString(), "named.tst"},
+        {"switch on: the last project", true, TStartupSetup(), namedPath, "named.tst"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentUiHooks().projectsEnabled = [&c] { return c.projectsOn; };
+        TProject* started = persistentProject();
+        open(started, nullptr, c.lastPath, c.setup);
+        EXPECT_TRUE(started->isStarted());
+        EXPECT_EQ(itemNames(started), QStringList{c.expectedItem});
+        // A second call leaves a started project alone.
+        open(started, nullptr, QString(), TStartupSetup());
+        EXPECT_EQ(itemNames(started), QStringList{c.expectedItem});
+        started->endProject();
+    }
+    DocumentUiHooks() = savedHooks;
+    GuiHooks() = savedGuiHooks;
 }
 
 TEST_F(ProjectFileTest, DamagedOrForeignDefaultProjectStartsClean)
