@@ -59,6 +59,30 @@ void LogFatal(int line, const char* what)
                                        << what;
 }
 
+// Owner codes answer through the caller's pointer, which holds a T; a null
+// pointer asks for nothing.
+template <typename T>
+void AnswerInto(void* pointer, const T& answer)
+{
+    if (pointer)
+        *static_cast<T*>(pointer) = answer;
+}
+
+// Runs work on the queue's own thread, the main thread, unless the queue
+// is gone by the time it would run.
+template <typename Work>
+void OnMainThreadWhileAlive(TAudioQueueThread* queue, Qt::ConnectionType type, Work work)
+{
+    QPointer<TAudioQueueThread> self(queue);
+    QMetaObject::invokeMethod(
+        queue,
+        [self, work] {
+            if (self)
+                work(*self);
+        },
+        type);
+}
+
 // The thread key under which the command queue of a queue is registered.
 int64_t ThreadKey()
 {
@@ -549,14 +573,7 @@ void TAudioQueueThread::handlePassResult(int32_t result)
 
 void TAudioQueueThread::handStopToMainThread()
 {
-    QPointer<TAudioQueueThread> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->stopOnMainThread();
-        },
-        Qt::QueuedConnection);
+    OnMainThreadWhileAlive(this, Qt::QueuedConnection, [](TAudioQueueThread& queue) { queue.stopOnMainThread(); });
 }
 
 void TAudioQueueThread::stopOnMainThread()
@@ -603,14 +620,8 @@ void TAudioQueueThread::endOfStream(bool success)
         }
     }
     m_handshake.beginCommandNoWait();
-    QPointer<TAudioQueueThread> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, success] {
-            if (self)
-                self->finishOnMainThread(success);
-        },
-        Qt::QueuedConnection);
+    OnMainThreadWhileAlive(this, Qt::QueuedConnection,
+                           [success](TAudioQueueThread& queue) { queue.finishOnMainThread(success); });
 }
 
 void TAudioQueueThread::finishOnMainThread(bool success)
@@ -699,14 +710,8 @@ int32_t TAudioQueueThread::executeAction(EQueueAction action, const TAudioQueueC
     }
     if (!IsMainThread()) {
         int32_t reached = 0;
-        QPointer<TAudioQueueThread> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                if (self)
-                    reached = self->executeAction(action, context);
-            },
-            Qt::BlockingQueuedConnection);
+        OnMainThreadWhileAlive(this, Qt::BlockingQueuedConnection,
+                               [&](TAudioQueueThread& queue) { reached = queue.executeAction(action, context); });
         return reached;
     }
     QPointer<TAudioQueueThread> self(this);
@@ -777,8 +782,10 @@ void TAudioQueueThread::startMediaStreaming(const TAudioQueueContext* context)
         IAudioDeviceHooks& device = AudioDeviceHooks();
         if (device.hasRecordingTracks(m_context.mediatorKey))
             device.postFadeOutRequest();
+        // The session is this queue's at once: a pass that runs before the
+        // thread drains its events must not stamp the old one.
         if (engine)
-            engine->renewPlaySession();
+            m_playSession.store(engine->renewPlaySession());
     }
     m_error = 0;
     m_positionOffset.store(0);
@@ -877,7 +884,7 @@ void TAudioQueueThread::startLiveStreaming(const TAudioQueueContext* context)
     m_context.passValues[1] = kQueueLiveStreaming;
     TAudioEngine* engine = AudioEngine();
     if (status() == kQueueSuspended && engine && hasActiveElementNamed(kPlaybackOutputName))
-        engine->renewPlaySession();
+        m_playSession.store(engine->renewPlaySession());
     m_error = 0;
     m_positionOffset.store(0);
     m_block.readMapSystem.reset();
@@ -961,14 +968,8 @@ void TAudioQueueThread::destroyQueue()
 {
     qCInfo(LogAudioQueue, "%s Action: DestroyQueue", logName().constData());
     if (!IsMainThread()) {
-        QPointer<TAudioQueueThread> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->executeAction(EQueueAction::DestroyQueue);
-            },
-            Qt::QueuedConnection);
+        OnMainThreadWhileAlive(this, Qt::QueuedConnection,
+                               [](TAudioQueueThread& queue) { queue.executeAction(EQueueAction::DestroyQueue); });
         return;
     }
     TScopedQueueCommand command(m_handshake);
@@ -1062,14 +1063,8 @@ bool TAudioQueueThread::prepareAudioQueueStreaming(bool live)
 void TAudioQueueThread::cleanupPlugins()
 {
     if (!IsMainThread()) {
-        QPointer<TAudioQueueThread> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->cleanupPlugins();
-            },
-            Qt::BlockingQueuedConnection);
+        OnMainThreadWhileAlive(this, Qt::BlockingQueuedConnection,
+                               [](TAudioQueueThread& queue) { queue.cleanupPlugins(); });
         return;
     }
     TScopedQueueCommand command(m_handshake);
@@ -1208,12 +1203,10 @@ int64_t TAudioQueueThread::notify(int32_t code, void* pointer, int64_t value)
     case EOwnerCode::LatencyBefore:
         return m_latencyBefore;
     case EOwnerCode::Context:
-        if (pointer)
-            *static_cast<const TAudioQueueContext**>(pointer) = &m_context;
+        AnswerInto<const TAudioQueueContext*>(pointer, &m_context);
         return 1;
     case EOwnerCode::ContextOptions:
-        if (pointer)
-            *static_cast<uint64_t*>(pointer) = m_context.options;
+        AnswerInto<uint64_t>(pointer, m_context.options);
         return 1;
     case EOwnerCode::SetFlag13:
         m_flag13.store(value != 0);
@@ -1232,14 +1225,8 @@ int64_t TAudioQueueThread::notify(int32_t code, void* pointer, int64_t value)
     if (IsMainThread())
         return answerOnMainThread(code, pointer, value);
     int64_t answer = 0;
-    QPointer<TAudioQueueThread> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            if (self)
-                answer = self->answerOnMainThread(code, pointer, value);
-        },
-        Qt::BlockingQueuedConnection);
+    OnMainThreadWhileAlive(this, Qt::BlockingQueuedConnection,
+                           [&](TAudioQueueThread& queue) { answer = queue.answerOnMainThread(code, pointer, value); });
     return answer;
 }
 
@@ -1250,20 +1237,18 @@ int64_t TAudioQueueThread::answerOnMainThread(int32_t code, void* pointer, int64
     case EOwnerCode::Rearrange:
         return rearrangeQueue().succeeded ? 1 : 0;
     case EOwnerCode::SpeedInformation:
-        if (pointer)
+        if (pointer) // asks every element: only when someone listens
             *static_cast<TSpeedInformation*>(pointer) = speedInformation();
         return 1;
     case EOwnerCode::MetaRecord:
-        if (pointer)
-            *static_cast<TMetaPassRecord*>(pointer) = m_metaRecord;
+        AnswerInto<TMetaPassRecord>(pointer, m_metaRecord);
         return 0;
     case EOwnerCode::TakeSharedRecord:
         if (pointer)
             m_sharedRecord = *static_cast<TRetainPtr<SharedRecord>*>(pointer);
         return 1;
     case EOwnerCode::GiveSharedRecord:
-        if (pointer)
-            *static_cast<TRetainPtr<SharedRecord>*>(pointer) = m_sharedRecord;
+        AnswerInto<TRetainPtr<SharedRecord>>(pointer, m_sharedRecord);
         return 1;
     case EOwnerCode::ForcedSpeakerMap: {
         TScopedQueueCommand command(m_handshake);

@@ -3,6 +3,7 @@
 #include "source/audio_files/formats/file_format_entry.h"
 #include "source/audio_files/formats/file_format_registry.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The names of the protocol and the file layer's bits must stay one set.
@@ -197,4 +198,24 @@ void KeepHostInfo(FIO_THostInfo& kept, const FIO_THostInfo* host)
 {
     if (host)
         std::memcpy(static_cast<void*>(&kept), host, sizeof(FIO_THostInfo));
+}
+
+int32_t LimitChannelsAndRate(int32_t* sampleRate, int32_t* channels, int32_t maxChannels,
+                             std::initializer_list<int32_t> rates)
+{
+    int32_t result = 1;
+    if (channels && *channels > maxChannels) {
+        *channels = maxChannels;
+        result = 0;
+    }
+    if (sampleRate && rates.size() > 0 && std::find(rates.begin(), rates.end(), *sampleRate) == rates.end()) {
+        *sampleRate = 44100;
+        result = 0;
+    }
+    return result;
+}
+
+int32_t ProbeByExtension(const char* extension, const char* expected)
+{
+    return extension && QString::fromUtf8(extension).compare(QLatin1String(expected), Qt::CaseInsensitive) == 0 ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 struct TFileFormatEntry;
@@ -128,3 +129,12 @@ TFileFormatEntry* FindFileFormatEntryByName(const char* name);
 // What an entry does with the host record before it fills its own: keeps a
 // copy of all 96 bytes for the life of the process.
 void KeepHostInfo(FIO_THostInfo& kept, const FIO_THostInfo* host);
+
+// The adjustFormat rule most entries follow: more channels than maxChannels
+// become maxChannels and, when rates are given, any other rate becomes
+// 44100. 1 when both values stay, else 0; a null pointer is left alone.
+int32_t LimitChannelsAndRate(int32_t* sampleRate, int32_t* channels, int32_t maxChannels,
+                             std::initializer_list<int32_t> rates = {});
+// 1 when extension is the expected one in any letter case, 0 otherwise
+// (a null extension included).
+int32_t ProbeByExtension(const char* extension, const char* expected);

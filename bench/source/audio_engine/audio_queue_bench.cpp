@@ -1,6 +1,7 @@
 // One pass of a queue of eight elements, and the event rings.
 
-#include "source/audio_engine/ae_abstract_plugin.h"
+#include "bench/source/audio_engine/bench_engine_support.h"
+
 #include "source/audio_engine/ae_audio_queue.h"
 #include "source/audio_engine/hooks/device_hooks.h"
 #include "source/audio_engine/events/queue_events.h"
@@ -14,16 +15,6 @@
 #include <thread>
 
 namespace {
-
-// The main-thread application the queues hand their work to.
-QCoreApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_audio_engine";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    return application;
-}
 
 class TBenchDevice final : public IAudioDeviceHooks
 {
@@ -40,46 +31,15 @@ private:
     int32_t m_block;
 };
 
-// A stage that does what a light effect does: one multiply per sample.
-class TBenchStage final : public APlugin
-{
-public:
-    TBenchStage(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner)
-        : APlugin(descriptor, owner, 0, -1, 1)
-    {
-    }
-    TAudioQueueResult ap_insertInQueue(int32_t& sampleRate, int32_t& channelCount, TSpeakerMap::Ptr&) override
-    {
-        m_inputChannels = m_outputChannels = channelCount;
-        m_outputSampleRate = sampleRate;
-        return 0;
-    }
-    TAudioQueueResult ap_process(TAudioQueueBlock& block) override
-    {
-        for (int32_t c = 0; c < m_outputChannels; ++c) {
-            double* samples = block.inputChannels[c];
-            for (int32_t i = 0; i < block.blockFrames; ++i)
-                samples[i] *= 0.999;
-        }
-        return block.blockFrames;
-    }
-    void ap_setParameter(TOpcodePackHeader*) override {}
-    void ap_getParameter(TOpcodePackHeader*) override {}
-};
-
 TPluginDescriptorHandle StageDescriptor(int index)
 {
     const QByteArray key = "bench.stage." + QByteArray::number(index);
-    TPluginDescriptorHandle descriptor = TPluginDescriptor::make(QString::fromLatin1(key), kPluginKindMasterSectionBuiltIn, key);
-    descriptor->elementFactory = [](const TPluginDescriptorHandle& d, const TElementConstruction& c) {
-        return &(new TBenchStage(d, c.owner))->reference();
-    };
-    return descriptor;
+    return ScalingStageDescriptor(QString::fromLatin1(key), key, 0.999);
 }
 
 void BM_QueuePassOfEightElements(benchmark::State& state)
 {
-    Application();
+    BenchApplication();
     const int32_t frames = int32_t(state.range(0));
     TBenchDevice device(frames);
     const uint64_t options = QueueOptionBit(EQueueOption::DeviceDriven);

@@ -4,7 +4,8 @@
 // writes the same frames. A limiter stage joins once the built-in plug-ins
 // exist.
 
-#include "source/audio_engine/ae_abstract_plugin.h"
+#include "bench/source/audio_engine/bench_engine_support.h"
+
 #include "source/audio_engine/audio_engine.h"
 #include "source/audio_engine/audio_input_streamer.h"
 #include "source/audio_engine/audio_queue_block.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr int32_t kRate = 48000;
 constexpr int64_t kFrames = int64_t(kRate) * 60; // one minute of stereo
-
-QCoreApplication& RenderApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_audio_engine";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    return application;
-}
 
 double Sample(int64_t frame, int32_t channel)
 {
@@ -168,32 +160,6 @@ private:
     QString m_folder;
 };
 
-class TGainStage final : public APlugin
-{
-public:
-    TGainStage(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner)
-        : APlugin(descriptor, owner, 0, -1, 1)
-    {
-    }
-    TAudioQueueResult ap_insertInQueue(int32_t& sampleRate, int32_t& channelCount, TSpeakerMap::Ptr&) override
-    {
-        m_inputChannels = m_outputChannels = channelCount;
-        m_outputSampleRate = sampleRate;
-        return 0;
-    }
-    TAudioQueueResult ap_process(TAudioQueueBlock& block) override
-    {
-        for (int32_t c = 0; c < m_outputChannels; ++c) {
-            double* samples = block.inputChannels[c];
-            for (int32_t i = 0; i < block.blockFrames; ++i)
-                samples[i] *= 0.5;
-        }
-        return block.blockFrames;
-    }
-    void ap_setParameter(TOpcodePackHeader*) override {}
-    void ap_getParameter(TOpcodePackHeader*) override {}
-};
-
 const std::vector<std::vector<double>>& Material()
 {
     static const std::vector<std::vector<double>> samples = [] {
@@ -208,15 +174,12 @@ const std::vector<std::vector<double>>& Material()
 
 void BM_OfflineRenderStereoThroughGain(benchmark::State& state)
 {
-    RenderApplication();
+    BenchApplication();
     QTemporaryDir folder;
     TBenchRendering rendering(Material(), folder.path());
     TAudioEngine* engine = CreateAudioEngine();
     TBenchDocument document;
-    TPluginDescriptorHandle gain = TPluginDescriptor::make("Bench Gain", kPluginKindMasterSectionBuiltIn, "bench.gain");
-    gain->elementFactory = [](const TPluginDescriptorHandle& d, const TElementConstruction& c) {
-        return &(new TGainStage(d, c.owner))->reference();
-    };
+    const TPluginDescriptorHandle gain = ScalingStageDescriptor(QStringLiteral("Bench Gain"), "bench.gain", 0.5);
     double renderedSeconds = 0.0;
     double wallSeconds = 0.0;
     for (auto _ : state) {

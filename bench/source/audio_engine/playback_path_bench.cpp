@@ -2,6 +2,8 @@
 // stream, eight pass-through stages follow, the playback output hands every
 // block to the device; beside it the plain copy of the same frames.
 
+#include "bench/source/audio_engine/bench_engine_support.h"
+
 #include "audio_types/layout_registry.h"
 #include "source/audio_engine/ae_playback_queue_thread.h"
 #include "source/audio_engine/audio_engine.h"
@@ -21,15 +23,6 @@ namespace {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kMaterialFrames = kRate;
-
-QCoreApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_audio_engine";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    return application;
-}
 
 // Two channels of material, read round and round.
 struct TMaterial
@@ -101,39 +94,15 @@ private:
     std::vector<double> m_right;
 };
 
-// A stage that lets every block pass.
-class TPassThrough final : public APlugin
-{
-public:
-    TPassThrough(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner)
-        : APlugin(descriptor, owner, 0, -1, 1)
-    {
-    }
-    TAudioQueueResult ap_insertInQueue(int32_t& sampleRate, int32_t& channelCount, TSpeakerMap::Ptr&) override
-    {
-        m_inputChannels = m_outputChannels = channelCount;
-        m_outputSampleRate = sampleRate;
-        return 0;
-    }
-    TAudioQueueResult ap_process(TAudioQueueBlock& block) override { return block.blockFrames; }
-    void ap_setParameter(TOpcodePackHeader*) override {}
-    void ap_getParameter(TOpcodePackHeader*) override {}
-};
-
 TPluginDescriptorHandle PassThroughDescriptor(int index)
 {
     const QByteArray key = "bench.pass." + QByteArray::number(index);
-    TPluginDescriptorHandle descriptor =
-        TPluginDescriptor::make(QString::fromLatin1(key), kPluginKindMasterSectionBuiltIn, key);
-    descriptor->elementFactory = [](const TPluginDescriptorHandle& d, const TElementConstruction& c) {
-        return &(new TPassThrough(d, c.owner))->reference();
-    };
-    return descriptor;
+    return ScalingStageDescriptor(QString::fromLatin1(key), key, 1.0);
 }
 
 void BM_PlaybackPathOfEightStages(benchmark::State& state)
 {
-    Application();
+    BenchApplication();
     BuildLayoutRegistry();
     const int32_t block = int32_t(state.range(0));
     TBenchDevice device(block);

@@ -103,13 +103,9 @@ void RegisterFlac()
     RegisterFileFormatEntries(&FlacEntry);
 }
 
-int32_t FlacAdjustFormat(int32_t*, int32_t* channels)
+int32_t FlacAdjustFormat(int32_t* sampleRate, int32_t* channels)
 {
-    if (channels && *channels > 6) {
-        *channels = 6;
-        return 0;
-    }
-    return 1;
+    return LimitChannelsAndRate(sampleRate, channels, 6);
 }
 
 uint32_t FlacGetFlags(const TFIO_FileProperties* properties)
@@ -121,7 +117,7 @@ int32_t FlacProbe(FIO_HostFile*, const uint8_t* head, int32_t headLength, const 
 {
     if (head && headLength >= 4 && std::memcmp(head, "fLaC", 4) == 0)
         return 1;
-    return extension && QString::fromUtf8(extension).compare(QLatin1String("flac"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    return ProbeByExtension(extension, "flac");
 }
 
 double FlacEstimate(int32_t what, const TFIO_FileProperties* properties)

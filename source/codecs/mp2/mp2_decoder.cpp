@@ -1,5 +1,6 @@
 #include "source/codecs/mp2/mp2_decoder.h"
 
+#include "source/codecs/mp2/mp2_frame_header.h"
 #include "source/codecs/mp2/mp2_tables.h"
 
 #include <algorithm>
@@ -19,20 +20,9 @@ constexpr int32_t kLayerOneBitRates[2][15] = {
     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}};
 constexpr int32_t kLayerThreeBitRates[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 
-struct THeader
+// The stream's fields and what follows from them.
+struct THeader : TMp2FrameHeader
 {
-    int32_t id = 1;
-    int32_t layer = 2;
-    int32_t errorProtection = 0;
-    int32_t bitRateIndex = 0;
-    int32_t samplingIndex = 0;
-    int32_t padding = 0;
-    int32_t privateBit = 0;
-    int32_t mode = 0;
-    int32_t modeExtension = 0;
-    int32_t copyright = 0;
-    int32_t original = 0;
-    int32_t emphasis = 0;
     int32_t bitRate = 0; // kbit/s
     int32_t sampleRate = 0;
     int32_t frameLength = 0;
@@ -72,7 +62,7 @@ bool ParseHeader(const uint8_t* bytes, int32_t count, THeader& header)
     const int32_t layerBits = (bytes[1] >> 1) & 3;
     if (layerBits == 0)
         return false;
-    header.id = (bytes[1] >> 3) & 1;
+    header.version = (bytes[1] >> 3) & 1;
     header.layer = 4 - layerBits;
     header.errorProtection = (bytes[1] & 1) ? 0 : 1;
     header.bitRateIndex = bytes[2] >> 4;
@@ -87,12 +77,12 @@ bool ParseHeader(const uint8_t* bytes, int32_t count, THeader& header)
     if (header.bitRateIndex == 0 || header.bitRateIndex == 15 || header.samplingIndex == 3)
         return false;
     if (header.layer == 1)
-        header.bitRate = kLayerOneBitRates[header.id][header.bitRateIndex];
-    else if (header.layer == 3 && header.id == 1)
+        header.bitRate = kLayerOneBitRates[header.version][header.bitRateIndex];
+    else if (header.layer == 3 && header.version == 1)
         header.bitRate = kLayerThreeBitRates[header.bitRateIndex];
     else
-        header.bitRate = Mp2BitRate(header.id, header.bitRateIndex);
-    header.sampleRate = Mp2SamplingFrequency(header.id, header.samplingIndex);
+        header.bitRate = Mp2BitRate(header.version, header.bitRateIndex);
+    header.sampleRate = Mp2SamplingFrequency(header.version, header.samplingIndex);
     header.frameLength = header.layer == 1 ? 4 * (12000 * header.bitRate / header.sampleRate + header.padding)
                                            : 144000 * header.bitRate / header.sampleRate + header.padding;
     return header.frameLength >= 4;
@@ -225,7 +215,7 @@ void DecodeLayerOne(TMp2DecoderState& state, const THeader& header, TBitReader& 
 void DecodeLayerTwo(TMp2DecoderState& state, const THeader& header, TBitReader& bits, int32_t channels)
 {
     int32_t number = 4;
-    if (header.id == 1) {
+    if (header.version == 1) {
         const int32_t khz = header.sampleRate / 1000;
         number = Mp2ChooseAllocationTable(1, header.bitRate / (channels == 1 ? 1 : 2), khz);
     }

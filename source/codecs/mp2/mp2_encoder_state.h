@@ -5,6 +5,7 @@
 // encoder and its models include this; callers hold the state opaquely.
 
 #include "source/codecs/mp2/mp2_codec_entries.h"
+#include "source/codecs/mp2/mp2_frame_header.h"
 #include "source/codecs/mp2/mp2_tables.h"
 
 #include <array>
@@ -38,22 +39,6 @@ private:
     int32_t m_bitIndex = 8;
     int64_t m_bitsWritten = 0;
     bool m_closed = false;
-};
-
-struct TMp2FrameHeader
-{
-    int32_t version = 1;
-    int32_t layer = 2;
-    int32_t errorProtection = 0;
-    int32_t bitRateIndex = 0;
-    int32_t samplingIndex = 0;
-    int32_t padding = 0;
-    int32_t privateBit = 0;
-    int32_t mode = 0;
-    int32_t modeExtension = 0;
-    int32_t copyright = 0;
-    int32_t original = 0;
-    int32_t emphasis = 0;
 };
 
 // Psychoacoustic model 1: per encoder, built on the first frame.

@@ -159,16 +159,7 @@ int32_t Mp2FileFormatEntry(int32_t index, const FIO_THostInfo* host, TFIO_Plugin
 
 int32_t Mp2AdjustFormat(int32_t* sampleRate, int32_t* channels)
 {
-    int32_t result = 1;
-    if (channels && *channels > 2) {
-        *channels = 2;
-        result = 0;
-    }
-    if (sampleRate && *sampleRate != 32000 && *sampleRate != 44100 && *sampleRate != 48000) {
-        *sampleRate = 44100;
-        return 0;
-    }
-    return result;
+    return LimitChannelsAndRate(sampleRate, channels, 2, {32000, 44100, 48000});
 }
 
 int32_t Mp2Probe(FIO_HostFile*, const uint8_t* head, int32_t headLength, const char* extension)
@@ -186,9 +177,7 @@ int32_t Mp2Probe(FIO_HostFile*, const uint8_t* head, int32_t headLength, const c
         }
     }
     const bool id3 = headLength >= 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3';
-    return id3 && extension && QString::fromUtf8(extension).compare(QLatin1String("mp2"), Qt::CaseInsensitive) == 0
-        ? 1
-        : 0;
+    return id3 ? ProbeByExtension(extension, "mp2") : 0;
 }
 
 int32_t Mp2GetProperties(FIO_HostFile* file, TFIO_FileProperties* properties, const TRiffStreamInfo* stream)

@@ -301,31 +301,12 @@ void RegisterOggVorbis()
 
 int32_t OggVorbisAdjustFormat(int32_t* sampleRate, int32_t* channels)
 {
-    int32_t result = 1;
-    if (channels && *channels > 6) {
-        *channels = 6;
-        result = 0;
-    }
-    if (sampleRate) {
-        switch (*sampleRate) {
-        case 16000:
-        case 22050:
-        case 24000:
-        case 32000:
-        case 44100:
-        case 48000:
-            break;
-        default:
-            *sampleRate = 44100;
-            result = 0;
-        }
-    }
-    return result;
+    return LimitChannelsAndRate(sampleRate, channels, 6, {16000, 22050, 24000, 32000, 44100, 48000});
 }
 
 int32_t OggVorbisProbe(FIO_HostFile*, const uint8_t*, int32_t, const char* extension)
 {
-    return extension && QString::fromUtf8(extension).compare(QLatin1String("ogg"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    return ProbeByExtension(extension, "ogg");
 }
 
 double OggVorbisEstimate(int32_t what, const TFIO_FileProperties* properties)

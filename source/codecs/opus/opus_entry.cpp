@@ -149,8 +149,7 @@ void RegisterOpus()
 
 int32_t OpusProbe(FIO_HostFile*, const uint8_t*, int32_t, const char* extension)
 {
-    return extension && QString::fromUtf8(extension).compare(QLatin1String("opus"), Qt::CaseInsensitive) == 0 ? 1
-                                                                                                            : 0;
+    return ProbeByExtension(extension, "opus");
 }
 
 double OpusEstimate(int32_t what, const TFIO_FileProperties* properties)

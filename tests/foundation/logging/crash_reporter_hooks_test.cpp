@@ -2,6 +2,7 @@
 // carries.
 #include "foundation/logging/crash_reporter_hooks.h"
 #include "foundation/logging/crash_signal_handler_linux.h"
+#include "tests/foundation/logging/crash_test_folder.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,9 @@
 #include <QtCore/QTemporaryDir>
 
 #include <csignal>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -175,8 +173,7 @@ TEST_F(CrashReporterHooks, TheFilterWritesItsReportBesideTheFirstAttachedLog)
 
 void InstallAndCrash(const QString& folder)
 {
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
+    SuppressCoreFiles();
     BT_InstallSehFilter();
     BT_SetAppName(u"Korvane Zentho");
     BT_SetAppVersion(u"1.2");
@@ -196,21 +193,13 @@ TEST(CrashReporterHooksReport, CarriesTheEndOfEveryAttachedLog)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer owns the fatal signals";
 #endif
-    constexpr const char* kFolderVariable = "KZ_CRASH_HOOKS_TEST_FOLDER";
-    std::optional<QTemporaryDir> parentFolder;
-    const bool isParent = qEnvironmentVariableIsEmpty(kFolderVariable);
-    if (isParent) {
-        parentFolder.emplace();
-        ASSERT_TRUE(parentFolder->isValid());
-        ASSERT_TRUE(QDir(parentFolder->path()).mkdir("Log"));
-        qputenv(kFolderVariable, QFile::encodeName(parentFolder->path()));
-    }
-    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const TCrashTestFolder crashFolder("KZ_CRASH_HOOKS_TEST_FOLDER");
+    ASSERT_FALSE(crashFolder.path().isEmpty());
+    const QString folder = crashFolder.path();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(InstallAndCrash(folder), testing::KilledBySignal(SIGSEGV), "");
-    if (!isParent)
+    if (!crashFolder.isParent())
         return;
-    qunsetenv(kFolderVariable);
 
     const QStringList reports = QDir(folder + "/Log").entryList({"CrashReport-*.txt"}, QDir::Files);
     ASSERT_EQ(reports.size(), 1);

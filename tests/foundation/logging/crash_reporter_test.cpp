@@ -1,6 +1,7 @@
 #include "foundation/logging/crash_reporter.h"
 #include "foundation/logging/crash_signal_handler_linux.h"
 #include "foundation/logging/log_message_handler.h"
+#include "tests/foundation/logging/crash_test_folder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_files.h"
 
@@ -12,12 +13,9 @@
 #include <QtCore/QTemporaryDir>
 
 #include <csignal>
-#include <optional>
 #include <ostream>
 #include <cstdlib>
 #include <string>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -167,8 +165,7 @@ void Abort()
 
 void StartAndCrash(const QString& logPath, void (*crash)())
 {
-    const rlimit noCore{0, 0}; // no core file from a crash on purpose
-    setrlimit(RLIMIT_CORE, &noCore);
+    SuppressCoreFiles();
     StartCrashReporter("Korvane Zentho", "9.8.7", logPath);
     CrashReporterLogLine("the last line before the crash");
     crash();
@@ -183,24 +180,15 @@ TEST_P(CrashReport, WrittenBesideTheLogWithBacktraceAndLogTail)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer owns the fatal signals";
 #endif
-    constexpr const char* kFolderVariable = "KZ_CRASH_TEST_FOLDER";
-    // The folder of the parent process; the re-run child finds it set.
-    std::optional<QTemporaryDir> parentFolder;
-    const bool isParent = qEnvironmentVariableIsEmpty(kFolderVariable);
-    if (isParent) {
-        parentFolder.emplace();
-        ASSERT_TRUE(parentFolder->isValid());
-        ASSERT_TRUE(QDir(parentFolder->path()).mkdir("Log"));
-        qputenv(kFolderVariable, QFile::encodeName(parentFolder->path()));
-    }
-    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const TCrashTestFolder crashFolder("KZ_CRASH_TEST_FOLDER");
+    ASSERT_FALSE(crashFolder.path().isEmpty());
+    const QString folder = crashFolder.path();
     const QString logPath = folder + "/Log/MainLog.txt";
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartAndCrash(logPath, GetParam().crash), testing::KilledBySignal(GetParam().signal), "");
-    if (!isParent)
+    if (!crashFolder.isParent())
         return;
-    qunsetenv(kFolderVariable);
 
     const QStringList reports = QDir(folder + "/Log").entryList({"CrashReport-*.txt"}, QDir::Files);
     ASSERT_EQ(reports.size(), 1);

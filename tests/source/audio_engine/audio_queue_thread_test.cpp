@@ -10,6 +10,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/real_time_check.h"
+#include "tests/support/shown_errors.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
@@ -22,28 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Messages that reach the user, through the program's error hook.
-class TShownErrors
-{
-public:
-    TShownErrors()
-        : m_previous(ErrorHook())
-    {
-        texts().clear();
-        SetErrorHook(&TShownErrors::hook);
-    }
-    ~TShownErrors() { SetErrorHook(m_previous); }
-    static std::vector<QString>& texts()
-    {
-        static std::vector<QString> shown;
-        return shown;
-    }
-
-private:
-    static void hook(const TException& exception, bool) { texts().push_back(exception.message); }
-    TErrorHook m_previous;
-};
 
 // A device whose blocks have a chosen size; records restart requests.
 class TTestDevice final : public IAudioDeviceHooks

@@ -4,6 +4,8 @@
 // element asks, sinks that record what elements send to the editor side and
 // the meters, and a configurable element.
 
+#include "tests/source/audio_engine/queue_stand_in.h"
+
 #include "audio_types/sample_pattern.h"
 #include "source/audio_engine/ae_abstract_plugin.h"
 #include "source/audio_engine/audio_queue_block.h"
@@ -26,50 +28,18 @@ inline TPluginDescriptorHandle TestDescriptor(const char* name, int32_t kind = k
 }
 
 // An owner that answers the context codes and records the others.
-class TFakeQueue final : public IAudioQueue
+class TFakeQueue final : public TQueueStandIn
 {
 public:
-    explicit TFakeQueue(uint64_t options = 0)
-        : context(options)
-    {
-    }
+    using TQueueStandIn::TQueueStandIn;
 
-    int64_t notify(int32_t code, void* pointer, int64_t value) override
+    int64_t notify(int32_t code, void* pointer, int64_t) override
     {
         codes.push_back(code);
-        (void)value;
-        if (code == int32_t(EOwnerCode::Context) && pointer)
-            *static_cast<const TAudioQueueContext**>(pointer) = &context;
-        if (code == int32_t(EOwnerCode::ContextOptions) && pointer)
-            *static_cast<uint64_t*>(pointer) = context.options;
+        answerContext(code, pointer);
         return 0;
     }
-    QByteArray queueName() const override { return "RQ1"; }
-    void sessionKey(int64_t& key) const override { key = 1; }
-    TSpontaneousPipelineList* spontaneousPipelines() override { return nullptr; }
-    bool pushSpontaneousAudioBlock(TEventSpontaneousAudioBlock&&) override { return false; }
-    bool pushDeleteSpontaneousPipeline(int64_t) override { return false; }
-    bool claimKey(int64_t, const void*) override { return true; }
-    bool hasError() const override { return false; }
     int32_t status() const override { return 1; }
-    uint8_t playSessionNumber() const override { return 0; }
-    void addPositionOffset(int32_t) override {}
-    void setPassMark(int32_t) override {}
-    void clearPassFlag() override {}
-    int32_t positionOffset() const override { return 0; }
-    int32_t pushPosition(const TPositionPair&) override { return 0; }
-    TPositionPair findPosition(int64_t) const override { return {}; }
-
-    int count(EOwnerCode code) const
-    {
-        int n = 0;
-        for (int32_t c : codes)
-            n += c == int32_t(code) ? 1 : 0;
-        return n;
-    }
-
-    TAudioQueueContext context;
-    std::vector<int32_t> codes;
 };
 
 // Records every notification; installed for its lifetime.

@@ -6,6 +6,7 @@
 // list, and the hooks that hand them to the elements. A queue stand-in
 // records what elements push through it.
 
+#include "tests/source/audio_engine/queue_stand_in.h"
 #include "tests/source/audio_engine/test_chain.h"
 
 #include "foundation/tasks/main_thread_message.h"
@@ -296,23 +297,16 @@ inline std::vector<std::vector<double>> ReadRawFile(const QString& path, int32_t
 
 // A queue that answers the context, the speed and the position offset, and
 // keeps what elements push through it.
-class TPushRecordingQueue final : public IAudioQueue
+class TPushRecordingQueue final : public TQueueStandIn
 {
 public:
-    explicit TPushRecordingQueue(uint64_t options = 0)
-        : context(options)
-    {
-    }
+    using TQueueStandIn::TQueueStandIn;
 
     int64_t notify(int32_t code, void* pointer, int64_t) override
     {
+        if (answerContext(code, pointer))
+            return 1;
         switch (static_cast<EOwnerCode>(code)) {
-        case EOwnerCode::Context:
-            *static_cast<const TAudioQueueContext**>(pointer) = &context;
-            return 1;
-        case EOwnerCode::ContextOptions:
-            *static_cast<uint64_t*>(pointer) = context.options;
-            return 1;
         case EOwnerCode::SpeedInformation:
             *static_cast<TSpeedInformation*>(pointer) = speed;
             return 1;
@@ -331,25 +325,14 @@ public:
     }
     QByteArray queueName() const override { return "RQ9"; }
     void sessionKey(int64_t& key) const override { key = 9; }
-    TSpontaneousPipelineList* spontaneousPipelines() override { return nullptr; }
-    bool pushSpontaneousAudioBlock(TEventSpontaneousAudioBlock&&) override { return false; }
-    bool pushDeleteSpontaneousPipeline(int64_t) override { return false; }
-    bool claimKey(int64_t, const void*) override { return true; }
-    bool hasError() const override { return false; }
-    int32_t status() const override { return 2; }
-    uint8_t playSessionNumber() const override { return 0; }
     void addPositionOffset(int32_t delta) override { offset += delta; }
-    void setPassMark(int32_t) override {}
-    void clearPassFlag() override {}
     int32_t positionOffset() const override { return offset; }
     int32_t pushPosition(const TPositionPair& pair) override
     {
         positions.push_back(pair);
         return 0;
     }
-    TPositionPair findPosition(int64_t) const override { return {}; }
 
-    TAudioQueueContext context;
     TSpeedInformation speed;
     int32_t offset = 0;
     std::vector<int32_t> pushes;

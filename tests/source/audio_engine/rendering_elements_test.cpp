@@ -14,6 +14,7 @@
 #include "source/audio_engine/system_plugins/file_rendering.h"
 #include "source/audio_engine/system_plugins/render_source.h"
 #include "source/audio_engine/system_plugins/system_descriptors.h"
+#include "tests/support/shown_errors.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -25,28 +26,6 @@
 #include <thread>
 
 namespace {
-
-// Messages that reach the user through the program's error hook.
-class TRenderShownErrors
-{
-public:
-    TRenderShownErrors()
-        : m_previous(ErrorHook())
-    {
-        texts().clear();
-        SetErrorHook(&TRenderShownErrors::hook);
-    }
-    ~TRenderShownErrors() { SetErrorHook(m_previous); }
-    static std::vector<QString>& texts()
-    {
-        static std::vector<QString> shown;
-        return shown;
-    }
-
-private:
-    static void hook(const TException& exception, bool) { texts().push_back(exception.message); }
-    TErrorHook m_previous;
-};
 
 class RenderElements : public ::testing::Test
 {
@@ -302,7 +281,7 @@ protected:
 
 TEST_F(FileRendering, AMissingPresetOfAnItemRenderFailsWithItsMessageAndLeavesNoTask)
 {
-    TRenderShownErrors shown;
+    TShownErrors shown;
     formats->missing = {false, true};
     fileJob->setupKind = 2;
     TFileRenderingPlugin& element = make();

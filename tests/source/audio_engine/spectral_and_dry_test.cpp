@@ -5,6 +5,7 @@
 
 #include "tests/source/audio_engine/fake_device.h"
 #include "tests/source/audio_engine/queue_options.h"
+#include "tests/source/audio_engine/queue_stand_in.h"
 #include "tests/source/audio_engine/render_test_support.h"
 
 #include "audio_types/layout_registry.h"
@@ -420,25 +421,11 @@ public:
     bool returning = false;
 };
 
-class TTapQueue final : public IAudioQueue
+class TTapQueue final : public TQueueStandIn
 {
 public:
-    int64_t notify(int32_t, void*, int64_t) override { return 0; }
     QByteArray queueName() const override { return "PQ1"; }
-    void sessionKey(int64_t& key) const override { key = 1; }
-    TSpontaneousPipelineList* spontaneousPipelines() override { return nullptr; }
-    bool pushSpontaneousAudioBlock(TEventSpontaneousAudioBlock&&) override { return false; }
-    bool pushDeleteSpontaneousPipeline(int64_t) override { return false; }
-    bool claimKey(int64_t, const void*) override { return true; }
-    bool hasError() const override { return false; }
-    int32_t status() const override { return 2; }
     uint8_t playSessionNumber() const override { return 1; }
-    void addPositionOffset(int32_t) override {}
-    void setPassMark(int32_t) override {}
-    void clearPassFlag() override {}
-    int32_t positionOffset() const override { return 0; }
-    int32_t pushPosition(const TPositionPair&) override { return 0; }
-    TPositionPair findPosition(int64_t) const override { return {}; }
     std::shared_ptr<TQueueTapList> taps() override { return list; }
 
     std::shared_ptr<TQueueTapList> list = std::make_shared<TQueueTapList>();

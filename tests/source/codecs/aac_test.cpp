@@ -176,16 +176,14 @@ TMp4ItemList TestMetadataToItems(const QByteArray& metadata)
     return items;
 }
 
-class AacFiles : public ::testing::Test
+class AacFiles : public TEntryFilesTest<&AacEntry>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        m_entry = MakeEntry(&AacEntry);
-        ASSERT_TRUE(m_entry);
+        TEntryFilesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         CodecHooks().mp4ItemsToMetadata = &TestItemsToMetadata;
         CodecHooks().metadataToMp4Items = &TestMetadataToItems;
     }
@@ -195,7 +193,6 @@ protected:
         CodecHooks().metadataToMp4Items = nullptr;
         FFmpeg::SetExecutablePathOverride(std::nullopt);
     }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
     std::vector<float> ffmpegFloats(const QString& file, int rate = 0)
     {
@@ -208,9 +205,6 @@ protected:
         std::memcpy(floats.data(), output.standardOutput.constData(), floats.size() * 4);
         return floats;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TFileFormatEntry> m_entry;
 };
 
 TEST_F(AacFiles, LibraryReadsFFmpegsFilesLikeFFmpeg)
@@ -314,11 +308,8 @@ TEST_F(AacFiles, LibraryWritesByPathAndThroughTheSink)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TFIO_FileProperties properties;
-        properties.channels = c.channels;
-        properties.sampleRate = c.rate;
-        Settings(properties) = WithEncoder(0, c.fileKind).toBytes();
-        Metadata(properties) = TestItemsToMetadata({{"\xA9nam", "Encoded Here"}});
+        TFIO_FileProperties properties = EncoderProperties(c.channels, c.rate, WithEncoder(0, c.fileKind).toBytes(),
+                                                           TestItemsToMetadata({{"\xA9nam", "Encoded Here"}}));
         const std::vector<float> input = Sine(c.channels, c.rate * 2, c.rate, 440.0, 0.5);
         const QString file = path(c.name);
         QString error;
@@ -353,11 +344,9 @@ TEST_F(AacFiles, HeAacIsRefusedWithAMessage)
 
 TEST_F(AacFiles, ExternalEncoderLeavesNoRawFileOnAnyWay)
 {
-    TFIO_FileProperties properties;
-    properties.channels = 2;
-    properties.sampleRate = 44100;
-    Settings(properties) = WithEncoder(1).toBytes();
-    Metadata(properties) = TestItemsToMetadata({{"\xA9nam", "External"}, {"\xA9" "ART", "Someone"}});
+    TFIO_FileProperties properties =
+        EncoderProperties(2, 44100, WithEncoder(1).toBytes(),
+                          TestItemsToMetadata({{"\xA9nam", "External"}, {"\xA9" "ART", "Someone"}}));
     const std::vector<float> input = Sine(2, 44100, 44100, 440.0, 0.5);
     const QString file = path("external.m4a");
     QString error;
@@ -386,9 +375,7 @@ TEST_F(AacFiles, DamagedFilesAreRefusedOrEndEarly)
     ASSERT_TRUE(MakeFileWithFFmpeg(adts, {"-c:a", "aac"}, 1.0));
     const QByteArray mp4Bytes = ReadAll(whole);
     const QByteArray adtsBytes = ReadAll(adts);
-    QByteArray scrambled = adtsBytes;
-    for (qsizetype i = scrambled.size() / 2; i < scrambled.size(); i += 11)
-        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    const QByteArray scrambled = Scrambled(adtsBytes, adtsBytes.size() / 2, 11, 0x5A);
     struct TCase
     {
         const char* name;

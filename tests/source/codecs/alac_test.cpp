@@ -107,19 +107,9 @@ TEST(AlacConfig, CookieWithAndWithoutItsAtoms)
     EXPECT_EQ(AlacDeliveredBits(16), 16);
 }
 
-class AlacFiles : public ::testing::Test
+class AlacFiles : public TEntryFilesTest<&AlacEntry>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        m_entry = MakeEntry(&AlacEntry);
-        ASSERT_TRUE(m_entry);
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
     // An ALAC file from a WAV of that codec; faststart puts the movie atom first.
     QString makeAlac(const char* name, const char* pcm, bool faststart, int rate = 44100, int channels = 2,
                      double seconds = 1.0)
@@ -134,9 +124,6 @@ protected:
         EXPECT_TRUE(RunFFmpeg(arguments));
         return file;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TFileFormatEntry> m_entry;
 };
 
 TEST_F(AlacFiles, EntryRecord)

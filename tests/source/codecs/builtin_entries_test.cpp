@@ -9,8 +9,6 @@
 #include "source/codecs/builtin_entries.h"
 #include "audio_types/sample_pattern.h"
 
-#include <QtCore/QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +45,7 @@ TEST(BuiltInEntries, EveryEntryAnswersWithItsRowInRegistrationOrder)
     EXPECT_EQ(ids, (QList<int32_t>{8, 16, 36, 33, 10, 31, 7, 25, 27, 29}));
 }
 
-class BuiltInFiles : public ::testing::Test
+class BuiltInFiles : public TFFmpegFilesTest
 {
 protected:
     static void SetUpTestSuite()
@@ -61,15 +59,6 @@ protected:
         SetBuiltInFormatRegistration(nullptr);
         DeleteFileFormatEntries();
     }
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(BuiltInFiles, FilesOfEveryFormatOpenThroughTheFileLayer)

@@ -2,9 +2,10 @@
 
 // What the codec tests share: a host sink over a file (the part of a
 // rendering task that an entry sees), the host information of the file
-// layer, generated signals and levels, big-endian bytes for made-up
-// headers, and the FFmpeg program as the outside tool that makes and
-// checks files.
+// layer, the record an encoder gets, generated signals and levels,
+// damaged copies and big-endian bytes for made-up headers, and the FFmpeg
+// program as the outside tool that makes and checks files, with the
+// fixtures of the tests that need it.
 
 #include "source/audio_files/formats/fio_interface.h"
 #include "source/audio_files/formats/file_format_entry.h"
@@ -12,6 +13,7 @@
 #include "source/codecs/codec_entry.h"
 #include "source/codecs/entry_writing.h"
 #include "source/codecs/ffmpeg/ffmpeg_runner.h"
+#include "source/codecs/properties_fields.h"
 #include "foundation/files/file.h"
 #include "foundation/system/process_runner.h"
 
@@ -19,7 +21,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
@@ -69,6 +74,19 @@ inline FIO_HostStream* AsHostStream(IFioOutputStream* sink)
     return reinterpret_cast<FIO_HostStream*>(sink);
 }
 
+// The record the host hands an encoder: the source's channels and rate,
+// the settings block and the tags.
+inline TFIO_FileProperties EncoderProperties(int32_t channels, int32_t sampleRate, const QByteArray& settings,
+                                             const QByteArray& metadata)
+{
+    TFIO_FileProperties properties;
+    properties.channels = channels;
+    properties.sampleRate = sampleRate;
+    Settings(properties) = settings;
+    Metadata(properties) = metadata;
+    return properties;
+}
+
 // Interleaved sine of amplitude at frequency, the same in every channel
 // except that channel c is shifted by c quarter periods.
 inline std::vector<float> Sine(int channels, int frames, double rate, double frequency, double amplitude)
@@ -93,6 +111,15 @@ inline std::vector<float> NoisySine(int channels, int frames, double rate, doubl
         sample += float((double(state >> 8) / double(1 << 24) - 0.5) * 0.1);
     }
     return samples;
+}
+
+// A damaged copy of a file's bytes: every step-th byte from the first one
+// on flipped by the mask.
+inline QByteArray Scrambled(QByteArray bytes, qsizetype first, qsizetype step, char mask)
+{
+    for (qsizetype i = first; i < bytes.size(); i += step)
+        bytes[i] = char(bytes[i] ^ mask);
+    return bytes;
 }
 
 // The four bytes of a size or count in an AIFF chunk or an MP4 atom.
@@ -338,3 +365,36 @@ inline bool MakeFileWithFFmpeg(const QString& path, const QStringList& codecOpti
     arguments << "-y" << path;
     return RunFFmpeg(arguments);
 }
+
+// A temporary folder for the tests that make or check files with FFmpeg;
+// skipped where the program is missing.
+class TFFmpegFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        if (FFmpeg::ExecutablePath().isEmpty())
+            GTEST_SKIP() << "no ffmpeg program";
+    }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+// The same with a fresh entry of one format.
+template <FIO_InitFunction EntryFunction>
+class TEntryFilesTest : public TFFmpegFilesTest
+{
+protected:
+    void SetUp() override
+    {
+        TFFmpegFilesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_entry = MakeEntry(EntryFunction);
+        ASSERT_TRUE(m_entry);
+    }
+
+    std::unique_ptr<TFileFormatEntry> m_entry;
+};

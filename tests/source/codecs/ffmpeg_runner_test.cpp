@@ -2,13 +2,14 @@
 // lists, and the real program probing and decoding files it made itself,
 // including a file whose tags try to forge its properties.
 
+#include "codec_test_files.h"
+
 #include "source/codecs/ffmpeg/ffmpeg_runner.h"
 #include "source/codecs/properties_fields.h"
 #include "foundation/system/process_runner.h"
 #include "tests/support/test_files.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -118,20 +119,10 @@ TEST(FFmpegArguments, DecodeListFollowsTheDestinationExtension)
     EXPECT_EQ(wav.size(), raw.size() - 2);
 }
 
-class FFmpegProgram : public ::testing::Test
+class FFmpegProgram : public TFFmpegFilesTest
 {
 protected:
-    void SetUp() override
-    {
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        ASSERT_TRUE(m_dir.isValid());
-    }
     void TearDown() override { FFmpeg::SetExecutablePathOverride(std::nullopt); }
-
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(FFmpegProgram, ProbeTrustsTheStreamNotTheTags)

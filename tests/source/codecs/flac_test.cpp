@@ -11,8 +11,6 @@
 #include "source/codecs/tags/vorbis_comments.h"
 #include "tests/support/test_files.h"
 
-#include <QtCore/QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,22 +138,7 @@ TEST(FlacWrapper, TableIsHandedOutAndTakenBack)
     EXPECT_NE(FlacWrapper(), nullptr);
 }
 
-class FlacFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        m_entry = MakeEntry(&FlacEntry);
-        ASSERT_TRUE(m_entry);
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TFileFormatEntry> m_entry;
-};
+using FlacFiles = TEntryFilesTest<&FlacEntry>;
 
 TEST_F(FlacFiles, ReadsFFmpegsFilesBitForBit)
 {
@@ -267,9 +250,7 @@ TEST_F(FlacFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
     const QString whole = path("whole.flac");
     ASSERT_TRUE(MakeFileWithFFmpeg(whole, {"-c:a", "flac"}, 1.0));
     const QByteArray bytes = ReadAll(whole);
-    QByteArray scrambled = bytes;
-    for (qsizetype i = 200; i < scrambled.size(); i += 9)
-        scrambled[i] = char(scrambled[i] ^ 0x21);
+    const QByteArray scrambled = Scrambled(bytes, 200, 9, 0x21);
     QByteArray lyingInfo = bytes;
     lyingInfo[8 + 10] = char(0x00); // sample rate bits in STREAMINFO set to zero
     lyingInfo[8 + 11] = char(0x00);

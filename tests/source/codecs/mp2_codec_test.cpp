@@ -11,8 +11,6 @@
 #include "source/codecs/mp2/mp2_tables.h"
 #include "tests/support/test_files.h"
 
-#include <QtCore/QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -454,19 +452,7 @@ TEST(Mp2RoundTrip, OwnDecoderReconstructsOwnEncoder)
     }
 }
 
-class Mp2WithFFmpeg : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        ASSERT_TRUE(m_dir.isValid());
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
-};
+using Mp2WithFFmpeg = TFFmpegFilesTest;
 
 TEST_F(Mp2WithFFmpeg, FFmpegDecodesOurStreams)
 {

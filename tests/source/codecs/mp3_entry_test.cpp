@@ -429,9 +429,7 @@ TEST_F(Mp3Files, DamagedFilesEndWithoutACrash)
         const char* name;
         QByteArray bytes;
     };
-    QByteArray scrambled = bytes;
-    for (qsizetype i = 2000; i < scrambled.size(); i += 7)
-        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    const QByteArray scrambled = Scrambled(bytes, 2000, 7, 0x5A);
     const TCase cases[] = {
         {"cut in half", bytes.left(bytes.size() / 2)},
         {"cut inside the first frames", bytes.left(700)},
@@ -586,11 +584,8 @@ TEST_F(Mp3Writing, OnlyRenderingTasksGetTheId3v1Tag)
 {
     QByteArray id3v1("TAG", 3);
     id3v1 += QByteArray(125, 'z');
-    TFIO_FileProperties properties;
-    properties.channels = 1;
-    properties.sampleRate = 44100;
-    Settings(properties) = TMp3EncoderSettings().toBytes();
-    Metadata(properties) = MakeMetadataChunk("id31", id3v1);
+    TFIO_FileProperties properties =
+        EncoderProperties(1, 44100, TMp3EncoderSettings().toBytes(), MakeMetadataChunk("id31", id3v1));
     const std::vector<float> input = Sine(1, 20000, 44100, 500.0, 0.2);
     int64_t bytes = 0;
     ASSERT_EQ(writeFile(path("plain.mp3"), properties, input, 4096, &bytes), 0);

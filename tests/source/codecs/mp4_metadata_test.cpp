@@ -10,7 +10,6 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
@@ -142,19 +141,7 @@ TEST(Mp4Items, ReadFromMadeUpFiles)
     EXPECT_EQ(ItemsOf(lying), (TMp4ItemList{{"\xA9nam", "Name"}}));
 }
 
-class Mp4Rewrite : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
-};
+using Mp4Rewrite = TFFmpegFilesTest;
 
 TEST_F(Mp4Rewrite, FFmpegsTagsAreRead)
 {

@@ -94,22 +94,16 @@ TEST(OggVorbisEntry, SettingsBlockSizeDecidesEverything)
     EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 8), 600);
 }
 
-class OggVorbisFiles : public ::testing::Test
+class OggVorbisFiles : public TEntryFilesTest<&OggVorbisEntry>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
+        TEntryFilesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(LoadVorbisLibraries()) << "libvorbis should load from the distribution";
-        m_entry = MakeEntry(&OggVorbisEntry);
-        ASSERT_TRUE(m_entry);
     }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TFileFormatEntry> m_entry;
 };
 
 TEST_F(OggVorbisFiles, ReadsFilesOfFFmpegsLibvorbisEncoder)
@@ -219,11 +213,7 @@ TEST_F(OggVorbisFiles, TagsAreWrittenAsCommentsWithTheFileNameTitle)
     TTagStringList tags;
     tags.set(QStringLiteral("TITLE"), QStringLiteral("%FilePath1%"));
     tags.set(QStringLiteral("ARTIST"), QStringLiteral("Ünïcode Artist"));
-    TFIO_FileProperties properties;
-    properties.channels = 2;
-    properties.sampleRate = 44100;
-    Settings(properties) = TOggVorbisSettings().toBytes();
-    Metadata(properties) = tags.toByteArray();
+    TFIO_FileProperties properties = EncoderProperties(2, 44100, TOggVorbisSettings().toBytes(), tags.toByteArray());
     const QString file = path("My Song.take.ogg");
     ASSERT_TRUE(WriteThroughHost(*m_entry, properties, file, Sine(2, 20000, 44100, 300.0, 0.3), 4096));
     TFile host(file, TFileOpenMode(EOpenFlag::Read));
@@ -310,9 +300,7 @@ TEST_F(OggVorbisFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
     const QString whole = path("whole.ogg");
     ASSERT_TRUE(MakeFileWithFFmpeg(whole, {"-c:a", "libvorbis", "-q:a", "4"}, 2.0));
     const QByteArray bytes = ReadAll(whole);
-    QByteArray scrambled = bytes;
-    for (qsizetype i = 6000; i < scrambled.size(); i += 5)
-        scrambled[i] = char(scrambled[i] ^ 0x3C);
+    const QByteArray scrambled = Scrambled(bytes, 6000, 5, 0x3C);
     QByteArray badHeader = bytes;
     badHeader[35] = char(badHeader[35] ^ 0xFF); // inside the identification header
     struct TCase

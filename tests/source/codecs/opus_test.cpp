@@ -11,7 +11,6 @@
 #include "tests/support/test_files.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
 
 #include <opus.h>
 
@@ -91,22 +90,7 @@ TEST(OpusEntry, SettingsDescribeThemselvesAndSetTheEncoder)
     EXPECT_EQ(OpusEncoderSettings(nullptr, &properties, 0, nullptr), -1);
 }
 
-class OpusFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        m_entry = MakeEntry(&OpusEntry);
-        ASSERT_TRUE(m_entry);
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TFileFormatEntry> m_entry;
-};
+using OpusFiles = TEntryFilesTest<&OpusEntry>;
 
 TEST_F(OpusFiles, ReadsFFmpegsFilesAt48000Hz)
 {
@@ -174,11 +158,8 @@ TEST_F(OpusFiles, WrittenFilesDecodeWithFFmpegWithTheirTags)
         TTagStringList tags;
         tags.set(QStringLiteral("TITLE"), QStringLiteral("%FilePath1%"));
         tags.set(QStringLiteral("GENRE"), QStringLiteral("Test Tone"));
-        TFIO_FileProperties properties;
-        properties.channels = c.channels;
-        properties.sampleRate = c.rate;
-        Settings(properties) = c.settings.toBytes();
-        Metadata(properties) = tags.toByteArray();
+        TFIO_FileProperties properties =
+            EncoderProperties(c.channels, c.rate, c.settings.toBytes(), tags.toByteArray());
         const std::vector<float> input = Sine(c.channels, c.rate * 2, c.rate, 440.0, 0.5);
         const QString file = path("Take 5.opus");
         QString error;
@@ -243,9 +224,7 @@ TEST_F(OpusFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
     const QString whole = path("whole.opus");
     ASSERT_TRUE(MakeFileWithFFmpeg(whole, {"-c:a", "libopus"}, 1.0));
     const QByteArray bytes = ReadAll(whole);
-    QByteArray scrambled = bytes;
-    for (qsizetype i = 1000; i < scrambled.size(); i += 7)
-        scrambled[i] = char(scrambled[i] ^ 0x66);
+    const QByteArray scrambled = Scrambled(bytes, 1000, 7, 0x66);
     struct TCase
     {
         const char* name;

@@ -9,8 +9,6 @@
 #include "source/codecs/wavpack/wavpack_entry.h"
 #include "tests/support/test_files.h"
 
-#include <QtCore/QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,22 +69,7 @@ TEST(WavPackEntry, LevelsDescribeAndConfigure)
     }
 }
 
-class WavPackFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        if (FFmpeg::ExecutablePath().isEmpty())
-            GTEST_SKIP() << "no ffmpeg program";
-        m_entry = MakeEntry(&WavPackEntry);
-        ASSERT_TRUE(m_entry);
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TFileFormatEntry> m_entry;
-};
+using WavPackFiles = TEntryFilesTest<&WavPackEntry>;
 
 TEST_F(WavPackFiles, ReadsFFmpegsFilesBitForBit)
 {
@@ -203,9 +186,7 @@ TEST_F(WavPackFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
     const QString whole = path("whole.wv");
     ASSERT_TRUE(MakeFileWithFFmpeg(whole, {"-c:a", "wavpack"}, 1.0));
     const QByteArray bytes = ReadAll(whole);
-    QByteArray scrambled = bytes;
-    for (qsizetype i = 100; i < scrambled.size(); i += 3)
-        scrambled[i] = char(scrambled[i] ^ 0x55);
+    const QByteArray scrambled = Scrambled(bytes, 100, 3, 0x55);
     QByteArray lyingSize = bytes;
     lyingSize[4] = char(0xFF); // the block claims far more bytes than follow
     lyingSize[5] = char(0xFF);

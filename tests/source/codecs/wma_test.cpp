@@ -328,11 +328,8 @@ TEST_F(WmaFiles, WrittenFilesDecodeWithFFmpegWithTheirTags)
         tags.set(QStringLiteral("Title"), QStringLiteral("%FilePath1%"));
         tags.set(QStringLiteral("WM/AlbumTitle"), QStringLiteral("Album Written"));
         tags.set(QStringLiteral("Author"), QStringLiteral("Author Written"));
-        TFIO_FileProperties properties;
-        properties.channels = c.sourceChannels;
-        properties.sampleRate = c.sourceRate;
-        Settings(properties) = c.settings.toBytes();
-        Metadata(properties) = tags.toByteArray();
+        TFIO_FileProperties properties =
+            EncoderProperties(c.sourceChannels, c.sourceRate, c.settings.toBytes(), tags.toByteArray());
         const std::vector<float> input = Sine(c.sourceChannels, c.sourceRate * 2, c.sourceRate, 440.0, 0.5);
         const QString file = path("Song 1.wma");
         QString error;
@@ -447,9 +444,7 @@ TEST_F(WmaFiles, DamagedFilesAreRefusedOrEndEarly)
     const QString whole = path("whole.wma");
     ASSERT_TRUE(MakeFileWithFFmpeg(whole, {"-c:a", "wmav2"}, 1.0));
     const QByteArray bytes = ReadAll(whole);
-    QByteArray scrambled = bytes;
-    for (qsizetype i = bytes.size() / 2; i < scrambled.size(); i += 13)
-        scrambled[i] = char(scrambled[i] ^ 0x77);
+    const QByteArray scrambled = Scrambled(bytes, bytes.size() / 2, 13, 0x77);
     struct TCase
     {
         const char* name;

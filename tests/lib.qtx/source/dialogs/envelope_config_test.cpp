@@ -2,8 +2,8 @@
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
-#include "foundation/system/exception.h"
 #include "lib.qtx/source/dialogs/montage_services.h"
+#include "tests/support/shown_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -57,28 +57,6 @@ QByteArray PresetBytes(const TEnvelopeConfig& config)
     config.ap_writeTo(writer, TArchiveKey("pre"));
     return writer.data();
 }
-
-// Captures what the error report would show.
-QStringList g_reportedErrors;
-void CaptureError(const TException& error, bool)
-{
-    g_reportedErrors.append(error.message);
-}
-
-class ErrorCapture
-{
-public:
-    ErrorCapture()
-        : m_previous(ErrorHook())
-    {
-        g_reportedErrors.clear();
-        SetErrorHook(&CaptureError);
-    }
-    ~ErrorCapture() { SetErrorHook(m_previous); }
-
-private:
-    TErrorHook m_previous;
-};
 
 } // namespace
 
@@ -415,11 +393,11 @@ TEST_P(EnvelopeConfigDamageTest, DamagedFileFailsClearlyAndChangesNothing)
     target.timeMs = 4.0f;
     const TEnvelopeConfig before = target;
 
-    ErrorCapture errors;
+    TShownErrors errors;
     EXPECT_FALSE(target.ap_load(damagedFile, true, kLoadByUser, true));
-    ASSERT_EQ(g_reportedErrors.size(), 1);
-    EXPECT_TRUE(g_reportedErrors[0].startsWith("The following preset could not be found or is damaged:\n\n"));
-    EXPECT_TRUE(g_reportedErrors[0].endsWith(TPath(damagedFile).toSystemPath()));
+    ASSERT_EQ(errors.texts().size(), 1u);
+    EXPECT_TRUE(errors.texts()[0].startsWith("The following preset could not be found or is damaged:\n\n"));
+    EXPECT_TRUE(errors.texts()[0].endsWith(TPath(damagedFile).toSystemPath()));
 
     EXPECT_EQ(target.ap_compare(before, 0), 0);
     EXPECT_EQ(target.envelope.uid, before.envelope.uid);
@@ -428,10 +406,10 @@ TEST_P(EnvelopeConfigDamageTest, DamagedFileFailsClearlyAndChangesNothing)
     EXPECT_EQ(target.timeMs, 4.0f);
 
     // Loads that the user did not ask for fail without a message.
-    g_reportedErrors.clear();
+    errors.texts().clear();
     EXPECT_FALSE(target.ap_load(damagedFile, true, kLoadLastState, true));
     EXPECT_FALSE(target.ap_load(damagedFile, true, kLoadByUser, false));
-    EXPECT_TRUE(g_reportedErrors.isEmpty());
+    EXPECT_TRUE(errors.texts().empty());
 }
 
 QByteArray OtherClassFile(const QByteArray&)
@@ -463,11 +441,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnvelopeConfigFileTest, MissingFileIsReportedToTheUserOnly)
 {
     TEnvelopeConfig target;
-    ErrorCapture errors;
+    TShownErrors errors;
     EXPECT_FALSE(target.ap_load(path("Absent.dat"), true, kLoadByUser, true));
-    EXPECT_EQ(g_reportedErrors.size(), 1);
+    EXPECT_EQ(errors.texts().size(), 1u);
     EXPECT_FALSE(target.ap_load(path("Absent.dat"), true, kLoadProbe, true));
-    EXPECT_EQ(g_reportedErrors.size(), 1);
+    EXPECT_EQ(errors.texts().size(), 1u);
     EXPECT_EQ(target.timeMs, 20.0f);
 }
 

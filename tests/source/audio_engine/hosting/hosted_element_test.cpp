@@ -27,6 +27,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Runs a creator-driven rendering queue of the germs until it has removed
+// itself at the end of its material.
+testing::AssertionResult RenderedToTheEnd(const QList<TPluginNodeGerm>& germs)
+{
+    auto* thread = new TAudioQueueThread(TAudioQueueContext(kCreatorQueue), "Rendering Audio Queue");
+    QPointer<TAudioQueueThread> guard(thread);
+    if (!thread->setupPluginsAndLaunchThread(germs, 3))
+        return testing::AssertionFailure() << "the queue did not launch";
+    TAudioQueueContext context(kCreatorQueue);
+    const int32_t status = thread->executeAction(EQueueAction::StartMediaStreaming, &context);
+    const bool ended = PumpUntil([&] { return guard.isNull(); }, 10s);
+    if (status != kQueueMediaStreaming)
+        return testing::AssertionFailure() << "the queue started with status " << status;
+    if (!ended)
+        return testing::AssertionFailure() << "the queue did not end within 10 s";
+    return testing::AssertionSuccess();
+}
+
 double Input(int64_t frame, int32_t channel)
 {
     return 0.4 * std::sin(double(frame) * 0.03 * double(channel + 1)) + 0.1 * double(channel);
@@ -500,12 +518,7 @@ TEST_F(HostedVst3, AHostedDescriptorInAQueueRunsThroughTheModule)
     TPluginDescriptorHandle plugin = HostedDescriptor("vst3.gain", kPluginKindVst3);
     QList<TPluginNodeGerm> germs{TPluginNodeGerm(ProbeSourceDescriptor(probe), 0), TPluginNodeGerm(plugin, 1),
                                  TPluginNodeGerm(ProbeSinkDescriptor(probe), 8)};
-    auto* thread = new TAudioQueueThread(TAudioQueueContext(kCreatorQueue), "Rendering Audio Queue");
-    QPointer<TAudioQueueThread> guard(thread);
-    ASSERT_TRUE(thread->setupPluginsAndLaunchThread(germs, 3));
-    TAudioQueueContext context(kCreatorQueue);
-    EXPECT_EQ(thread->executeAction(EQueueAction::StartMediaStreaming, &context), kQueueMediaStreaming);
-    ASSERT_TRUE(PumpUntil([&] { return guard.isNull(); }, 10s));
+    ASSERT_TRUE(RenderedToTheEnd(germs));
     EXPECT_EQ(probe.consumed.load(), frames);
     for (int64_t i = 0; i < frames; ++i)
         ASSERT_NEAR(probe.captured[1][std::size_t(i)], SignalValue(i, 1) * 0.5, 1e-7) << i;
@@ -582,12 +595,7 @@ TEST_F(HostedElement, AVst2FormPluginWithTheAccumulatingCallRunsInAQueue)
     QList<TPluginNodeGerm> germs{TPluginNodeGerm(ProbeSourceDescriptor(probe), 0),
                                  TPluginNodeGerm(HostedDescriptor("vst2.gain"), 1),
                                  TPluginNodeGerm(ProbeSinkDescriptor(probe), 8)};
-    auto* thread = new TAudioQueueThread(TAudioQueueContext(kCreatorQueue), "Rendering Audio Queue");
-    QPointer<TAudioQueueThread> guard(thread);
-    ASSERT_TRUE(thread->setupPluginsAndLaunchThread(germs, 3));
-    TAudioQueueContext context(kCreatorQueue);
-    EXPECT_EQ(thread->executeAction(EQueueAction::StartMediaStreaming, &context), kQueueMediaStreaming);
-    ASSERT_TRUE(PumpUntil([&] { return guard.isNull(); }, 10s));
+    ASSERT_TRUE(RenderedToTheEnd(germs));
     EXPECT_EQ(probe.consumed.load(), frames);
     EXPECT_GT(hosting.lastEffect->accumulatingCalls, 0);
     for (int64_t i = 0; i < frames; ++i)
