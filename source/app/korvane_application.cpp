@@ -29,12 +29,15 @@
 #include "platform/modules/component_factory.h"
 #include "platform/modules/shared_graphics_factory.h"
 #include "lib.qtx/source/application/value_types.h"
+#include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/document.h"
 #include "platform/ipc/remote_listener.h"
 #include "source/app/audio_clipboard.h"
 #include "source/app/command_line_requests.h"
 #include "source/app/command_line_switches.h"
 #include "source/app/event_filter.h"
 #include "source/app/korvane_action_informer.h"
+#include "source/app/korvane_translator.h"
 #include "source/app/orders.h"
 #include "source/app/protocol_uri.h"
 #include "source/app/startup_switches.h"
@@ -132,6 +135,7 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
     FillCommonTexts(commonTexts);
     m_actionInformer = std::make_unique<TKorvaneActionInformer>();
     SetActionInformer(m_actionInformer.get());
+    ensureOneTempFolder();
     RegisterProgramCommandTables();
     RegisterFrameType();
     RunValueTypeRegistrations();
@@ -147,6 +151,12 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
 
     connect(this, &TApplication::signalAboutToQuit_0, this, &TKorvaneApplication::_AboutToQuitGui);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // The sequencer's file is known by the document's address: it is
+    // forgotten before that address can be reused.
+    if (auto* documents = qobject_cast<TDocManager*>(documentManager()))
+        connect(documents, &TDocManager::signalAboutToDestroyDocument, this,
+                [this](TDocument& document) { _CleanupOnDocDestruction(&document); });
 
     SetStartupSwitches(ReadStartupSwitches(appSettings() ? appSettings()->activeStartup : nullptr,
                                            !acceptanceTestingId().isEmpty()));
@@ -176,16 +186,25 @@ TKorvaneApplication::~TKorvaneApplication()
 void TKorvaneApplication::installTranslations()
 {
     const QLocale locale{QLocale::Language(language())};
+    const bool english = locale.language() == QLocale::English;
     const QString programFolder = appSettings() ? appSettings()->programFolder : QCoreApplication::applicationDirPath();
     const QString folder = TPath(programFolder, QStringLiteral("Translations")).toSystemPath();
-    auto* translator = new TTranslator(this, locale.language() == QLocale::English);
+    TTranslator* translator = new TKorvaneTranslator(this, english);
     // Without its catalogue the program speaks English, placeholders replaced.
     if (!translator->load(QStringLiteral("app_") + locale.name(), folder) && !translator->isPassThrough()) {
         delete translator;
-        translator = new TTranslator(this, true);
+        translator = new TKorvaneTranslator(this, true);
     }
     m_translator = translator;
     installTranslator(translator);
+
+    // Qt's own texts, when the core found no catalogue for them.
+    if (english || (qtTranslator && !qtTranslator->isEmpty()))
+        return;
+    if (!qtTranslator)
+        qtTranslator = new TTranslator(this, false);
+    if (qtTranslator->load(QStringLiteral("qt_") + locale.name(), folder))
+        installTranslator(qtTranslator);
 }
 
 // --- start and stop ---
@@ -422,6 +441,9 @@ ECommandLineResults TKorvaneApplication::preProcessCommandLine(const QStringList
     }
 
     qCInfo(LogCommandLine) << "No Korvane already running";
+    // The one instance of the user: what an earlier run left in the
+    // temporary folder can go.
+    AppFolderValues().emptyTempFolderAtStart = isListening();
     setEarlyCommandLine(true);
     const QStringList kept = m_pendingArguments;
     ECommandLineResults result = kCommandLineGoOn;

@@ -83,8 +83,8 @@ public:
     virtual void applyDefaultLayout();
     // Called just before the start dialog shows.
     virtual void beforeStartupDialog();
-    // The start dialog; the framework's window answers with the setup it was
-    // given, not cancelled.
+    // The start dialog (the installed one); without it the answer is the
+    // default setup (opcode 1), nothing remembered, not cancelled.
     virtual TStartupDialogResult execStartupDialog(QWidget* parent, int flags, const TStartupSetup& current);
     virtual void showOnlineHelp();
 

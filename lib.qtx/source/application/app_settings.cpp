@@ -74,8 +74,10 @@ public:
                 folder = DefaultTempFolder().text();
             TAppSettings::setTempFolder(i, folder);
         }
-        for (int i = 0; i < values.tempFolders.size(); ++i)
-            DeleteFolderContents(TPath(TAppSettings::tempFolderPath(i)));
+        if (values.emptyTempFolderAtStart) {
+            for (int i = 0; i < values.tempFolders.size(); ++i)
+                DeleteFolderContents(TPath(TAppSettings::tempFolderPath(i)));
+        }
         values.cacheDays = reader.readInt64(10, "CacheDays");
         values.useCache = reader.readBool(true, "UseCache");
         const QByteArray cacheKey = "CachePath" + values.cachePathKeySuffix.toUtf8();

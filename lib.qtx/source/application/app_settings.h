@@ -35,6 +35,11 @@ struct TAppFolderValues
     bool useCache = true;
     // Suffix of the "CachePath" key: the compact application key.
     QString cachePathKeySuffix;
+    // Set only by the user's one running instance: the leftovers of an
+    // earlier run are deleted when the group is read. Any other process
+    // (a test run, an instance beside another) leaves files that a running
+    // instance may still work with.
+    bool emptyTempFolderAtStart = false;
 };
 TAppFolderValues& AppFolderValues();
 

@@ -375,6 +375,15 @@ bool TApplication::isNotEnglishLanguage() const
     return locale && locale->language() != QLocale::English;
 }
 
+void TApplication::ensureOneTempFolder()
+{
+    QStringList& folders = AppFolderValues().tempFolders;
+    if (folders.isEmpty())
+        folders.append(QString());
+    else if (folders.size() > 1)
+        folders.resize(1);
+}
+
 void TApplication::loadInstallId(bool reset)
 {
     if (reset)

@@ -89,6 +89,11 @@ public:
     static int normalizedLanguage(int language);
     void loadInstallId(bool reset);
     void appendQuotedArgument(const QString& text);
+    // The program works with exactly one temporary folder: the list of the
+    // settings group "Application" is cut or grown to one entry (an empty
+    // one stands for the default folder). Before the settings are read,
+    // since the group reads as many entries as the list holds.
+    static void ensureOneTempFolder();
 
     // Sends an event of that type to the application at once; whether it
     // was accepted.

@@ -9,10 +9,12 @@
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/common_words.h"
 #include "lib.qtx/source/application/controllable_parameter.h"
+#include "lib.qtx/source/documents/document.h"
 #include "source/app/app_global_settings.h"
 #include "source/app/app_services.h"
 #include "source/app/application_parameters.h"
 #include "source/app/korvane_action_informer.h"
+#include "source/app/korvane_translator.h"
 #include "source/app/korvane_application.h"
 #include "source/app/sequencer_link.h"
 #include "source/app/main_thread_messages.h"
@@ -309,6 +311,23 @@ UNIT_TEST(SequencerLink, editedFile)
     QObject::disconnect(counting);
 }
 
+// The edited file is known by its document's address, which a later
+// document may get: the destruction of the document forgets it.
+UNIT_TEST(SequencerLink, destroyedDocumentIsForgotten)
+{
+    TServicesScope scope;
+    auto document = std::make_unique<TDocument>(nullptr, QStringLiteral("/m/sequenced.wav"));
+    QObject* object = document.get();
+    AppServices().openFile = [&document](const QString&, const QVariant&) {
+        return TDocumentRef(document.get(), [](TDocument*) {});
+    };
+    AppServices().documentObject = [](TDocument* opened) -> QObject* { return opened; };
+    App()._OpenFromSequencer(QStringLiteral("/m/sequenced.wav"));
+    UNIT_CHECK(IsSequencerEditedFile(object));
+    document.reset();
+    UNIT_CHECK(!IsSequencerEditedFile(object));
+}
+
 UNIT_TEST(SequencerLink, montageEffectsOnce)
 {
     TServicesScope scope;
@@ -412,6 +431,13 @@ UNIT_TEST(ApplicationObject, informerTablesAndTexts)
     QAction* first = App().ownAction("ActEditAutoVariables");
     App().CreateMenuSeedActions(); // once
     UNIT_CHECK(App().ownAction("ActEditAutoVariables") == first);
+}
+
+UNIT_TEST(ApplicationObject, constructionSteps)
+{
+    // The settings group "Application" reads and writes exactly one folder.
+    UNIT_CHECK_EQUAL(AppFolderValues().tempFolders.size(), 1);
+    UNIT_CHECK(qobject_cast<TKorvaneTranslator*>(App().translator()) != nullptr);
 }
 
 UNIT_TEST(ApplicationObject, cursorBlinkRates)
