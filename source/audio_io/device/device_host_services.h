@@ -92,3 +92,11 @@ public:
 private:
     TDeviceMessenger& m_messenger;
 };
+
+// The device layer's host objects, made when the settings load (the group
+// "TolvexObjects") and deleted when they are saved at exit, messenger first.
+// Both are null outside that time; tests make them themselves.
+void CreateTolvexObjects();
+void DeleteTolvexObjects();
+TDeviceMessenger* HostMessenger();
+THostClasses* HostClassesObject();

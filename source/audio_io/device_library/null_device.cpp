@@ -149,6 +149,15 @@ tresult TNullDevice::requestSampleRate(double rate)
     const auto behaviour = ERateChangeBehaviour(m_rateBehaviour.load());
     if (behaviour == ERateChangeBehaviour::Ignore)
         return S_OK;
+    if (behaviour == ERateChangeBehaviour::RejectLater) {
+        post("sampleRateChangeRejected");
+        return S_OK;
+    }
+    if (behaviour == ERateChangeBehaviour::ChangeSilently) {
+        m_sampleRate.store(rate, std::memory_order_release);
+        m_repace.store(true);
+        return S_OK;
+    }
     if (behaviour == ERateChangeBehaviour::Reject || !isSampleRateSupported(rate)) {
         post("sampleRateChangeRejected");
         return E_FAIL;

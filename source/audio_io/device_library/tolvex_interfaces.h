@@ -270,6 +270,8 @@ enum class ERateChangeBehaviour : int32 {
     Accept = 0, // change and send "sampleRateChanged"
     Reject = 1, // keep the rate and send "sampleRateChangeRejected"
     Ignore = 2, // keep the rate and say nothing
+    RejectLater = 3, // take the request, keep the rate and send "sampleRateChangeRejected"
+    ChangeSilently = 4, // change without a message
 };
 
 inline constexpr tresult kNotSupported = 3;

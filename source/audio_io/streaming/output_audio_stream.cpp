@@ -161,6 +161,10 @@ void TOutputAudioStream::endStreaming()
     liveClear();
     // The pooled containers go; those still held elsewhere are deleted when released.
     m_pool.startNewGeneration();
+    // A device layer started again sizes everything anew.
+    m_portCount = 0;
+    m_blockSize = 0;
+    m_queueLength = 0;
 }
 
 // Queue side

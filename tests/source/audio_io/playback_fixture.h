@@ -3,10 +3,14 @@
 // Playback through the whole path: a generated file on disk, a document that
 // plays it through a streamer reading that file, the engine with a playback
 // queue of source and output (a stand-in master section builds it), the
-// device mediator with the null device, and ears on the device's blocks.
+// device mediator with the real device layer (device system, facade, the
+// library's null device, output audio stream, patch bay and processor), and
+// ears on the device's first output port. The null device runs on its manual
+// clock, stepped by the fixture's own driver thread: free-running (a block as
+// soon as the queue side has filled its ring) or at the pace of a device.
 // The application's part is played too: main-thread messages run, and a
-// 10 ms timer drains the position pairs and asks where playback is, as the
-// views do.
+// 10 ms timer handles the device layer's events, drains the position pairs
+// and asks where playback is, as the views do.
 
 #include "audio_types/layout_registry.h"
 #include "foundation/containers/object_id.h"
@@ -20,7 +24,8 @@
 #include "source/audio_engine/playback/playback_request.h"
 #include "source/audio_engine/read_map/build_read_map.h"
 #include "source/audio_engine/system_plugins/system_descriptors.h"
-#include "source/audio_io/audio_device_mediator.h"
+#include "source/audio_io/streaming/output_audio_stream.h"
+#include "tests/source/audio_io/device/device_layer_fixture.h"
 #include "tests/support/pump_until.h"
 
 #include <QtCore/QCoreApplication>
@@ -34,6 +39,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Channel 0 of the generated file holds frame + 1 and channel 1 its
@@ -304,24 +310,33 @@ public:
     }
 };
 
-// The ears: channel 0 of every block the device played, and the position
-// reported with each block.
+// The driver thread of the null device's manual clock and the ears on its
+// first output port: channel 0 of every block the device played.
 class TDeviceEars
 {
 public:
+    enum class EPace {
+        FreeRunning, // a block as soon as the ring is full (or after 5 ms)
+        RealTime, // a block per block period
+    };
+
     explicit TDeviceEars(std::size_t room)
         : m_samples(room)
     {
     }
-    void listen(TNullAudioDevice& device)
+    ~TDeviceEars() { stop(); }
+
+    void start(Halvorn::Tolvex::IDeviceTestControl* control, Halvorn::Tolvex::IDevice* device, EPace pace)
     {
-        device.setBlockSink([this](const double* const* channels, int32_t, int32_t frames,
-                                   const TDeviceOutputStream::TReadInfo&) {
-            std::size_t at = m_count.load();
-            for (int32_t i = 0; i < frames && at < m_samples.size(); ++i, ++at)
-                m_samples[at] = channels[0][i];
-            m_count.store(at);
-        });
+        stop();
+        m_quit.store(false);
+        m_thread = std::thread([this, control, device, pace] { drive(control, device, pace); });
+    }
+    void stop()
+    {
+        m_quit.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
     }
     // The played frames' places, silence left out.
     std::vector<int64_t> playedFrames() const
@@ -349,56 +364,95 @@ public:
     std::size_t heard() const { return m_count.load(); }
 
 private:
+    void drive(Halvorn::Tolvex::IDeviceTestControl* control, Halvorn::Tolvex::IDevice* device, EPace pace)
+    {
+        using namespace std::chrono;
+        TOutputAudioStream& stream = GlobalOutputAudioStream();
+        auto due = steady_clock::now();
+        while (!m_quit.load()) {
+            const int32_t blockSize = stream.blockSize();
+            if (pace == EPace::RealTime) {
+                const int32_t rate = std::max(stream.sampleRate(), 1);
+                due += nanoseconds(int64_t(std::max(blockSize, 1)) * 1000000000 / rate);
+                std::this_thread::sleep_until(due);
+            } else {
+                const auto limit = steady_clock::now() + milliseconds(5);
+                while (!m_quit.load() && stream.outputRingSize() < stream.queueLength() && steady_clock::now() < limit)
+                    std::this_thread::sleep_for(microseconds(50));
+            }
+            if (control->step(1) != 1) {
+                std::this_thread::sleep_for(microseconds(200));
+                due = steady_clock::now();
+                continue;
+            }
+            // The block just played: its length is read now, since the
+            // first step may be the one that prepared the stream.
+            const int32_t played = stream.blockSize();
+            Halvorn::Tolvex::IPort* port = device->getPort(Halvorn::Tolvex::kOutput, 0);
+            const double* samples = port && port->isActive() ? port->getBuffer()->data() : nullptr;
+            std::size_t at = m_count.load();
+            for (int32_t i = 0; samples && i < played && at < m_samples.size(); ++i, ++at)
+                m_samples[at] = samples[i];
+            m_count.store(at);
+        }
+    }
+
     std::vector<double> m_samples;
     std::atomic<std::size_t> m_count{0};
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
 };
 
-class PlaybackPath : public ::testing::Test
+class PlaybackPath : public DeviceLayerFixture
 {
 protected:
     static constexpr int32_t kRate = 48000;
 
-    static void SetUpTestSuite() { BuildLayoutRegistry(); }
-
     // A file of the frames; the device at the rate, free-running.
-    void startPath(int64_t frames, int32_t deviceRate = kRate, QList<TPluginNodeGerm> stages = {})
+    void startPath(int64_t frames, int32_t deviceRate = kRate, QList<TPluginNodeGerm> stages = {},
+                   TDeviceEars::EPace pace = TDeviceEars::EPace::FreeRunning)
     {
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("generated.raw"));
         ASSERT_TRUE(WriteGeneratedFile(path, frames));
-        mediator = std::make_unique<TAudioDeviceMediator>();
-        mediator->configureDevice(deviceRate, 256, 4);
-        ears.listen(mediator->device());
-        mediator->startDevice(TNullAudioDevice::EClock::FreeRunning);
+        makeMediator();
         engine = CreateAudioEngine();
         playback = CreateGlobalPlayback();
         engine->setMasterSection(new TStandInMasterSection(std::move(stages)));
         ASSERT_NE(engine->playbackQueue(), nullptr);
+        startLayer();
+        activateDevice();
+        ASSERT_EQ(control()->setManualClock(true), 0);
+        ASSERT_TRUE(TolvexFacade()->setTolvexSampleRate(deviceRate));
+        tick();
+        ears.start(control(), system->firstLoadedDevice(), pace);
         document = std::make_unique<TFileDocument>(path, frames, kRate);
         hooks.documents.push_back(document.get());
         hooks.active = document.get();
         periodic.setInterval(10);
-        QObject::connect(&periodic, &QTimer::timeout, [this] { tick(); });
+        QObject::connect(&periodic, &QTimer::timeout, [this] { appTick(); });
         periodic.start();
     }
 
     void TearDown() override
     {
         periodic.stop();
+        if (mediator)
+            PumpUntil([this] { return !mediator->hasPendingSampleRateChange(); });
         if (engine)
             engine->stop();
-        if (mediator)
-            mediator->stopDevice();
+        ears.stop();
         DeleteGlobalPlayback();
         DeleteAudioEngine();
-        mediator.reset();
+        DeviceLayerFixture::TearDown();
         document.reset();
     }
 
-    // What the application's periodic hook does: takes the new position pairs
-    // and asks where playback is.
-    void tick()
+    // What the application's periodic hook does: the device layer's events,
+    // then the new position pairs and where playback is.
+    void appTick()
     {
+        tick();
         if (TGlobalPlayback* global = GlobalPlayback()) {
             global->drainPositionPairs();
             global->playbackPosition(nullptr, 0, nullptr);
@@ -424,7 +478,6 @@ protected:
     TMessageRunner messages;
     TDocumentHooks hooks;
     TDeviceEars ears{8 * 1024 * 1024};
-    std::unique_ptr<TAudioDeviceMediator> mediator;
     TAudioEngine* engine = nullptr;
     TGlobalPlayback* playback = nullptr;
     std::unique_ptr<TFileDocument> document;

@@ -22,7 +22,8 @@ TEST_F(PlaybackPath, AGeneratedFilePlaysFromStartToEndWithEveryFrameOnceAndInOrd
     EXPECT_FALSE(stop.restarting);
     EXPECT_TRUE(stop.fromMessage);
     EXPECT_EQ(engine->playbackQueue()->status(), kQueueLiveStreaming) << "the queue goes on with live input";
-    EXPECT_EQ(mediator->outputStream().droppedFrames(), 0);
+    EXPECT_FALSE(mediator->isPlaying());
+    EXPECT_TRUE(mediator->isLiveStreaming());
 }
 
 TEST_F(PlaybackPath, StoppingMidStreamAndPlayingAgainGoesOnFromWhereItStopped)
@@ -31,7 +32,7 @@ TEST_F(PlaybackPath, StoppingMidStreamAndPlayingAgainGoesOnFromWhereItStopped)
     startPath(frames);
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate / 2));
-    tick();
+    appTick(); // the views ask where playback is; the stop lands there
     EXPECT_TRUE(StopPlayback(false));
     ASSERT_TRUE(waitForStops(1));
     const int64_t stoppedAt = document->stops[0].stopPosition;
@@ -41,6 +42,7 @@ TEST_F(PlaybackPath, StoppingMidStreamAndPlayingAgainGoesOnFromWhereItStopped)
 
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, -1, 0)));
     ASSERT_TRUE(waitForStops(2));
+    ASSERT_TRUE(waitForFrame(frames - 1)) << "the device plays the blocks it holds after the end";
     const TRuns runs = ears.runs();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].first, 0);
@@ -61,6 +63,7 @@ TEST_F(PlaybackPath, ARelocationJumpsWithoutMovingTheCursorAndRestartsThereLater
     EXPECT_TRUE(document->stops[0].restarting) << "the relocation's stop keeps the cursor";
     EXPECT_EQ(document->cursor, 123) << "the stops of a relocation leave the cursor alone";
     ASSERT_TRUE(waitForStops(2)) << "the restart plays to the end";
+    ASSERT_TRUE(waitForFrame(frames - 1));
     EXPECT_EQ(document->plays, 2);
     const TRuns runs = ears.runs();
     ASSERT_EQ(runs.size(), 2u);
@@ -82,6 +85,7 @@ TEST_F(PlaybackPath, ALoopedSelectionPlaysItsPassesAndThenTheRest)
     document->playMode.loopCount = 2;
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForStops(1));
+    ASSERT_TRUE(waitForFrame(frames - 1));
     EXPECT_EQ(ears.runs(), (TRuns{{first, last}, {first, last}, {first, frames - 1}}))
         << "three passes of the selection, then on to the end";
 }
@@ -98,6 +102,7 @@ TEST_F(PlaybackPath, ANewPlayRangeEndsTheRunningPlaybackWhereItSays)
     settings.rangeEnd = end;
     playback->updatePlayRange(&settings);
     ASSERT_TRUE(waitForStops(1));
+    ASSERT_TRUE(waitForFrame(end - 1));
     const std::vector<int64_t> played = ears.playedFrames();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back(), end - 1) << "the new range's end";
@@ -109,12 +114,35 @@ TEST_F(PlaybackPath, ADeviceAtAnotherRateIsSetToTheFilesRateBeforeThePlayBegins)
 {
     constexpr int64_t frames = kRate;
     startPath(frames, 44100);
+    std::vector<bool> waits;
+    QObject::connect(mediator.get(), &TAudioDeviceMediator::signalWaitingForSampleRate,
+                     [&waits](bool waiting) { waits.push_back(waiting); });
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
+    EXPECT_TRUE(mediator->hasPendingSampleRateChange()) << "the play waits for the rate";
     ASSERT_TRUE(waitForStops(1));
     ASSERT_TRUE(waitForFrame(frames - 1)) << "the device plays what it holds";
-    EXPECT_EQ(mediator->sampleRateChanges(), 1);
-    EXPECT_EQ(mediator->device().sampleRate(), kRate);
+    EXPECT_EQ(TolvexFacade()->activeSampleRate(), kRate);
+    EXPECT_EQ(mediator->activeSampleRateMirror(), kRate);
+    EXPECT_EQ(waits, (std::vector<bool>{true, false})) << "one change, confirmed by the device";
+    EXPECT_TRUE(host.warnings.isEmpty());
     EXPECT_EQ(ears.runs(), (TRuns{{0, frames - 1}}));
+}
+
+TEST_F(PlaybackPath, ARestartAfterTheDeviceChangedItsRateSetsTheRateBackAndPlaysOn)
+{
+    constexpr int64_t frames = 3 * kRate;
+    startPath(frames);
+    ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
+    ASSERT_TRUE(waitForFrame(kRate / 4));
+    // The driver switched by itself; the engine then asks for a restart.
+    ASSERT_EQ(control()->injectFault(Halvorn::Tolvex::EDeviceFault::ExternalRateChange, 44100), 0);
+    ASSERT_TRUE(PumpUntil([this] { return mediator->activeSampleRateMirror() == 44100; }));
+    mediator->async_restartPlayback();
+    EXPECT_TRUE(mediator->hasPendingSampleRateChange());
+    ASSERT_TRUE(PumpUntil([this] { return !mediator->hasPendingSampleRateChange(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(TolvexFacade()->activeSampleRate(), kRate);
+    ASSERT_TRUE(waitForFrame(frames - 1)) << "media streaming started again with the queue's context";
+    EXPECT_EQ(ears.playedFrames().back(), frames - 1);
 }
 
 // Counts the blocks that pass through it.
@@ -163,17 +191,59 @@ TEST_F(PlaybackPath, RearrangingTheChainWhileItPlaysLosesNoBlock)
     EXPECT_TRUE(result.succeeded);
     EXPECT_FALSE(result.sampleRateChanged);
     ASSERT_TRUE(waitForStops(1));
+    ASSERT_TRUE(waitForFrame(frames - 1));
     EXPECT_GT(blocks.load(), 0) << "the new stage took part";
     EXPECT_EQ(ears.runs(), (TRuns{{0, frames - 1}}));
     engine->stop(); // the stage goes before the counter it writes to
 }
 
+TEST_F(PlaybackPath, ABlockedDeviceIsReleasedAndThePlayAfterItTakesTheDeviceAgain)
+{
+    constexpr int64_t frames = 2 * kRate;
+    config().sampleRateTimeout = 100; // blocked after 600 ms without a block
+    startPath(frames);
+    ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
+    ASSERT_TRUE(waitForFrame(kRate / 4));
+    ASSERT_EQ(control()->injectFault(Halvorn::Tolvex::EDeviceFault::Stall, -1), 0);
+    // The polling thread's watch, every pass of the event loop here.
+    const bool blocked = PumpUntil(
+        [this] {
+            mediator->watchForAbnormalTolvexBlocking();
+            return engine->playbackQueue()->isEmergencyStopRequested();
+        },
+        5s);
+    ASSERT_TRUE(blocked) << "the queue thread waited longer than the time-out for room";
+    ASSERT_TRUE(PumpUntil([this] { return system->loadedDevices().empty(); })) << "the device was given back";
+    ASSERT_TRUE(PumpUntil([this] { return engine->playbackQueue()->status() == kQueueSuspended; }));
+    EXPECT_TRUE(host.warnings.isEmpty()) << "no message for the user";
+    ears.stop();
+    control()->injectFault(Halvorn::Tolvex::EDeviceFault::Stall, 0);
+
+    // The next start takes the device again and plays on it.
+    activateDevice();
+    ASSERT_NE(system->firstLoadedDevice(), nullptr);
+    ASSERT_EQ(control()->setManualClock(true), 0);
+    TDeviceEars again(8 * 1024 * 1024); // room for the silence around the play too
+    again.start(control(), system->firstLoadedDevice(), TDeviceEars::EPace::FreeRunning);
+    const std::size_t stopsBefore = document->stops.size();
+    ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
+    EXPECT_FALSE(engine->playbackQueue()->isEmergencyStopRequested()) << "the suspension cleared the flag";
+    ASSERT_TRUE(waitForStops(stopsBefore + 1));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<int64_t> played = again.playedFrames();
+            return !played.empty() && played.back() >= frames - 1;
+        },
+        20s));
+    EXPECT_EQ(again.runs(), (TRuns{{0, frames - 1}}));
+    engine->stop();
+    again.stop();
+}
+
 TEST_F(PlaybackPath, ThePositionFollowsThePlayedFramesOfTheDocument)
 {
     constexpr int64_t frames = 2 * kRate;
-    startPath(frames);
-    mediator->stopDevice();
-    mediator->startDevice(TNullAudioDevice::EClock::RealTime); // played at the pace of a device
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime); // played at the pace of a device
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, kRate / 2, 0)));
     PumpFor(300ms);
     int64_t frame = 0;

@@ -4,7 +4,6 @@
 
 #include "audio_types/layout_registry.h"
 #include "source/audio_engine/events/queue_events.h"
-#include "source/audio_io/audio_device_mediator.h"
 #include "source/audio_io/device/tolvex_processor.h"
 #include "tests/source/audio_io/device/device_library_fixture.h"
 #include "tests/support/pump_until.h"
@@ -196,44 +195,6 @@ TEST_F(DeviceStack, AStalledDeviceTripsTheBlockedDeviceWatch)
     EXPECT_TRUE(PumpUntil([this] { return stream.isDeviceAbnormallyBlocked(); }, std::chrono::seconds(5)));
     stopWriter(); // the recovery wakes the waiting queue thread
     EXPECT_FALSE(stream.isDeviceAbnormallyBlocked());
-}
-
-class DeviceStackWithMediator : public DeviceStack
-{
-protected:
-    void SetUp() override
-    {
-        DeviceStack::SetUp();
-        tolvexProcessor.setEmergencyStopHandler([this] { mediator.triggerEmergencyStop(); });
-        manager->setMessageReceiver(&mediator);
-    }
-
-    TAudioDeviceMediator mediator;
-};
-
-TEST_F(DeviceStackWithMediator, ABlockSizeChangeReachesTheMediatorAsMessageAndEmergencyStop)
-{
-    startDevice("null", true);
-    control->step(2);
-    control->injectFault(EDeviceFault::BlockSizeChange, 2 * blockSize);
-    control->step(2);
-    EXPECT_TRUE(tolvexProcessor.isEmergencyLatched());
-    messenger.deliverPending();
-    tolvexProcessor.drainEvents(); // the application's tick
-    EXPECT_EQ(mediator.deviceMessages(), QList<QByteArray>{"blockSizeChanged"});
-    EXPECT_EQ(mediator.emergencyStops(), 1);
-}
-
-TEST_F(DeviceStackWithMediator, ARemovedDeviceReachesTheMediatorAndStopsEverything)
-{
-    startDevice("null", true);
-    control->step(2);
-    control->injectFault(EDeviceFault::Removal, 0);
-    EXPECT_EQ(control->step(1), 0);
-    EXPECT_EQ(mediator.emergencyStops(), 0) << "not before the main thread delivers the message";
-    messenger.deliverPending();
-    EXPECT_EQ(mediator.deviceMessages(), QList<QByteArray>{"deviceWasRemoved"});
-    EXPECT_EQ(mediator.emergencyStops(), 1);
 }
 
 } // namespace
