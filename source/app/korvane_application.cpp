@@ -37,6 +37,7 @@
 #include "source/app/command_line_switches.h"
 #include "source/app/event_filter.h"
 #include "source/app/korvane_action_informer.h"
+#include "source/app/device_layer_services.h"
 #include "source/app/korvane_translator.h"
 #include "source/app/orders.h"
 #include "source/app/protocol_uri.h"
@@ -230,6 +231,7 @@ void TKorvaneApplication::PostCtorInit()
     CodecHooks().metadataToMp4Items = &Id3TagToMp4Items;
     InitFioPlugins();
     InitAudioFileFormat();
+    InstallDeviceLayerServices(*this);
     UpdateSystemPriority();
     CreateMenuSeedActions();
     {
@@ -268,8 +270,12 @@ void TKorvaneApplication::PreDtorDeinit()
     qCInfo(LogQuitting) << "PreDtorDeinit 7";
     EndFioPlugins();
     EndCodecLibraries();
-    for (int step = 8; step <= 12; ++step)
-        qCInfo(LogQuitting).noquote() << QStringLiteral("PreDtorDeinit %1").arg(step);
+    qCInfo(LogQuitting) << "PreDtorDeinit 8";
+    qCInfo(LogQuitting) << "PreDtorDeinit 9";
+    EndDeviceLayerServices();
+    qCInfo(LogQuitting) << "PreDtorDeinit 10";
+    qCInfo(LogQuitting) << "PreDtorDeinit 11";
+    qCInfo(LogQuitting) << "PreDtorDeinit 12";
     TGuiApplication::PreDtorDeinit();
     qCInfo(LogQuitting) << "PreDtorDeinit 13";
     // Closing files from now on leaves their peak files alone.

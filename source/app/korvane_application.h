@@ -105,6 +105,8 @@ public:
 
     // --- orders ---
     OrderQueue& orderQueue() { return m_orderQueue; }
+    // The 300 ms polling thread; the device layer's watchdog runs on it.
+    TPollingThread* pollingThread() const { return m_pollingThread.get(); }
     // Takes out at most one order and executes it.
     void executePendingOrders();
     void executeOrder(TAny& order);

@@ -24,6 +24,7 @@
 #include "lib.qtx/source/application/integration_test_runner.h"
 #include "lib.qtx/source/application/quit_signals.h"
 #include "lib.qtx/source/application/test_mode.h"
+#include "source/app/device_layer_services.h"
 #include "source/app/korvane_application.h"
 #include "source/app/older_settings.h"
 
@@ -32,6 +33,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 
 #include <atomic>
@@ -407,6 +409,8 @@ void TKorvaneMain::createMainWindow()
     // The late pass over the command line, after the main window's start-up
     // procedure (queued before it).
     DelayedCall(m_application.get(), "_processPendingCommandLine", 0);
+    // The device layer once the main window's start-up procedure has run.
+    QTimer::singleShot(0, m_application.get(), [] { StartDeviceLayerConnections(); });
 }
 
 void TKorvaneMain::deinit()

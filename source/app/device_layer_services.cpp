@@ -1,0 +1,101 @@
+#include "source/app/device_layer_services.h"
+
+#include "foundation/system/run_mode.h"
+#include "lib.qtx/source/application/message_box.h"
+#include "lib.qtx/source/application/wait_cursor.h"
+#include "source/app/app_services.h"
+#include "source/app/korvane_application.h"
+#include "source/audio_engine/audio_engine.h"
+#include "source/audio_engine/playback/global_playback.h"
+#include "source/audio_io/audio_device_mediator.h"
+#include "source/audio_io/device/device_layer_host.h"
+#include "source/audio_io/device/device_layer_startup.h"
+#include "source/audio_io/device/tolvex_facade.h"
+#include "source/audio_io/device/tolvex_system.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace {
+
+class TKorvaneDeviceLayerHost final : public IDeviceLayerHost
+{
+public:
+    explicit TKorvaneDeviceLayerHost(TKorvaneApplication& application)
+        : m_application(&application)
+    {
+    }
+
+    bool isQuitting() const override { return !m_application || m_application->isQuitting(); }
+    intptr_t mainWindowHandle() const override
+    {
+        QWidget* window = m_application ? m_application->mainWindow() : nullptr;
+        return window ? intptr_t(window->winId()) : 0;
+    }
+    TPollingThread* pollingThread() const override
+    {
+        return m_application ? m_application->pollingThread() : nullptr;
+    }
+    void setWaitCursor(bool on) override
+    {
+        if (on && !m_waitCursor)
+            m_waitCursor = std::make_unique<TScopedWaitCursor>();
+        else if (!on)
+            m_waitCursor.reset();
+    }
+    void showWarningMessage(const QString& text) override { ShowWarningMessage(text); }
+
+private:
+    QPointer<TKorvaneApplication> m_application;
+    std::unique_ptr<TScopedWaitCursor> m_waitCursor;
+};
+
+std::unique_ptr<TKorvaneDeviceLayerHost>& Host()
+{
+    static std::unique_ptr<TKorvaneDeviceLayerHost> host;
+    return host;
+}
+
+} // namespace
+
+void InstallDeviceLayerServices(TKorvaneApplication& application)
+{
+    Host() = std::make_unique<TKorvaneDeviceLayerHost>(application);
+    InstallDeviceLayerHost(Host().get());
+
+    TAppServices& services = AppServices();
+    services.stopPlayback = [](int flag) { StopPlayback(flag != 0); };
+    services.isPlaying = [] { return IsPlaying(); };
+    services.processingBlockSize = [] {
+        TTolvexFacade* facade = TolvexFacade();
+        return facade ? facade->processingBlockSize() : 0;
+    };
+    services.deviceFacadeExists = [] { return TolvexFacade() != nullptr; };
+    services.deviceCheck = [] {
+        DeviceLayerTick();
+        if (TTolvexFacade* facade = TolvexFacade())
+            facade->Idle();
+    };
+    services.releaseDeviceIfInactive = [] { OptionallyReleaseAudioDeviceIfKorvaneNotActive(); };
+    services.suspendPlaybackQueue = [] { SuspendPlaybackQueue(); };
+    services.suspendDeviceFacade = [] {
+        if (TTolvexFacade* facade = TolvexFacade())
+            facade->suspend();
+    };
+}
+
+void StartDeviceLayerConnections()
+{
+    if (!IsRegularRun())
+        return;
+    GlobalAudioDeviceMediator().initStakeholderConnections();
+}
+
+void EndDeviceLayerServices()
+{
+    EndDeviceLayer();
+    InstallDeviceLayerHost(nullptr);
+    Host().reset();
+}
