@@ -390,11 +390,11 @@ int TGuiApplication::setColorScheme(int id)
     if (hooks.selectColorScheme)
         hooks.selectColorScheme(id);
     setStartupValue(QStringLiteral("ThemeId"), id, false);
-    if (hooks.reapplySchemeInColorEditor && hooks.reapplySchemeInColorEditor())
-        return previous;
     for (const std::function<void()>& callback : std::as_const(m_themeChangeCallbacks))
         callback();
-    if (hooks.applyColorScheme)
+    // An open colour editor takes over only the colour refresh.
+    const bool editorRefreshed = hooks.reapplySchemeInColorEditor && hooks.reapplySchemeInColorEditor();
+    if (!editorRefreshed && hooks.applyColorScheme)
         hooks.applyColorScheme();
     for (const std::function<void()>& callback : std::as_const(m_themeChangedCallbacks))
         callback();

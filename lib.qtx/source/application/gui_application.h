@@ -329,6 +329,9 @@ signals:
     void signalNewProject();
 
 public slots:
+    // After the colour editor applied edited colours; the program refreshes
+    // what keeps colours of its own.
+    virtual void onColorsEdited() {}
     void _WarnNotImplemented();
     void _ExitWhatsThis();
     virtual void _ActivateCurrentWorkspace();

@@ -37,7 +37,7 @@ QString HelperText(const char* text)
 QIcon CommandIcon(const QString& name)
 {
     const auto& colour = DocumentUiHooks().iconColor;
-    return ColorizeIcon(DocumentNamedIcon(name), colour ? colour() : QColor());
+    return DocumentColorizedIcon(DocumentNamedIcon(name), colour ? colour() : QColor());
 }
 
 void AppendSeparator(QListWidget* list)

@@ -31,7 +31,7 @@ QIcon DocumentNamedIcon(const QString& nameAndSize)
     return named ? named(nameAndSize) : QIcon();
 }
 
-QIcon ColorizeIcon(const QIcon& icon, const QColor& colour)
+QIcon DocumentColorizedIcon(const QIcon& icon, const QColor& colour)
 {
     if (icon.isNull() || !colour.isValid())
         return icon;

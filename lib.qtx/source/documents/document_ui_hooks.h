@@ -162,4 +162,4 @@ bool ApplicationHasStarted();
 QIcon DocumentNamedIcon(const QString& nameAndSize);
 
 // A copy of the icon painted in one colour; the icon itself for an invalid colour.
-QIcon ColorizeIcon(const QIcon& icon, const QColor& colour);
+QIcon DocumentColorizedIcon(const QIcon& icon, const QColor& colour);

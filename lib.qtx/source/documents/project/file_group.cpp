@@ -721,7 +721,7 @@ QVariant TFileGroup::TModelItem::data(int role) const
         return displayTitleOf(m_group);
     case Qt::DecorationRole: {
         const auto& colour = DocumentUiHooks().iconColor;
-        return ColorizeIcon(DocumentNamedIcon(QStringLiteral("file_group 16")), colour ? colour() : QColor());
+        return DocumentColorizedIcon(DocumentNamedIcon(QStringLiteral("file_group 16")), colour ? colour() : QColor());
     }
     case Qt::ForegroundRole: {
         const TProject* project = GetProject();

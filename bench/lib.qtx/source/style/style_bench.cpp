@@ -1,0 +1,144 @@
+// Cache hits of named icons, style images and coloured icons, each beside a
+// plain QPixmapCache::find of a ready key; and a colour scheme switch over
+// 2,000 widgets beside re-setting the application palette under stock
+// fusion.
+
+#include "lib.qtx/source/style/colors/scheme_colors.h"
+#include "lib.qtx/source/style/icons/icon_coloring.h"
+#include "lib.qtx/source/style/icons/image_resource.h"
+#include "lib.qtx/source/style/icons/named_icon.h"
+#include "lib.qtx/source/style/modern_style.h"
+#include "lib.qtx/source/style/schemes/color_scheme.h"
+#include "lib.qtx/source/style/schemes/style_colors.h"
+#include "lib.qtx/source/style/style_resources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPixmapCache>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_qtx_style";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    InitStyleResources();
+    SetColorScheme(kLightColorScheme);
+}
+
+void BM_PixmapCacheFindBaseline(benchmark::State& state)
+{
+    EnsureApplication();
+    QPixmap pixmap(16, 16);
+    const QString key = QStringLiteral(":/modernstyle/controls/frame/inner_shadow.pngsz0c00000000c000000");
+    QPixmapCache::insert(key, pixmap);
+    for (auto _ : state) {
+        QPixmap found;
+        benchmark::DoNotOptimize(QPixmapCache::find(key, &found));
+    }
+}
+BENCHMARK(BM_PixmapCacheFindBaseline);
+
+void BM_NamedIconHit(benchmark::State& state)
+{
+    EnsureApplication();
+    (void)GetNamedIcon("check 16");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetNamedIcon("check 16").cacheKey());
+}
+BENCHMARK(BM_NamedIconHit);
+
+void BM_StyleImageHit(benchmark::State& state)
+{
+    EnsureApplication();
+    (void)GetStyleImage("controls/frame/inner_shadow");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetStyleImage("controls/frame/inner_shadow").cacheKey());
+}
+BENCHMARK(BM_StyleImageHit);
+
+void BM_StyleImageSliceHit(benchmark::State& state)
+{
+    EnsureApplication();
+    const QString name = QStringLiteral("controls/indicator/check_box");
+    (void)GetStyleImageSlice(name, 0x30002, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetStyleImageSlice(name, 0x30002, false).cacheKey());
+}
+BENCHMARK(BM_StyleImageSliceHit);
+
+void BM_ColoredIconHit(benchmark::State& state)
+{
+    EnsureApplication();
+    OpenColoredIconCache();
+    const QIcon icon = GetNamedIcon("check 16");
+    (void)ColorizeIcon(icon, QColor(Qt::red));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColorizeIcon(icon, QColor(Qt::red)).cacheKey());
+}
+BENCHMARK(BM_ColoredIconHit);
+
+// 2,000 widgets of common kinds in one shown window.
+std::unique_ptr<QWidget> ManyWidgets()
+{
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    for (int i = 0; i < 500; ++i) {
+        layout->addWidget(new QLabel(QStringLiteral("label")));
+        layout->addWidget(new QPushButton(QStringLiteral("button")));
+        layout->addWidget(new QLineEdit);
+        layout->addWidget(new QCheckBox(QStringLiteral("check")));
+    }
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void BM_PaletteResetUnderFusion(benchmark::State& state)
+{
+    EnsureApplication();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    const std::unique_ptr<QWidget> window = ManyWidgets();
+    QPalette palettes[2] = {QApplication::style()->standardPalette(), QPalette(QColor(60, 60, 60))};
+    int turn = 0;
+    for (auto _ : state) {
+        QApplication::setPalette(palettes[turn ^= 1]);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PaletteResetUnderFusion)->Unit(benchmark::kMillisecond);
+
+void BM_SchemeSwitch(benchmark::State& state)
+{
+    EnsureApplication();
+    QTemporaryDir settings;
+    SetPaletteSettingsFolder(settings.path());
+    QApplication::setStyle(new TModernStyle);
+    QApplication::setPalette(CurrentStyleColors()->basePalette);
+    const std::unique_ptr<QWidget> window = ManyWidgets();
+    int turn = 0;
+    for (auto _ : state) {
+        SetColorScheme((turn ^= 1) ? kDarkColorScheme : kLightColorScheme);
+        RefreshColorScheme();
+        QCoreApplication::processEvents();
+    }
+    SetPaletteSettingsFolder(QString());
+}
+BENCHMARK(BM_SchemeSwitch)->Unit(benchmark::kMillisecond);
+
+} // namespace

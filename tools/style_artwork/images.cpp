@@ -1,0 +1,280 @@
+#include "tools/style_artwork/artwork.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cstring>
+
+namespace {
+
+enum class EShape {
+    Check,
+    Cross,
+    Disc,
+    Ring,
+    Triangle,
+    ArrowLeft,
+    ArrowRight,
+    ArrowUp,
+    ArrowDown,
+    Square,
+    Frame,
+    Fill,
+    Pointer,
+    Wand,
+    Splash,
+};
+
+enum class EStrip {
+    Single,
+    Horizontal, // frames side by side
+    Vertical,   // frames stacked
+};
+
+struct TPicture
+{
+    const char* path; // below the root, without ".png"
+    int width;
+    int height;
+    EShape shape;
+    QRgb color;
+    EStrip strip = EStrip::Single;
+    int frames = 1;
+};
+
+constexpr QRgb kInk = qRgb(40, 52, 76);
+constexpr QRgb kDarkInk = qRgb(226, 226, 228);
+constexpr QRgb kBlue = qRgb(30, 110, 210);
+constexpr QRgb kOrange = qRgb(230, 130, 20);
+constexpr QRgb kGreen = qRgb(40, 170, 60);
+constexpr QRgb kRed = qRgb(200, 50, 50);
+
+// One row per file; every file also gets its "@2x" twin at twice the size.
+const TPicture kPictures[] = {
+    {"icons/check 16", 16, 16, EShape::Check, kInk},
+    {"icons/check 24", 24, 24, EShape::Check, kInk},
+    {"icons/check 32", 32, 32, EShape::Check, kInk},
+    {"icons/check 48", 48, 48, EShape::Check, kInk},
+    {"icons/delete 16", 16, 16, EShape::Cross, kRed},
+    {"icons/delete 24", 24, 24, EShape::Cross, kRed},
+    {"icons/delete 32", 32, 32, EShape::Cross, kRed},
+    {"icons/undo 16", 16, 16, EShape::ArrowLeft, kInk},
+    {"icons/undo 24", 24, 24, EShape::ArrowLeft, kInk},
+    {"icons/undo 32", 32, 32, EShape::ArrowLeft, kInk},
+    {"icons/zoom 12", 12, 12, EShape::Ring, kInk},
+    {"icons/zoom 16", 16, 16, EShape::Ring, kInk},
+    {"icons/zoom 24", 24, 24, EShape::Ring, kInk},
+    {"icons/info 16", 16, 16, EShape::Disc, kBlue},
+    {"icons/info 24", 24, 24, EShape::Disc, kBlue},
+    {"icons/info 32", 32, 32, EShape::Disc, kBlue},
+    {"icons/info 48", 48, 48, EShape::Disc, kBlue},
+    {"icons/exclamation 16", 16, 16, EShape::Triangle, kOrange},
+    {"icons/exclamation 24", 24, 24, EShape::Triangle, kOrange},
+    {"icons/exclamation 32", 32, 32, EShape::Triangle, kOrange},
+    {"icons/exclamation 48", 48, 48, EShape::Triangle, kOrange},
+    {"icons/help 16", 16, 16, EShape::Ring, kBlue},
+    {"icons/help 24", 24, 24, EShape::Ring, kBlue},
+    {"icons/help 32", 32, 32, EShape::Ring, kBlue},
+    {"icons/help 48", 48, 48, EShape::Ring, kBlue},
+    {"icons/arrow_dir_right 16", 16, 16, EShape::ArrowRight, kInk},
+    {"icons/arrow_dir_right 24", 24, 24, EShape::ArrowRight, kInk},
+    {"icons/arrow_dir_right 32", 32, 32, EShape::ArrowRight, kInk},
+    {"icons/extend_right 16", 16, 16, EShape::ArrowRight, kInk},
+    {"icons/clear 16", 16, 16, EShape::Cross, kInk},
+    {"icons/Dark/clear 16", 16, 16, EShape::Cross, kDarkInk},
+    {"icons/titlebar_close 10", 10, 10, EShape::Cross, kInk},
+    {"icons/titlebar_fold_off 10", 10, 10, EShape::ArrowUp, kInk},
+    {"icons/titlebar_fold_on 10", 10, 10, EShape::ArrowDown, kInk},
+    {"icons/Korvane 16", 16, 16, EShape::Square, kBlue},
+    {"icons/Korvane 24", 24, 24, EShape::Square, kBlue},
+    {"icons/Korvane 32", 32, 32, EShape::Square, kBlue},
+    {"icons/Korvane 48", 48, 48, EShape::Square, kBlue},
+    {"icons/speaker 12", 12, 12, EShape::Triangle, kInk},
+    {"icons/speaker 16", 16, 16, EShape::Triangle, kInk},
+    {"icons/led 12", 12, 12, EShape::Disc, kInk},
+    {"icons/led 16", 16, 16, EShape::Disc, kInk},
+    {"icons/edge_markers", 16, 16, EShape::Frame, kInk},
+    {"icons/MuteOnActive", 16, 16, EShape::Cross, kOrange},
+    {"cursors/arrow 32", 32, 32, EShape::Pointer, kInk},
+    {"cursors/arrow_lasso_add 32", 32, 32, EShape::Pointer, kGreen},
+    {"cursors/magic_wand 32", 32, 32, EShape::Wand, kInk},
+    {"cursors/arrow_big_down 32", 32, 32, EShape::ArrowDown, kInk},
+    {"cursors/arrow_big_up 32", 32, 32, EShape::ArrowUp, kInk},
+    {"cursors/arrow_big_left 32", 32, 32, EShape::ArrowLeft, kInk},
+    {"cursors/arrow_big_right 32", 32, 32, EShape::ArrowRight, kInk},
+    {"modernstyle/controls/frame/inner_shadow", 12, 12, EShape::Frame, qRgba(0, 0, 0, 90)},
+    {"modernstyle/controls/indicator/Light/check_box", 90, 30, EShape::Check, kInk, EStrip::Horizontal, 3},
+    {"modernstyle/controls/indicator/Dark/check_box", 90, 30, EShape::Check, kDarkInk, EStrip::Horizontal, 3},
+    {"modernstyle/controls/toolbutton/style1/grey/single", 24, 72, EShape::Frame, qRgb(128, 128, 128),
+     EStrip::Vertical, 3},
+    {"modernstyle/controls/toolbutton/style1/red/Light/center", 24, 72, EShape::Fill, qRgb(230, 120, 120),
+     EStrip::Vertical, 3},
+    {"modernstyle/controls/toolbutton/style1/red/Dark/center", 24, 72, EShape::Fill, qRgb(140, 40, 40),
+     EStrip::Vertical, 3},
+    {"modernstyle/controls/slider/Light/groove", 40, 8, EShape::Fill, qRgb(170, 180, 195)},
+    {"modernstyle/tab/toolwindow/Light/panel", 16, 16, EShape::Fill, qRgb(222, 226, 230)},
+    {"modernstyle/tab/toolwindow/Dark/panel", 16, 16, EShape::Fill, qRgb(60, 60, 62)},
+    {"splashs/Light/splash-zt", 200, 100, EShape::Splash, qRgb(214, 219, 222)},
+    {"splashs/Dark/splash-zt", 200, 100, EShape::Splash, qRgb(50, 50, 52)},
+};
+
+void DrawArrow(QPainter& painter, const QRectF& box, int direction)
+{
+    // direction: 0 left, 1 right, 2 up, 3 down
+    QPolygonF head;
+    const QPointF c = box.center();
+    const qreal r = box.width() * 0.4;
+    switch (direction) {
+    case 0:
+        head << QPointF(c.x() - r, c.y()) << QPointF(c.x() + r, c.y() - r) << QPointF(c.x() + r, c.y() + r);
+        break;
+    case 1:
+        head << QPointF(c.x() + r, c.y()) << QPointF(c.x() - r, c.y() - r) << QPointF(c.x() - r, c.y() + r);
+        break;
+    case 2:
+        head << QPointF(c.x(), c.y() - r) << QPointF(c.x() - r, c.y() + r) << QPointF(c.x() + r, c.y() + r);
+        break;
+    default:
+        head << QPointF(c.x(), c.y() + r) << QPointF(c.x() - r, c.y() - r) << QPointF(c.x() + r, c.y() - r);
+        break;
+    }
+    painter.drawPolygon(head);
+}
+
+// One frame of a picture; later frames of a strip get a stronger look.
+void DrawShape(QPainter& painter, const QRectF& box, const TPicture& picture, int frame)
+{
+    QColor color = QColor::fromRgba(picture.color);
+    if (frame > 0)
+        color = frame == 1 ? color.lighter(130) : color.darker(130);
+    const qreal unit = box.width() / 16.0;
+    QPen pen(color, std::max<qreal>(1.0, 2.0 * unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = box.adjusted(2 * unit, 2 * unit, -2 * unit, -2 * unit);
+    switch (picture.shape) {
+    case EShape::Check: {
+        if (picture.strip != EStrip::Single) {
+            painter.drawRect(inner);
+            if (frame == 0)
+                break;
+        }
+        QPainterPath path;
+        path.moveTo(inner.left(), inner.center().y());
+        path.lineTo(inner.left() + inner.width() * 0.4, inner.bottom());
+        path.lineTo(inner.right(), inner.top());
+        painter.drawPath(path);
+        break;
+    }
+    case EShape::Cross:
+        painter.drawLine(inner.topLeft(), inner.bottomRight());
+        painter.drawLine(inner.topRight(), inner.bottomLeft());
+        break;
+    case EShape::Disc:
+        painter.setBrush(color);
+        painter.drawEllipse(inner);
+        break;
+    case EShape::Ring:
+        painter.drawEllipse(inner);
+        break;
+    case EShape::Triangle: {
+        QPolygonF triangle;
+        triangle << QPointF(inner.center().x(), inner.top()) << inner.bottomRight() << inner.bottomLeft();
+        painter.setBrush(color);
+        painter.drawPolygon(triangle);
+        break;
+    }
+    case EShape::ArrowLeft:
+    case EShape::ArrowRight:
+    case EShape::ArrowUp:
+    case EShape::ArrowDown:
+        painter.setBrush(color);
+        DrawArrow(painter, inner, int(picture.shape) - int(EShape::ArrowLeft));
+        break;
+    case EShape::Square: {
+        QLinearGradient gradient(inner.topLeft(), inner.bottomRight());
+        gradient.setColorAt(0, color.lighter(150));
+        gradient.setColorAt(1, color);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(inner, 2 * unit, 2 * unit);
+        break;
+    }
+    case EShape::Frame:
+        painter.setPen(QPen(color, std::max<qreal>(1.0, unit)));
+        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        break;
+    case EShape::Fill:
+        painter.fillRect(box, color);
+        break;
+    case EShape::Pointer: {
+        QPolygonF arrow;
+        arrow << box.topLeft() << QPointF(box.left(), box.top() + box.height() * 0.7)
+              << QPointF(box.left() + box.width() * 0.5, box.top() + box.height() * 0.5);
+        painter.setBrush(color);
+        painter.setPen(QPen(Qt::white, unit));
+        painter.drawPolygon(arrow);
+        break;
+    }
+    case EShape::Wand:
+        painter.drawLine(inner.bottomLeft(), inner.center());
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(inner.center(), inner.topRight()).normalized());
+        break;
+    case EShape::Splash: {
+        QLinearGradient gradient(box.topLeft(), box.bottomLeft());
+        gradient.setColorAt(0, color.lighter(115));
+        gradient.setColorAt(1, color);
+        painter.fillRect(box, gradient);
+        painter.setPen(QPen(QColor(kBlue), box.height() / 20));
+        painter.drawLine(QPointF(box.left() + box.width() * 0.1, box.center().y()),
+                         QPointF(box.right() - box.width() * 0.1, box.center().y()));
+        break;
+    }
+    }
+}
+
+QImage Render(const TPicture& picture, int scale)
+{
+    QImage image(picture.width * scale, picture.height * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int frames = std::max(1, picture.frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        QRectF box(0, 0, image.width(), image.height());
+        if (picture.strip == EStrip::Horizontal)
+            box = QRectF(frame * image.width() / frames, 0, image.width() / frames, image.height());
+        else if (picture.strip == EStrip::Vertical)
+            box = QRectF(0, frame * image.height() / frames, image.width(), image.height() / frames);
+        DrawShape(painter, box, picture, frame);
+    }
+    painter.end();
+    return image;
+}
+
+bool Save(const QImage& image, const QString& root, const QString& relative, QStringList& files)
+{
+    const QString path = root + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    if (!image.save(path, "PNG"))
+        return false;
+    files.append(relative);
+    return true;
+}
+
+} // namespace
+
+bool WriteArtworkImages(const QString& root, QStringList& files)
+{
+    for (const TPicture& picture : kPictures) {
+        const QString base = QString::fromUtf8(picture.path);
+        if (!Save(Render(picture, 1), root, base + QStringLiteral(".png"), files)
+            || !Save(Render(picture, 2), root, base + QStringLiteral("@2x.png"), files))
+            return false;
+    }
+    return true;
+}
