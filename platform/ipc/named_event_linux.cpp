@@ -1,7 +1,9 @@
 #include "platform/ipc/named_event_linux.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -19,25 +22,12 @@ namespace Halvorn {
 
 namespace {
 
-constexpr uint32_t kReadyMagic = 0x4B5A4556; // "KZEV"
+constexpr uint32_t kReadyMagic = 0x4B5A4546; // "KZEF"
 constexpr int kSliceMs = 1000;
 // A creator that has not finished initialising after this long has died.
 constexpr int kInitialisationWaitMs = 1000;
 constexpr size_t kMaximumNameLength = 250;
 constexpr int kOpenAttempts = 100;
-
-timespec deadlineAfter(int milliseconds)
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    now.tv_sec += milliseconds / 1000;
-    now.tv_nsec += long(milliseconds % 1000) * 1000000L;
-    if (now.tv_nsec >= 1000000000L) {
-        now.tv_sec += 1;
-        now.tv_nsec -= 1000000000L;
-    }
-    return now;
-}
 
 int64_t monotonicMs()
 {
@@ -46,13 +36,30 @@ int64_t monotonicMs()
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Waits on a word in shared memory. A futex keeps no state in user space,
+// so a process that dies while waiting or waking leaves nothing held (a
+// process-shared condition variable does).
+void futexWait(std::atomic<uint32_t>* word, uint32_t expected, int milliseconds)
+{
+    timespec relative {};
+    relative.tv_sec = milliseconds / 1000;
+    relative.tv_nsec = long(milliseconds % 1000) * 1000000L;
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT, expected, &relative, nullptr, 0);
+}
+
+void futexWakeAll(std::atomic<uint32_t>* word)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
 } // namespace
 
 struct NamedEvent::Shared
 {
     std::atomic<uint32_t> ready; // kReadyMagic once the creator has initialised the rest
     pthread_mutex_t mutex;
-    pthread_cond_t changed;
+    // Bumped after every set, outside the lock; waiters sleep on it.
+    std::atomic<uint32_t> wakeWord;
     uint64_t generation;
     uint32_t signalled;
     // Under the mutex: the openings of all processes, and whether the last
@@ -144,12 +151,7 @@ std::unique_ptr<NamedEvent> NamedEvent::openOnce(const std::string& objectName, 
         pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
         pthread_mutex_init(&shared->mutex, &mutexAttributes);
         pthread_mutexattr_destroy(&mutexAttributes);
-        pthread_condattr_t conditionAttributes;
-        pthread_condattr_init(&conditionAttributes);
-        pthread_condattr_setpshared(&conditionAttributes, PTHREAD_PROCESS_SHARED);
-        pthread_condattr_setclock(&conditionAttributes, CLOCK_MONOTONIC);
-        pthread_cond_init(&shared->changed, &conditionAttributes);
-        pthread_condattr_destroy(&conditionAttributes);
+        shared->wakeWord.store(0, std::memory_order_relaxed);
         shared->generation = 0;
         shared->signalled = 0;
         shared->users = 1;
@@ -225,37 +227,35 @@ bool NamedEvent::set()
         return false;
     m_shared->signalled = 1;
     ++m_shared->generation;
-    pthread_cond_broadcast(&m_shared->changed);
     pthread_mutex_unlock(&m_shared->mutex);
+    m_shared->wakeWord.fetch_add(1, std::memory_order_release);
+    futexWakeAll(&m_shared->wakeWord);
     return true;
 }
 
 bool NamedEvent::waitAndReset(int timeoutMs)
 {
+    const int64_t giveUp = timeoutMs < 0 ? INT64_MAX : monotonicMs() + timeoutMs;
     if (!lock())
         return false;
     const uint64_t seen = m_shared->generation;
-    const int64_t giveUp = timeoutMs < 0 ? INT64_MAX : monotonicMs() + timeoutMs;
-    bool woken = true;
-    while (!m_shared->signalled && m_shared->generation == seen) {
+    for (;;) {
+        if (m_shared->signalled || m_shared->generation != seen) {
+            m_shared->signalled = 0;
+            pthread_mutex_unlock(&m_shared->mutex);
+            return true;
+        }
+        // Read under the lock: a set after this check bumps the word after
+        // it, so the sleep below returns at once.
+        const uint32_t word = m_shared->wakeWord.load(std::memory_order_acquire);
+        pthread_mutex_unlock(&m_shared->mutex);
         const int64_t left = giveUp - monotonicMs();
-        if (left <= 0) {
-            woken = false;
-            break;
-        }
-        const timespec deadline = deadlineAfter(int(std::min<int64_t>(left, kSliceMs)));
-        const int result = pthread_cond_timedwait(&m_shared->changed, &m_shared->mutex, &deadline);
-        if (result == EOWNERDEAD)
-            pthread_mutex_consistent(&m_shared->mutex);
-        else if (result != 0 && result != ETIMEDOUT) {
-            woken = false;
-            break;
-        }
+        if (left <= 0)
+            return false;
+        futexWait(&m_shared->wakeWord, word, int(std::min<int64_t>(left, kSliceMs)));
+        if (!lock())
+            return false;
     }
-    if (woken)
-        m_shared->signalled = 0;
-    pthread_mutex_unlock(&m_shared->mutex);
-    return woken;
 }
 
 } // namespace Halvorn

@@ -1,7 +1,7 @@
 #pragma once
 
 // A named, manual-reset event shared by the processes of one user: POSIX
-// shared memory holding a robust process-shared mutex, a condition variable,
+// shared memory holding a robust process-shared mutex, a futex word,
 // a signalled flag and a generation count.
 //
 // set wakes every process and thread waiting at that moment (each sees the

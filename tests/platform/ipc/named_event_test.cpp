@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -158,6 +160,45 @@ TEST_F(NamedEventLifetime, UsersInAnotherProcessKeepTheObject)
     EXPECT_FALSE(ObjectExists(name));
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
         close(fd);
+}
+
+// A process killed while it waits (a program stopped by the user or a test
+// run cut short) leaves nothing held: the others still set and wait.
+TEST_F(NamedEventLifetime, AWaiterKilledMidWaitLeavesTheEventUsable)
+{
+    std::unique_ptr<NamedEvent> event = NamedEvent::open(name);
+    ASSERT_NE(event, nullptr);
+    for (int round = 0; round < 5; ++round) {
+        int toParent[2];
+        ASSERT_EQ(pipe(toParent), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::unique_ptr<NamedEvent> own = NamedEvent::open(name);
+            const char opened = own ? 1 : 0;
+            (void)!write(toParent[1], &opened, 1);
+            if (own)
+                own->waitAndReset(-1);
+            _exit(0);
+        }
+        char opened = 0;
+        ASSERT_EQ(read(toParent[0], &opened, 1), 1);
+        ASSERT_EQ(opened, 1);
+        // Most rounds kill the child inside its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(toParent[0]);
+        close(toParent[1]);
+
+        std::atomic<bool> woken {false};
+        std::thread waiter([&] { woken = event->waitAndReset(10000); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(event->set());
+        waiter.join();
+        EXPECT_TRUE(woken) << "round " << round;
+    }
 }
 
 } // namespace
