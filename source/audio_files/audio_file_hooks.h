@@ -19,10 +19,13 @@
 class AExecutor;
 class QWidget;
 class TAudioFile;
+class TAudioFileFormatConfig;
 class TFile;
 class TFileFormatSpec;
 class TSamplePattern;
 class TSpecialAudioFileConfig;
+struct TMetadataChunkList;
+struct TSamplerMetaData;
 
 struct TAudioFileHooks
 {
@@ -43,6 +46,23 @@ struct TAudioFileHooks
                              int64_t reserve) = nullptr;
     bool (*finishAiffHeader)(TFile& file, int64_t dataBytes, const void* metadataSource) = nullptr;
     bool (*finishAuHeader)(TFile& file, int64_t dataBytes) = nullptr;
+
+    // ---- Header writers of new files (they raise TException on failure);
+    // size is handed through in and out. An empty AU or AIFF writer refuses
+    // those types; an empty WAV writer means the built-in writer of plain
+    // WAV headers, and an empty chunk builder means no metadata chunks.
+    void (*writeAuHeader)(const QString& path, const TSamplePattern& pattern, uint32_t& size) = nullptr;
+    void (*writeAiffHeader)(const QString& path, const TSamplePattern& pattern,
+                            const TMetadataChunkList* sourceMetadata, uint32_t& size,
+                            const TSamplerMetaData* samplerData) = nullptr;
+    // Returns the data-size field position; factPosition (when asked) gets
+    // the position of the "fact" chunk's sample count.
+    int64_t (*writeWaveHeader)(const QString& path, const TAudioFileFormatConfig& preset,
+                               const TSamplePattern& pattern, const TMetadataChunkList& chunks, int64_t& size,
+                               int64_t* factPosition) = nullptr;
+    void (*buildWaveChunks)(const TAudioFileFormatConfig& preset, const TMetadataChunkList* sourceMetadata,
+                            const void* variablesRegistry, const QByteArray& chunkText, int64_t chunkValue,
+                            TMetadataChunkList& chunks) = nullptr;
 
     // ---- Decoders into opened copies; empty ones leave a file that needs
     // them unopened.

@@ -4,6 +4,8 @@
 #include "source/audio_files/formats/file_format_entry.h"
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/audio_files/formats/file_type_ids.h"
+#include "source/audio_files/output_formats/audio_file_format_config.h"
+#include "source/audio_files/output_formats/output_extensions.h"
 #include "audio_types/sample_pattern.h"
 
 TFileFormatSpec::TFileFormatSpec(int32_t fileType, int32_t encodingType)
@@ -24,6 +26,49 @@ TFileFormatSpec::TFileFormatSpec(const TFileFormatEntry* entry)
     properties.entry = entry;
     updateKey();
     updateByteOrderFlag();
+}
+
+TFileFormatSpec::TFileFormatSpec(const TAudioFileFormatConfig& preset)
+    : fileType(preset.fileType)
+    , encodingType(preset.audioFormat)
+    , entry(FindFileFormatEntry(preset.audioFormat))
+    , metadataOptions(preset.metadataOptions)
+{
+    properties.entry = entry;
+    updateKey();
+    updateByteOrderFlag();
+    assignFromPreset(preset, false);
+}
+
+void TFileFormatSpec::assignFromPreset(const TAudioFileFormatConfig& preset, bool clearChunks)
+{
+    fileType = preset.fileType;
+    encodingType = preset.audioFormat;
+    entry = FindFileFormatEntry(encodingType);
+    properties.reset();
+    properties.entry = entry;
+    properties.sampleRate = preset.sampleRate;
+    properties.channels = ChannelCountForMode(preset.channelMode, 2, 1);
+    properties.bitsPerSample = preset.bitDepth;
+    updateKey();
+    properties.encoderSettings = preset.encodingSettings;
+    properties.attributeBytes = clearChunks ? QByteArray() : preset.metadataSettings;
+    properties.extraBytes = clearChunks ? QByteArray() : preset.extraSettings;
+    metadataOptions = preset.metadataOptions;
+}
+
+bool TFileFormatSpec::fileExtensions(QByteArrayList& list, int which) const
+{
+    QString text;
+    if (entry) {
+        if (which == 1)
+            text = entry->info.readSuffixes;
+        else if (which == 2)
+            text = entry->info.writeSuffixes;
+        else
+            text = entry->info.readSuffixes + u'|' + entry->info.writeSuffixes;
+    }
+    return FileExtensionsForType(text, fileType, list, properties.encoderSettings);
 }
 
 void TFileFormatSpec::updateKey()

@@ -9,10 +9,12 @@
 #include "source/audio_files/formats/metadata_chunks.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayList>
 
 #include <cstdint>
 
 class TAudioFile;
+class TAudioFileFormatConfig;
 class TSamplePattern;
 struct TFileFormatEntry;
 
@@ -24,9 +26,18 @@ public:
     TFileFormatSpec(int32_t fileType, int32_t encodingType);
     // A WAV container around the entry's encoding.
     explicit TFileFormatSpec(const TFileFormatEntry* entry);
+    // The format a preset writes (its chunks kept).
+    explicit TFileFormatSpec(const TAudioFileFormatConfig& preset);
     TFileFormatSpec(const TFileFormatSpec& other) = default;
     TFileFormatSpec& operator=(const TFileFormatSpec& other) = default;
 
+    // Types, entry, properties (rate, channels of the channel mode, depth,
+    // the three byte strings, the last two emptied with clearChunks) and
+    // metadata options from the preset.
+    void assignFromPreset(const TAudioFileFormatConfig& preset, bool clearChunks);
+    // The entry's read extensions (which 1), write extensions (2) or both,
+    // through the type's extension rules; whether the list is not empty.
+    bool fileExtensions(QByteArrayList& list, int which) const;
     // key = TypeKey (entry, encoding type).
     void updateKey();
     // Only without an entry: big-endian for encoding types 2, 4, 5 and 12.
