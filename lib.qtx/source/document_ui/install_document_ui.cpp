@@ -2,11 +2,42 @@
 
 #include "lib.qtx/source/dialogs/file_selector.h"
 #include "lib.qtx/source/document_ui/create_from_template_dialog.h"
+#include "lib.qtx/source/document_ui/file_group_template_dialog.h"
+#include "lib.qtx/source/document_ui/project_dialogs.h"
 #include "lib.qtx/source/document_ui/project_files_dialog.h"
 #include "lib.qtx/source/document_ui/save_all_dialog.h"
 #include "lib.qtx/source/document_ui/save_name_selection.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/templates.h"
+#include "lib.qtx/source/application/gui_hooks.h"
+#include "platform/files/reveal_in_file_manager.h"
+
+namespace {
+
+bool RunOpenSelector(TOpenSelection& selection)
+{
+    TFileSelector selector;
+    selector.kind = TFileSelector::kOpen;
+    selector.parent = selection.parent;
+    selector.icon = selection.icon;
+    selector.filters = selection.filters;
+    selector.selectedFilter = selection.selectedFilter;
+    if (selection.selectedFilter >= 0 && selection.selectedFilter < selection.filters.count())
+        selector.selectedFilterKey = selection.filters.keyAt(selection.selectedFilter);
+    selector.initialFolder = selection.initialFolder;
+    selector.defaultSuffix = selection.defaultSuffix;
+    selector.caption = selection.caption;
+    selector.severalFiles = selection.severalFiles;
+    selector.selectorOption = selection.selectorOption;
+    if (!TFileSelector::Select(selector, nullptr))
+        return false;
+    selection.chosenFolder = selector.chosenFolder;
+    selection.chosenPaths = selector.chosenPaths;
+    selection.chosenFilter = selector.chosenFilter;
+    return true;
+}
+
+} // namespace
 
 void InstallDocumentUi()
 {
@@ -14,6 +45,13 @@ void InstallDocumentUi()
     hooks.runSaveAllDialog = &RunSaveAllDialog;
     hooks.chooseTemplate = &ChooseTemplate;
     hooks.pickProjectFiles = &PickProjectFiles;
+    hooks.runOpenSelector = &RunOpenSelector;
+    hooks.runFileGroupTemplateDialog = &RunFileGroupTemplateDialog;
+    hooks.queryNewProject = &QueryProjectNameAndPath;
+    // One way to reveal a file for every caller of the application hooks.
+    TGuiHooks& gui = GuiHooks();
+    if (!gui.revealInFileManager)
+        gui.revealInFileManager = [](const QString& path) { (void)RevealInFileManager(path); };
     hooks.selectNameAndSave = &SelectNameAndSave;
     if (!hooks.runSaveAsDialog) {
         hooks.runSaveAsDialog = [](TDocument*, TFileSelector* selector, const QByteArray&, const TSaveRequest&, bool,

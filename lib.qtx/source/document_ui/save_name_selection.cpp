@@ -104,7 +104,7 @@ void PrepareSaveAs(TDocument* document, TFileSelector* selector, const TSaveRequ
     const QString typeName = type ? type->displayName() : QString();
     if (request.mode == 7 && chosenFormat)
         selector->caption = Tr("Export %1 \"%2\" as %3")
-                                .arg(typeName, proposedName, QString::fromLatin1(chosenFormat->fileTypeKey));
+                                .arg(typeName, proposedName, QString::fromLatin1(chosenFormat->formatKey));
     else if (request.mode == 3)
         selector->caption = Tr("Save %1").arg(typeName);
     else
@@ -113,16 +113,16 @@ void PrepareSaveAs(TDocument* document, TFileSelector* selector, const TSaveRequ
         selector->caption += QStringLiteral(" (") + request.path + u')';
 
     const QByteArray lastFilter = type ? type->lastUsedSaveFilter() : QByteArray();
-    if (hasPaths && chosenFormat && !chosenFormat->fileTypeKey.isEmpty()) {
+    if (hasPaths && chosenFormat && !chosenFormat->formatKey.isEmpty()) {
         const QString suffix = TPath::splitName(selector->proposedPath).second;
         const QStringList known = selector->filters.plainExtensions(false).split(u'|', Qt::SkipEmptyParts);
         const bool unknownSuffix = !known.contains(suffix, Qt::CaseInsensitive);
-        if (unknownSuffix || (!lastFilter.isEmpty() && lastFilter != chosenFormat->fileTypeKey))
+        if (unknownSuffix || (!lastFilter.isEmpty() && lastFilter != chosenFormat->formatKey))
             selector->proposedPath = TPath::withFileName(selector->proposedPath,
                                                          TPath::splitName(selector->proposedPath).first, false)
                                          .text();
     }
-    int32_t selected = chosenFormat ? selector->filters.indexOfKey(chosenFormat->fileTypeKey) : -1;
+    int32_t selected = chosenFormat ? selector->filters.indexOfKey(chosenFormat->formatKey) : -1;
     if (selected < 0 && !lastFilter.isEmpty())
         selected = selector->filters.indexOfKey(lastFilter);
     selector->selectedFilter = selected;
@@ -150,7 +150,7 @@ void PrepareSaveAs(TDocument* document, TFileSelector* selector, const TSaveRequ
     selector->defaultSuffix = type ? type->defaultExtension() : QString();
     selector->format = chosenFormat;
     if (fileTypeKey && type && type->testFlag(TMetaDocument::EFlag::StripExtension))
-        *fileTypeKey = chosenFormat ? chosenFormat->fileTypeKey : selector->defaultSuffix.toLatin1();
+        *fileTypeKey = chosenFormat ? chosenFormat->formatKey : selector->defaultSuffix.toLatin1();
     if (formatOut)
         *formatOut = chosenFormat;
 }

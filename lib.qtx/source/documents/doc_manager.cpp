@@ -1,5 +1,7 @@
 #include "lib.qtx/source/documents/doc_manager.h"
 
+#include "lib.qtx/source/documents/history/recent_folders.h"
+
 #include "foundation/paths/file_path_union.h"
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/documents/access_points.h"
@@ -25,6 +27,9 @@ TDocManager::TDocManager(TProject* project, bool persistentHistory)
     RegisterPlacementMetaTypes();
     RegisterProjectIdTypes();
     RegisterDocMimeDataTypes();
+    // The program's manager feeds the recent folders; a test's keeps them alone.
+    if (persistentHistory)
+        m_recentFolders.addRecentFolder = &AddRecentFolder;
 }
 
 TDocManager::~TDocManager()

@@ -69,6 +69,13 @@ struct TDocumentFilter
     int32_t count = 0;
 };
 
+class QCompleter;
+class TFileDialogFilter;
+
+// The single filter of an open for one suffix: "*", ".", "," and ";"
+// are removed; an empty suffix gives the all-files filter "*.*|*.*".
+TFileDialogFilter OpenFilterForSuffix(const QString& suffixText);
+
 class TDocManager : public QObject
 {
     Q_OBJECT
@@ -173,6 +180,20 @@ public:
                                             const TDocViewPlacement& placement);
     TRetainPtr<TDocument> openAsNewDocument(QWidget* window, TMetaDocument* type, int option, const QString& path,
                                             bool typeOption, int insertMode, const TDocViewPlacement& placement);
+    // The open file selector of a type: opens what the user chose; empty
+    // when cancelled. suffixText: null for the type's filters, empty for all
+    // files, else one filter for that suffix. selectionMode 1 allows several
+    // files where the type does.
+    QList<TRetainPtr<TDocument>> browseAndOpen(QWidget* window, TMetaDocument* type, const QString& caption,
+                                               bool noProjectInsertion, bool typeOption, int selectionMode,
+                                               const char* suffixText, const TOpenContext& context,
+                                               const QString* priorityFolder);
+    // The same selector; only returns the chosen paths (true when any).
+    bool browseForFiles(QWidget* window, TMetaDocument* type, const QString& caption, int selectionMode,
+                        QStringList& paths, int selectorOption, const char* suffixText,
+                        const QString* priorityFolder);
+    // Completes the base names of the type's templates; null for an unknown key.
+    QCompleter* createTemplateNameCompleter(const QByteArray& typeKey, QObject* parent);
     void openRecentFile(const QString& pathUnion, int32_t typeId);
     void openRecentFromAction(QAction* action, int32_t typeId);
     void openFilesFromClipboard();

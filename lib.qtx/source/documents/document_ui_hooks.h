@@ -7,6 +7,7 @@
 // noted beside it, so documents, the manager and the project work with
 // none. Main thread only.
 
+#include "foundation/paths/file_dialog_filter.h"
 #include "lib.qtx/source/documents/dock_place.h"
 #include "lib.qtx/source/documents/project/project_ids.h"
 #include "lib.qtx/source/documents/save_request.h"
@@ -33,6 +34,24 @@ class TMetaDocument;
 struct TFileItemSelectionEntry;
 struct TTemplateChoice;
 
+// What the open file selector of a type is asked and what the user chose.
+struct TOpenSelection
+{
+    QWidget* parent = nullptr;
+    QIcon icon;
+    TFileDialogFilter filters;
+    int32_t selectedFilter = -1; // none preselected
+    QString initialFolder;
+    QString defaultSuffix;
+    QString caption;
+    bool severalFiles = false;
+    int32_t selectorOption = 0;
+
+    QString chosenFolder;
+    QStringList chosenPaths;
+    int32_t chosenFilter = -1;
+};
+
 struct TDocumentUiHooks
 {
     // --- style and menus ---
@@ -45,6 +64,11 @@ struct TDocumentUiHooks
     // The style's icon colour and the scheme's highlight text colour; invalid.
     std::function<QColor()> iconColor;
     std::function<QColor()> highlightColor;
+    // One of the colour scheme's special colours (role 1 to 10); invalid.
+    std::function<QColor(int role)> schemeColor;
+    // The file browser's cell text of an audio property (kind 4 sample
+    // rate to 8 channels) of a file; empty.
+    std::function<QString(const QString& path, int kind)> audioPropertyText;
     // The style's first accent colour; invalid: the palette's highlight.
     std::function<QColor()> accentColor;
 
@@ -76,6 +100,10 @@ struct TDocumentUiHooks
     // Before an explicit user open; may change or empty the list (empty
     // cancels). The list unchanged.
     std::function<void(QWidget* window, QStringList& paths)> explicitOpen;
+    // The recent-file picker of a type over the recent (0) or favourite (1)
+    // files: the chosen paths; none.
+    std::function<QStringList(QWidget* parent, int list, const QByteArray& typeKey, bool multipleSelection)>
+        pickRecentFiles;
     // Before several files of one type open; nothing.
     std::function<void(TMetaDocument* type, const QStringList& paths)> beforeMultiOpen;
     // One union per file (pairs of files may form one); one union per path.
@@ -132,6 +160,8 @@ struct TDocumentUiHooks
                        const TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
                        const char* settingsKey)>
         runSaveAsDialog;
+    // The open file selector; false (cancelled) without it.
+    std::function<bool(TOpenSelection& selection)> runOpenSelector;
     // The list dialog of the save question: whether it was accepted; the
     // unchecked documents leave the list, discard tells that the user
     // closed without saving. Without it every listed document is saved.
@@ -140,6 +170,10 @@ struct TDocumentUiHooks
         runSaveAllDialog;
     // The template chooser of a type; without it no template is offered.
     std::function<TTemplateChoice(QWidget* parent, TMetaDocument* type)> chooseTemplate;
+    // The file-group template dialog: whether it was accepted, with the
+    // template name and whether links to the files go in; false without it.
+    std::function<bool(QWidget* parent, TDocument* group, QString* name, bool* includeFiles)>
+        runFileGroupTemplateDialog;
     // The project files dialog: the chosen items, empty when cancelled; empty.
     std::function<QList<TFileItem*>(QWidget* parent, const QList<TFileItemSelectionEntry>& selection, int mode,
                                     bool showPaths)>

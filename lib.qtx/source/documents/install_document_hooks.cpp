@@ -7,6 +7,8 @@
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
+#include "lib.qtx/source/documents/history/recent_folders.h"
+#include "foundation/system/run_mode.h"
 #include "lib.qtx/source/documents/project/project.h"
 
 namespace {
@@ -57,7 +59,11 @@ void InstallDocumentHooks()
     hooks.storeFileHistory = [] {
         if (TDocManager* manager = GetDocManager())
             manager->history().saveHistory(false);
+        // A test run leaves the user's caches alone.
+        if (IsRegularRun())
+            (void)writeFolderRegistry(recentFolders(), RecentFoldersCachePath());
     };
+    hooks.loadRecentFolders = [] { readFolderRegistry(recentFolders(), RecentFoldersCachePath()); };
     hooks.openStartupProject = &OpenStartupProject;
     hooks.closeAllDocuments = [] {
         if (TDocManager* manager = GetDocManager())

@@ -160,6 +160,7 @@ public:
     void setFavouriteFolders(const QStringList& folders) { m_favouriteFolders = folders; }
     const QStringList& defaultFavouriteFolders() const { return m_defaultFavouriteFolders; }
     const QByteArray& lastUsedOpenFilter() const { return m_lastUsedOpenFilter; }
+    void setLastUsedOpenFilter(const QByteArray& key) { m_lastUsedOpenFilter = key; }
     const QByteArray& lastUsedSaveFilter() const { return m_lastUsedSaveFilter; }
     void setLastUsedSaveFilter(const QByteArray& key) { m_lastUsedSaveFilter = key; }
     int32_t orientation() const { return m_orientation; }
@@ -218,6 +219,9 @@ protected:
     QStringList m_extraSuffixes;
     std::pair<int32_t, int32_t> m_overwritePolicy{1, 1};
     TFlags m_flags;
+
+    // The open filter is built again on next use (after its text changed).
+    void resetOpenFilter() { m_openFilterBuilt = false; }
 
 private:
     const int32_t m_id;

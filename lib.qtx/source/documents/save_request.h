@@ -3,6 +3,8 @@
 // What a save is asked to do: the request (a mode and a path), the file
 // format a document writes and the opaque options that travel with it.
 
+#include "foundation/files/file_format.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -46,15 +48,6 @@ enum EOverwriteAnswer : int32_t {
     kOverwriteCancel = 4,
 };
 
-// The format a document is written in; the base is plain. fileTypeKey is
-// the key of the file filter chosen for it ("txt" for a text list).
-class AFileFormat
-{
-public:
-    virtual ~AFileFormat() = default;
-
-    QByteArray fileTypeKey;
-};
 using TFileFormatPtr = std::shared_ptr<AFileFormat>;
 
 struct TSaveOptions

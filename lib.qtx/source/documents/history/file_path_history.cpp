@@ -242,6 +242,21 @@ void TFilePathHistory::addFavourite(const QString& path, const QByteArray& typeK
     emit signalUpdatedFavouriteList();
 }
 
+bool TFilePathHistory::menuOrderLess(const TRecentFileEntry& a, const TRecentFileEntry& b)
+{
+    return a.menuOrder != b.menuOrder ? a.menuOrder < b.menuOrder : a.menuNumber < b.menuNumber;
+}
+
+void TFilePathHistory::sortRecentForMenus()
+{
+    int32_t number = 0;
+    for (TRecentFileEntry& entry : m_recentFiles) {
+        if (!entry.inView)
+            entry.menuNumber = number++;
+    }
+    std::stable_sort(m_recentFiles.begin(), m_recentFiles.end(), &TFilePathHistory::menuOrderLess);
+}
+
 void TFilePathHistory::trimHistory(bool quiet)
 {
     const int32_t limit = LruMaxEx();

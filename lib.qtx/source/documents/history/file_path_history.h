@@ -108,6 +108,12 @@ public:
     // Removes the entries of the type whose paths none of the items has.
     void keepOnlyItems(EList list, const QList<TLruItem>& items, int32_t typeId);
     QList<TLruItem> recentItems(EList list, int32_t typeId) const;
+    // Numbers the entries not in view in list order (entries in view keep
+    // theirs) and sorts the recent list by menu order, then menu number:
+    // entries without list name first, then the groups by their type's
+    // order, each still most recent first.
+    void sortRecentForMenus();
+    static bool menuOrderLess(const TRecentFileEntry& a, const TRecentFileEntry& b);
     // At most 21.
     QList<TFilePathUnion> recentPathUnions(EList list, const QByteArray& typeKey) const;
 

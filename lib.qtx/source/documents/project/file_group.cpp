@@ -7,6 +7,7 @@
 #include "foundation/files/whole_file.h"
 #include "foundation/folders/file_operations.h"
 #include "foundation/paths/path_suffix.h"
+#include "foundation/settings/auto_setting.h"
 #include "foundation/settings/settings_folder.h"
 #include "foundation/system/exception.h"
 #include "lib.qtx/source/application/message_box.h"
@@ -92,6 +93,43 @@ TRetainPtr<TDocument> TFileGroupMetaDocument::createBoundToPath(QWidget*, const 
 {
     return {};
 }
+
+TRetainPtr<TDocument> TFileGroupMetaDocument::openDocument(QWidget*, const QString& path, const TDocMementoPtr&, bool,
+                                                           bool, bool, const TOpenContext&, bool*)
+{
+    TProject* project = GetProject();
+    if (!project)
+        return {};
+    auto* group = new TFileGroup(TFileGroupId(), project->getFunctions());
+    // Held from here: a group that fails to read goes with this reference.
+    TRetainPtr<TDocument> held(group);
+    const TFileItemContext context{TPath::parentPath(path)};
+    if (!group->readGroupFile(path, TAny(context)))
+        return {};
+    group->renewIds();
+    group->setUntitledName({TDocument::BracketedText(TPath::baseName(path)), false});
+    project->addFileGroup(group, false);
+    project->setActiveFileGroup(group->groupId(), false);
+    return held;
+}
+
+namespace {
+
+// Registers the file-group type when the settings load at start.
+class TAutoSetting_FactoryFileGroup final : public TAutoSetting
+{
+public:
+    TAutoSetting_FactoryFileGroup()
+        : TAutoSetting(102, "FactoryFileGroup", 4)
+    {
+    }
+
+    void loadHook(TArchiveDeserializer*) override { FileGroupMetaDocument(); }
+};
+
+TAutoSetting_FactoryFileGroup gFactoryFileGroupGroup;
+
+} // namespace
 
 TMetaDocument* FileGroupMetaDocument()
 {
@@ -624,7 +662,7 @@ QString TFileGroup::exportFilePathsAsText(const QString& path)
 bool TFileGroup::doc_writeToFile(QWidget*, const TFileFormatPtr& format, const QString& path, const TSaveRequest&,
                                  bool*, const TSaveOptionsPtr&, bool)
 {
-    if (format && format->fileTypeKey == "txt")
+    if (format && format->formatKey == "txt")
         return !exportFilePathsAsText(path).isEmpty();
     return writeGroupFileAt(path);
 }
@@ -750,4 +788,30 @@ bool TFileGroup::TModelItem::operator<(const QStandardItem& other) const
         return project->fileGroupPosition(m_group)
                < project->fileGroupPosition(static_cast<const TModelItem&>(other).m_group);
     return QStandardItem::operator<(other);
+}
+
+// --- templates ---
+
+TRetainPtr<TDocument> TFileGroup::doc_createTemplateDocument(QWidget* parent, QString* name, bool* fromDialog)
+{
+    const auto& run = DocumentUiHooks().runFileGroupTemplateDialog;
+    QString chosen;
+    bool includeFiles = false;
+    if (!run || !run(parent, this, &chosen, &includeFiles))
+        return {};
+    if (name)
+        *name = chosen;
+    if (TProject* project = GetProject()) {
+        project->setTemplateMode(includeFiles ? 2 : 3);
+        emit project->signalNeedUpdatedFileGroupLayout(this);
+    }
+    if (fromDialog)
+        *fromDialog = false;
+    return TRetainPtr<TDocument>(this);
+}
+
+void TFileGroup::doc_onTemplateSaved()
+{
+    if (TProject* project = GetProject())
+        project->setTemplateMode(0);
 }

@@ -39,6 +39,11 @@ public:
     TFileGroupMetaDocument();
     ~TFileGroupMetaDocument() override;
 
+    // A group file opens as a new group of the project, with fresh ids and
+    // named after the file in brackets: the group is not bound to the file.
+    TRetainPtr<TDocument> openDocument(QWidget* window, const QString& path, const TDocMementoPtr& memento,
+                                       bool typeOption, bool flag, bool skipReuse, const TOpenContext& context,
+                                       bool* handled) override;
     // A new group of the project (kind 2, a new id).
     TRetainPtr<TDocument> createDocument(QWidget* window, TDocument* source, int flags, bool fromTemplate) override;
     // A file group is never bound to a file.
@@ -188,6 +193,10 @@ public:
 
     // --- document operations ---
     bool doc_isModified() override { return m_hasModifiedDocuments; }
+    // The template dialog: the group itself, written with or without its
+    // items by the project's template mode; nothing when cancelled.
+    TRetainPtr<TDocument> doc_createTemplateDocument(QWidget* parent, QString* name, bool* fromDialog) override;
+    void doc_onTemplateSaved() override;
     bool doc_onReferencedFileRenamed(TDocument*, const QString&, const QString&) override { return true; }
     bool doc_writeToFile(QWidget* parent, const TFileFormatPtr& format, const QString& path,
                          const TSaveRequest& request, bool* adoptTarget, const TSaveOptionsPtr& options,

@@ -466,8 +466,8 @@ void TProject::deleteFileGroup(TFileGroup* group)
 {
     if (group == nullptr || !m_fileGroups.contains(group) || !group->confirmAndClose(true, true))
         return;
-    // Kept before the group goes: its file is removed from disk last.
-    const QString groupFile = group->filePath(0);
+    // A group is never bound to a file: a ".wfg" it was opened from or
+    // saved to stays on disk.
     if (m_fileGroups.size() > 1) {
         closeFileGroup(group->groupId(), kCloseByUser);
     } else if (group->hasFilePath() || !group->items().isEmpty()) {
@@ -484,8 +484,6 @@ void TProject::deleteFileGroup(TFileGroup* group)
         if (remaining->groupId() == m_activeFileGroupId && !remaining->hasFilePath())
             remaining->makeUntitledName({remaining->untitledBaseName(), remaining->isUntitledNameGeneric()});
     }
-    if (!groupFile.isEmpty() && PathExists(TPath(groupFile), kPathFile))
-        DeleteFileWithMessage(TPath(groupFile), false, 0);
 }
 
 void TProject::recreateFileGroupId(TFileGroup* group)

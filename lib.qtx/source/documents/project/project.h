@@ -199,6 +199,7 @@ public:
     bool isPersistenceEnabled() const { return m_persistenceEnabled; }
     QItemSelectionModel* selectionModel() const { return m_selectionModel; }
     void setLoading(bool loading) { m_isLoading = loading; }
+    bool isLoading() const { return m_isLoading; }
     // Creates one group when there is none and marks the project started.
     void start();
     // While it lives, the project is busy (a project change).

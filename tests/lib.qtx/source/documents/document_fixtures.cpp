@@ -1,5 +1,7 @@
 #include "tests/lib.qtx/source/documents/document_fixtures.h"
 
+#include <QtWidgets/QApplication>
+
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/system/run_mode.h"
 #include "lib.qtx/source/documents/access_points.h"
@@ -36,6 +38,8 @@ TRetainPtr<TDocument> TTestMetaDocument::openDocument(QWidget*, const QString& p
 {
     opened.append(path);
     lastOfBatch.append(GetDocManager() && GetDocManager()->isLastOfBatch());
+    waitCursorAtOpen.append(QApplication::overrideCursor() != nullptr &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor);
     if (path == cancelAt) {
         if (TValueTaskScope* scope = FindValueTaskScope(TaskTagId<kCancelledOperation>()))
             scope->value = 1;

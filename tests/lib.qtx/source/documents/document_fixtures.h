@@ -127,12 +127,19 @@ public:
     void setInitialOpenFolder(const QString& folder) { m_initialOpenFolder = folder; }
     void setIconName(const QByteArray& name) { m_iconName = name; }
     void setRecentListName(const QByteArray& name) { m_recentListName = name; }
+    void setOpenFilterText(const QString& text, const QString& allFilesLabel)
+    {
+        m_openFilterText = text;
+        m_allFilesLabel = allFilesLabel;
+        resetOpenFilter();
+    }
     void setOrder(int32_t order) { m_order = order; }
     void setOverwritePolicy(TOverwritePolicy policy) { m_overwritePolicy = policy; }
     void setBackupSuffix(const char* suffix) { m_backupSuffix = suffix; }
 
     QStringList opened;              // paths given to openDocument, in order
     QList<bool> lastOfBatch;         // the manager's flag at each openDocument
+    QList<bool> waitCursorAtOpen;    // whether the wait cursor showed at each openDocument
     QStringList failing;             // paths whose open gives nothing
     QString cancelAt;                // the open of this path reports a cancel
     QHash<QString, int> classified;  // paths with a kind of their own

@@ -352,7 +352,7 @@ TEST_F(FileGroupTest, TextExportWritesEveryPathOfEveryItem)
     EXPECT_TRUE(source->exportFilePathsAsText(folder.filePath(QStringLiteral("no/such/folder/list"))).isEmpty());
 
     auto format = std::make_shared<AFileFormat>();
-    format->fileTypeKey = "txt";
+    format->formatKey = "txt";
     EXPECT_TRUE(source->doc_writeToFile(nullptr, format, folder.filePath(QStringLiteral("w")), {}, nullptr, {}, true));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("w.txt"))));
     EXPECT_TRUE(source->doc_writeToFile(nullptr, {}, folder.filePath(QStringLiteral("w.wfg")), {}, nullptr, {}, true));
