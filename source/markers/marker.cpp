@@ -1,8 +1,12 @@
 #include "source/markers/marker.h"
 
+#include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_serializer.h"
 #include "foundation/containers/object_id.h"
+#include "foundation/settings/auto_setting.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaType>
 
 #include <utility>
 
@@ -23,6 +27,29 @@ constexpr const char* kTypeNames[kMarkerTypeCount] = {
 };
 
 constexpr int32_t kPartners[kMarkerTypeCount] = {-1, -1, 3, 2, -1, -1, 7, 6, 9, 8, -1, 12, 11, 14, 13, 16, 15};
+constexpr int32_t kRangeKinds[kMarkerTypeCount] = {-1, -1, 2, 2, 2, -1, 1, 1, 3, 3, -1, 0, 0, 4, 4, 5, 5};
+constexpr uint32_t kFamilies[kMarkerTypeCount] = {0x1,   0x2,   0x1c,   0x1c,   0x1c,   0x20,
+                                                  0xc0,  0xc0,  0x300,  0x300,  0x400,  0x1800,
+                                                  0x1800, 0x6000, 0x6000, 0x18000, 0x18000};
+
+// Registers the marker id type when the settings groups run their hooks,
+// so that ids travel in queued signals and variants.
+class TAutoSetting_RegisterTMarkerId final : public TAutoSetting
+{
+public:
+    TAutoSetting_RegisterTMarkerId()
+        : TAutoSetting(200, "RegisterTMarkerId", 4)
+    {
+    }
+    void loadHook(TArchiveDeserializer* /*reader*/) override { RegisterMarkerIdMetaType(); }
+};
+
+TAutoSetting_RegisterTMarkerId registerMarkerIdGroup;
+
+bool IsTitleType(int32_t type)
+{
+    return type >= kMarkerTitleStart && type <= kMarkerTitleIndex;
+}
 
 } // namespace
 
@@ -34,6 +61,30 @@ QString MarkerTypeName(int32_t type)
 int32_t PartnerMarkerType(int32_t type)
 {
     return type >= 0 && type < kMarkerTypeCount ? kPartners[type] : -1;
+}
+
+int32_t MarkerRangeKind(int32_t type)
+{
+    return type >= 0 && type < kMarkerTypeCount ? kRangeKinds[type] : -1;
+}
+
+void AddMarkerTypeFamily(uint32_t& mask, int32_t type)
+{
+    if (type >= 0 && type < kMarkerTypeCount)
+        mask |= kFamilies[type];
+}
+
+bool MarkerTypesCanCoexist(int32_t existingType, int32_t addedType)
+{
+    if (existingType == addedType || addedType == PartnerMarkerType(existingType))
+        return false;
+    return !(IsTitleType(existingType) && IsTitleType(addedType));
+}
+
+int RegisterMarkerIdMetaType()
+{
+    static const int id = qRegisterMetaType<TMarkerId>("TMarkerId");
+    return id;
 }
 
 void SetSaveErrorMarkers(bool save)
@@ -75,6 +126,57 @@ TMarkerData::TMarkerData(const TMarkerData& other)
 {
 }
 
+TMarkerData* TMarkerData::defaultBlock()
+{
+    static TMarkerData* const block = [] {
+        auto* data = new TMarkerData();
+        data->uid = GenerateObjectId();
+        data->counter.store(2); // pinned: never freed
+        return data;
+    }();
+    return block;
+}
+
+void TMarkerData::writeRecord(TArchiveSerializer& writer, TArchiveKey key) const
+{
+    TArchiveWriteSection section(writer, key);
+    writer.writeInt64(position, "pos");
+    writer.writeString(name, "na9");
+    writer.writeString(comment, "Com");
+    writer.writeInt(type, "ty");
+    writer.writeInt(flags, "fl");
+    writer.writeInt(extra, "ex");
+    writer.writeInt64(clipId, "Cid");
+    writer.writeInt64(uid, "uid");
+    writer.writeInt64(lid, "lid");
+    writer.writeInt64(rid, "rid");
+    writer.writeInt64(tid, "tid");
+    writer.writeUInt64(channelMask, "chm");
+}
+
+bool TMarkerData::readRecord(TArchiveDeserializer& reader, TArchiveKey key)
+{
+    TArchiveReadSection section(reader, key);
+    if (!section.exists())
+        return false;
+    position = reader.readInt64(position, "pos");
+    name = reader.readStringWithLegacyKeys(name, "na9", "na8", "nam");
+    comment = reader.readStringOrLegacy(comment, "Com", "com");
+    type = reader.readInt(type, "ty");
+    flags = reader.readInt(flags, "fl");
+    extra = reader.readInt(extra, "ex");
+    relativeOffset = 0;
+    uid = reader.readInt64(0, "uid");
+    if (uid == 0)
+        uid = GenerateObjectId();
+    clipId = reader.readInt64(0, "Cid");
+    lid = reader.readInt64(0, "lid");
+    rid = reader.readInt64(0, "rid");
+    tid = reader.readInt64(0, "tid");
+    channelMask = reader.readUInt64(0, "chm");
+    return true;
+}
+
 bool TMarkerData::operator==(const TMarkerData& other) const
 {
     return position == other.position && name == other.name && comment == other.comment && type == other.type
@@ -97,8 +199,15 @@ TMarker::TMarker(const QString& name, const QString& comment, int64_t position, 
     m_data->counter.store(1);
 }
 
+TMarker::TMarker(TMarkerData* sharedData)
+    : m_data(sharedData)
+{
+    m_data->counter.fetch_add(1);
+}
+
 TMarker::TMarker(const TMarker& other)
-    : TRefCounted(other)
+    : TItemNode(other)
+    , TRefCounted(other)
     , m_data(other.m_data)
     , m_position(other.m_position)
 {
@@ -119,6 +228,24 @@ TMarker::TMarker(const TMarker& other, ECopyMode mode)
 TMarker::~TMarker()
 {
     releaseData(m_data);
+}
+
+TMarker* TMarker::empty()
+{
+    static TMarker* const marker = [] {
+        auto* made = new TMarker(TMarkerData::defaultBlock());
+        made->retain();
+        made->retain(); // pinned: never freed
+        return made;
+    }();
+    return marker;
+}
+
+TFlexVector<int64_t> TMarker::referencedNodeIds() const
+{
+    TFlexVector<int64_t> ids;
+    ids.emplaceBack(m_data->clipId);
+    return ids;
 }
 
 void TMarker::releaseData(TMarkerData* data) noexcept
@@ -199,6 +326,190 @@ void TMarker::setChannelMask(uint64_t mask)
     m_data->channelMask = mask;
 }
 
+void TMarker::setTid(int64_t tid)
+{
+    detachData();
+    m_data->tid = tid;
+}
+
+void TMarker::setRelativeOffset(int64_t offset)
+{
+    detachData();
+    m_data->relativeOffset = offset;
+}
+
+namespace {
+
+// The inverse of positionIn: the offset that puts the marker at position.
+int64_t RelativeOffsetFor(EMarkerBinding mode, const TClipPosition& clip, int64_t position)
+{
+    switch (mode) {
+    case EMarkerBinding::ClipEnd:
+        return position - clip.end - 1;
+    case EMarkerBinding::Source:
+        return clip.sourceOffset + position - clip.start;
+    default:
+        return position - clip.start;
+    }
+}
+
+} // namespace
+
+EMarkerBinding TMarker::bindingMode() const
+{
+    if (m_data->flags & kMarkerBoundToClipEnd)
+        return EMarkerBinding::ClipEnd;
+    if (m_data->flags & kMarkerBoundToSource)
+        return EMarkerBinding::Source;
+    return EMarkerBinding::ClipStart;
+}
+
+void TMarker::bindToClipStart()
+{
+    detachData();
+    m_data->flags &= ~(kMarkerBoundToClipEnd | kMarkerBoundToSource);
+}
+
+void TMarker::bindToClipEnd()
+{
+    detachData();
+    m_data->flags = (m_data->flags | kMarkerBoundToClipEnd) & ~kMarkerBoundToSource;
+}
+
+void TMarker::bindToSource()
+{
+    detachData();
+    m_data->flags = (m_data->flags | kMarkerBoundToSource) & ~kMarkerBoundToClipEnd;
+}
+
+void TMarker::bindToClip(const TClipPosition& clip, EMarkerBinding mode, bool recompute)
+{
+    if (mode == EMarkerBinding::Automatic) {
+        if (clip.start >= m_position)
+            mode = EMarkerBinding::ClipStart;
+        else if (m_position < clip.end + 1)
+            mode = EMarkerBinding::Source;
+        else
+            mode = EMarkerBinding::ClipEnd;
+    }
+    switch (mode) {
+    case EMarkerBinding::ClipEnd:
+        bindToClipEnd();
+        break;
+    case EMarkerBinding::Source:
+        bindToSource();
+        break;
+    default:
+        bindToClipStart();
+        break;
+    }
+    detachData();
+    m_data->clipId = clip.id;
+    if (recompute)
+        m_data->relativeOffset = RelativeOffsetFor(bindingMode(), clip, m_position);
+}
+
+
+int64_t TMarker::positionIn(const TClipPosition* clip) const
+{
+    if (!clip)
+        return m_position;
+    const int64_t rel = m_data->relativeOffset;
+    int64_t position = 0;
+    switch (bindingMode()) {
+    case EMarkerBinding::ClipEnd:
+        position = rel + clip->end + 1;
+        break;
+    case EMarkerBinding::Source:
+        position = rel + clip->start - clip->sourceOffset;
+        break;
+    default:
+        position = rel + clip->start;
+        break;
+    }
+    return position < 0 ? 0 : position;
+}
+
+int64_t TMarker::resolvedPosition(const TClipPosition* clip) const
+{
+    return clip ? positionIn(clip) : m_data->position;
+}
+
+void TMarker::setRelativeFromPosition(const IClipLookup& clips, int64_t position)
+{
+    const TClipPosition* clip = clips.findClip(m_data->clipId);
+    if (!clip)
+        return;
+    setRelativeOffset(RelativeOffsetFor(bindingMode(), *clip, position));
+}
+
+void TMarker::attachToClip(const TClipPosition* clip)
+{
+    if (!clip)
+        return;
+    setRelativeOffset(RelativeOffsetFor(bindingMode(), *clip, m_data->position));
+    m_position = positionIn(clip);
+}
+
+void TMarker::unbind()
+{
+    detachData();
+    m_data->clipId = 0;
+    m_data->relativeOffset = 0;
+    m_data->flags &= ~(kMarkerBoundToClipEnd | kMarkerBoundToSource);
+}
+
+void TMarker::unbindKeepingPosition()
+{
+    unbind();
+    setPosition(m_position);
+}
+
+const QString& TMarker::displayPrefix() const
+{
+    static const QString none;
+    static const QString start = QStringLiteral("[");
+    static const QString end = QStringLiteral("]") + QChar(0x2006);
+    static const QString source = QStringLiteral("~");
+    if (!isClipBound())
+        return none;
+    switch (bindingMode()) {
+    case EMarkerBinding::ClipEnd:
+        return end;
+    case EMarkerBinding::Source:
+        return source;
+    default:
+        return start;
+    }
+}
+
+int32_t TMarker::compare(const TMarker& other) const
+{
+    if (m_position != other.m_position)
+        return m_position < other.m_position ? -1 : 1;
+    return other.type() - type();
+}
+
+void TMarker::writeTo(TArchiveSerializer& writer, TArchiveKey key) const
+{
+    if (m_data->position == m_position) {
+        m_data->writeRecord(writer, key);
+        return;
+    }
+    TMarkerData copy(*m_data);
+    copy.position = m_position;
+    copy.writeRecord(writer, key);
+}
+
+bool TMarker::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
+{
+    detachData();
+    if (!m_data->readRecord(reader, key))
+        return false;
+    m_position = m_data->position;
+    return true;
+}
+
 QString& TMarker::writableName()
 {
     detachData();
@@ -230,4 +541,20 @@ bool MarkerLess(const TMarker& a, const TMarker& b)
 bool IsMarkerSavedToFile(const TMarker& marker)
 {
     return marker.isPersistent();
+}
+
+TRetainPtr<TMarker> CloneMarker(const TMarker& marker)
+{
+    return TRetainPtr<TMarker>(new TMarker(marker, TMarker::ECopyMode::Plain));
+}
+
+TRetainPtr<TMarker> CloneMarkerWithNewId(const TMarker& marker)
+{
+    return TRetainPtr<TMarker>(new TMarker(marker, TMarker::ECopyMode::FreshIdentity));
+}
+
+void DetachMarker(TRetainPtr<TMarker>& holder)
+{
+    if (holder && holder->referenceCount() > 1)
+        holder = CloneMarker(*holder);
 }

@@ -12,7 +12,13 @@
 #include <QtCore/QList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
+
+class TMarkerIdSelection;
+struct TMarkerChanges;
+struct TModelChangeSet;
 
 // The result of every search: the index and a new reference to the
 // marker; not found is {-1, null}.
@@ -32,15 +38,22 @@ struct TMarkerDuplicate
     bool sameName = false;
 };
 
-class TMarkerSequence : public TRefCounted<TAtomicReferenceCounter>
+class TMarkerSequence : public ATreeNode, public TRefCounted<TAtomicReferenceCounter>
 {
 public:
+    // A range of frames, first and last inclusive; {0, -1} is empty.
+    using TRange = std::pair<int64_t, int64_t>;
+
     TMarkerSequence() = default;
     explicit TMarkerSequence(qsizetype capacity);
     // Shares the list (not copying the markers) and the sort mode.
     TMarkerSequence(const TMarkerSequence& other);
     TMarkerSequence& operator=(const TMarkerSequence&) = delete;
-    virtual ~TMarkerSequence();
+    ~TMarkerSequence() override;
+
+    std::string typeName() const override { return "class TMarkerSequence"; }
+    int32_t nodeKind() const override { return kRegistryNode; }
+    TFlexVector<const ATreeNode*> children() const override;
 
     // The process-wide empty sequence, never freed; documents and models
     // without markers point to it.
@@ -61,6 +74,11 @@ public:
     void sort();
     // Positions non-decreasing (sortMode 1 only).
     bool isSortedByPosition() const;
+    // Not before its predecessor and not after its successor; false outside.
+    bool isInOrderAt(qsizetype index) const;
+    // Sets the timeline position of a private node; true when the caller
+    // must sort now.
+    bool setTimelinePositionAt(qsizetype index, int64_t position);
 
     // Places the marker after every marker equal to it (binary search when
     // sorted, else before the first marker it precedes); returns the index.
@@ -69,6 +87,7 @@ public:
     // changes the given marker); the sequence then holds the marker itself.
     TRetainPtr<TMarker> insertMarker(TMarker* marker);
     TRetainPtr<TMarker> insertMarker(const TRetainPtr<TMarker>& marker) { return insertMarker(marker.get()); }
+    qsizetype insert(TRetainPtr<TMarker> marker) { return insertSorted(std::move(marker)); }
 
     TMarkerHandle findById(TMarkerId id) const;
     // The first marker at the timeline position.
@@ -77,20 +96,94 @@ public:
     // channel filter, whose channel mask equals it.
     TMarkerHandle findAtPosition(int64_t position, uint32_t typeMask, uint32_t typeMask2,
                                  std::optional<uint64_t> channelFilter) const;
-    TMarkerDuplicate findDuplicate(const TMarker& marker) const;
+    // The first marker at the position with exactly the type; -1 none.
+    qsizetype indexOf(int64_t position, int32_t type) const;
+    // Type-filtered scans from the first marker at or after the position,
+    // the first after it, the last before it, the last at or before it.
+    TMarkerHandle firstAtOrAfter(int64_t position, uint32_t typeMask, uint32_t typeMask2) const;
+    TMarkerHandle nextMarkerAfter(int64_t position, uint32_t typeMask, uint32_t typeMask2) const;
+    TMarkerHandle lastBefore(int64_t position, uint32_t typeMask, uint32_t typeMask2) const;
+    TMarkerHandle lastAtOrBefore(int64_t position, uint32_t typeMask, uint32_t typeMask2) const;
+    // The closer of firstAtOrAfter and lastBefore; a tie goes to the later.
+    TMarkerHandle nearest(int64_t position, uint32_t typeMask, uint32_t typeMask2) const;
+    TMarkerHandle nearestAmongIds(const QList<TMarkerId>& ids, int64_t position, uint32_t typeMask) const;
+    TMarkerHandle lastOfTypes(uint32_t typeMask, uint32_t typeMask2) const;
+    // Counting from 0 in list order.
+    TMarkerHandle nthOfTypes(int32_t n, uint32_t typeMask) const;
+    TMarkerHandle nthStartOfTypes(int32_t n, uint32_t typeMask) const;
+    qsizetype indexOfFirstType(uint32_t typeMask) const;
+    qsizetype indexOfLastType(uint32_t typeMask) const;
     bool containsTypes(uint32_t typeMask) const;
+    bool referencesClip(int64_t clipId) const;
+    TMarkerDuplicate findDuplicate(const TMarker& marker) const;
     // -1 for an empty sequence.
     int64_t lastPosition() const;
+    void forEachMarker(const std::function<void(const TMarker&)>& visit) const;
+    // The range between the last opening marker at or before the position
+    // and the next closing marker of the matching types; {0, -1} start,
+    // defaultEnd when nothing closes it.
+    TRange regionAround(int64_t position, int64_t defaultEnd, uint32_t typeMask) const;
+    // The range partner of a marker. Titles take part only withTitles;
+    // splicesAsBounds lets Title Splices close and open title ranges.
+    TMarkerHandle findPartner(TMarkerId id, bool withTitles, bool splicesAsBounds) const;
+    TMarkerHandle partnerAt(int32_t type, int64_t position, bool withTitles, bool splicesAsBounds) const;
 
+    // Removes the entry and hands its marker over.
+    TRetainPtr<TMarker> takeAt(qsizetype index);
     void removeAt(qsizetype index);
+    TRetainPtr<TMarker> takeById(TMarkerId id);
+    void removeById(TMarkerId id);
+    // The markers of the ids, in id order, in a new sequence (sortMode 0);
+    // missing ids are skipped.
+    TRetainPtr<TMarkerSequence> takeMarkers(const QList<TMarkerId>& ids);
+    void removeMarkers(const QList<TMarkerId>& ids) { takeMarkers(ids); }
     // Every marker at the position; the number removed.
     int32_t removeAllAt(int64_t position);
+    int32_t removeTypes(uint32_t typeMask);
+    // The marker and the partners its link ids name; Title Splices are
+    // never removed as partners.
+    void removeWithPartners(TMarkerId id);
+    // Puts a copy of the marker in place of the one with its uid when they
+    // differ; sorts again when the position broke the order.
+    void replaceMarker(const TMarker& marker);
     void clear();
     // Shares the other's list and sort mode.
     void assign(const TMarkerSequence& other);
 
+    // Selections by id.
+    void invertSelection(TMarkerIdSelection& selection) const;
+    // Every marker from first to last + 1 (so the end markers of a range
+    // count); true when the selection was non-empty before or got an id.
+    bool selectInRange(TMarkerIdSelection& selection, int64_t first, int64_t last) const;
+    // The markers in list order between the two, both included.
+    void selectBetween(TMarkerIdSelection& selection, TMarkerId a, TMarkerId b) const;
+    TMarkerHandle firstSelected(const TMarkerIdSelection& selection) const;
+
+    // Without allMarkers, markers that are not persistent are skipped in both.
+    bool equals(const TMarkerSequence& other, bool allMarkers) const;
+    bool hasSameIds(const TMarkerSequence& other) const;
+    // A model comparison: the uid lists go under (15, 0), each changed
+    // marker as (5, uid).
+    void collectChanges(const TMarkerSequence& other, TModelChangeSet& changes) const;
+    // The streamer's record; markers that share their data blocks index by
+    // index differ only in position and are not reported as changed.
+    void collectStreamingChanges(const TMarkerSequence& other, TMarkerChanges& record) const;
+
+    // False when there is no such marker or it is locked (the user is told
+    // through the error hook); a negative position moves it to 0.
+    bool moveMarker(TMarkerId id, int64_t position);
+
+    // The list under a section of the key, within a section of the same key.
+    void writeTo(TArchiveSerializer& writer, TArchiveKey key) const;
+    // Reads until the first missing entry, keeps what was read and sorts;
+    // whether the section existed.
+    bool readFrom(TArchiveDeserializer& reader, TArchiveKey key);
+
 protected:
     qsizetype firstIndexAtOrAfter(int64_t position) const;
+    qsizetype firstIndexAfter(int64_t position) const;
+    qsizetype startIndex(int64_t position, bool forward, bool inclusive) const;
+    TMarkerHandle scan(qsizetype start, bool forward, uint32_t typeMask, uint32_t typeMask2) const;
 
     QList<TRetainPtr<TMarker>> m_markers; // never a null entry
     uint8_t m_sortMode = 0;

@@ -1,0 +1,132 @@
+#include "source/wave/wave_version.h"
+
+#include "source/audio_files/audio_file.h"
+#include "source/audio_files/segments/audio_file_segment.h"
+
+#include "foundation/containers/object_id.h"
+
+#include <QtCore/QDebug>
+
+#include <algorithm>
+
+TWaveVersion::TWaveVersion()
+    : markers(TMarkerSequence::sharedEmpty())
+{
+}
+
+TWaveVersion::TWaveVersion(const TWaveVersion& other)
+    : TRefCounted(other)
+    , channelLists(other.channelLists)
+    , audioFormat(other.audioFormat)
+    , markers(other.markers)
+    , rootFiles(other.rootFiles)
+{
+}
+
+TWaveVersion::~TWaveVersion() = default;
+
+TWaveVersion* TWaveVersion::sharedEmpty()
+{
+    static TWaveVersion* const empty = [] {
+        auto* made = new TWaveVersion();
+        made->retain();
+        made->retain(); // pinned: never freed
+        return made;
+    }();
+    return empty;
+}
+
+void TWaveVersion::Detach(TRetainPtr<TWaveVersion>& holder)
+{
+    if (!holder)
+        holder = TRetainPtr<TWaveVersion>(new TWaveVersion());
+    else if (holder->referenceCount() > 1)
+        holder = TRetainPtr<TWaveVersion>(new TWaveVersion(*holder));
+}
+
+uint64_t TWaveVersion::channelMask() const
+{
+    const int32_t count = std::clamp(audioFormat.channelLayout.channelCount, 0, 64);
+    return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+}
+
+int64_t TWaveVersion::length() const
+{
+    return channelLists.isEmpty() || !channelLists.front() ? 0 : channelLists.front()->length();
+}
+
+std::shared_ptr<TAudioFile> RootAudioFilePtrForChannel(const TWaveVersion& version, int32_t channel,
+                                                       int32_t& channelInFile)
+{
+    int32_t before = 0;
+    for (const std::shared_ptr<TAudioFile>& file : version.rootFiles) {
+        const int32_t count = file ? int32_t(file->channelCount()) : 0;
+        if (channel >= before && channel < before + count) {
+            channelInFile = channel - before;
+            return file;
+        }
+        before += count;
+    }
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        qWarning().noquote() << QStringLiteral("RootAudioFilePtrForChannel (1002)");
+    channelInFile = 0;
+    return version.rootFiles.isEmpty() ? std::shared_ptr<TAudioFile>() : version.rootFiles.front();
+}
+
+TChannelLists TWaveVersion::SegmentListsFromRootFiles(const QList<std::shared_ptr<TAudioFile>>& rootFiles,
+                                                      int32_t channelCount)
+{
+    TWaveVersion version;
+    version.rootFiles = rootFiles;
+    TChannelLists lists;
+    for (int32_t c = 0; c < std::max(6, channelCount); ++c)
+        lists.append(TAudioSegmentList::create());
+    for (int32_t c = 0; c < channelCount; ++c) {
+        int32_t inFile = 0;
+        const std::shared_ptr<TAudioFile> file = RootAudioFilePtrForChannel(version, c, inFile);
+        if (file && file->frameCount() > 0)
+            lists[c]->insertSegment(new TAudioFileSegment(file, file->frameCount(), inFile), 0);
+    }
+    return lists;
+}
+
+TWaveVersionSource::TWaveVersionSource()
+{
+    m_slot.version = TWaveVersion::sharedEmpty();
+    m_slot.version->retain();
+}
+
+TWaveVersionSource::~TWaveVersionSource()
+{
+    TWaveVersion::release(m_slot.version);
+}
+
+void TWaveVersionSource::publish(TRetainPtr<TWaveVersion> version)
+{
+    TWaveVersion* next = version ? version.detach() : (TWaveVersion::sharedEmpty()->retain(), TWaveVersion::sharedEmpty());
+    while (m_slot.busy.exchange(true, std::memory_order_acquire)) {
+    }
+    TWaveVersion* old = std::exchange(m_slot.version, next);
+    m_slot.busy.store(false, std::memory_order_release);
+    TWaveVersion::release(old); // the main thread: the old one may go here
+}
+
+TRetainPtr<TWaveVersion> TWaveVersionSource::published() const
+{
+    while (m_slot.busy.exchange(true, std::memory_order_acquire)) {
+    }
+    TRetainPtr<TWaveVersion> version(m_slot.version);
+    m_slot.busy.store(false, std::memory_order_release);
+    return version;
+}
+
+// real-time: no locks, no allocation
+bool TWaveVersionSource::tryTake(TRetainPtr<TWaveVersion>& version) const noexcept
+{
+    if (m_slot.busy.exchange(true, std::memory_order_acquire))
+        return false;
+    version = TRetainPtr<TWaveVersion>(m_slot.version); // empty before: nothing is released here
+    m_slot.busy.store(false, std::memory_order_release);
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// TWaveVersion: one immutable state of an audio-file document: a segment
+// list per channel over stretches of root audio files, the audio format,
+// the markers and the root files. Copying a version shares every list;
+// writers detach the current version first and change only the copy, so
+// readers (views, playback, rendering) never see a version change.
+//
+// TWaveVersionSource: the last version published for other threads. The
+// main thread publishes; a streaming thread takes the newest version with
+// one atomic exchange on a flag and never waits.
+
+#include "source/audio_files/segments/audio_segment_list.h"
+#include "source/markers/marker_sequence.h"
+#include "source/shared/ref_counted.h"
+#include "source/shared/retain_ptr.h"
+
+#include "audio_types/sample_pattern.h"
+
+#include <QtCore/QList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TAudioFile;
+
+class TWaveVersion final : public TRefCounted<TAtomicReferenceCounter>
+{
+public:
+    // Empty: no channels, format word 0, sample rate 0, the shared empty markers.
+    TWaveVersion();
+    // Shares the channel lists, markers and root files.
+    TWaveVersion(const TWaveVersion& other);
+    TWaveVersion& operator=(const TWaveVersion&) = delete;
+    ~TWaveVersion();
+
+    // The process-wide empty version, never freed.
+    static TWaveVersion* sharedEmpty();
+    // Gives the holder a private version (a copy when shared).
+    static void Detach(TRetainPtr<TWaveVersion>& holder);
+
+    // One segment list per root channel over the whole of each root file:
+    // max(6, channel count) lists; channels of empty files stay empty.
+    static TChannelLists SegmentListsFromRootFiles(const QList<std::shared_ptr<TAudioFile>>& rootFiles,
+                                                   int32_t channelCount);
+
+    // Bit n for every channel the format has.
+    uint64_t channelMask() const;
+    // The end of the first channel's list.
+    int64_t length() const;
+
+    TChannelLists channelLists;
+    TSamplePattern audioFormat{0, 0, 0};
+    TRetainPtr<TMarkerSequence> markers;
+    QList<std::shared_ptr<TAudioFile>> rootFiles;
+};
+
+// The root file that holds the document channel, and the channel inside it.
+// A channel beyond every root file gives root file 0 (empty when there is
+// none) and channel 0, with a warning logged once per process.
+std::shared_ptr<TAudioFile> RootAudioFilePtrForChannel(const TWaveVersion& version, int32_t channel,
+                                                       int32_t& channelInFile);
+
+class TWaveVersionSource final : public TRefCounted<TAtomicReferenceCounter>
+{
+public:
+    TWaveVersionSource();
+    ~TWaveVersionSource();
+    TWaveVersionSource(const TWaveVersionSource&) = delete;
+    TWaveVersionSource& operator=(const TWaveVersionSource&) = delete;
+
+    // Main thread: makes the version the one readers take; waits for a
+    // reader that holds the flag (a few instructions).
+    void publish(TRetainPtr<TWaveVersion> version);
+    // Any thread: the published version, waiting for the flag.
+    TRetainPtr<TWaveVersion> published() const;
+    // Streaming threads: into an empty holder, the published version when
+    // the flag was free; false (and nothing taken) when a publisher holds it.
+    // real-time: no locks, no allocation
+    bool tryTake(TRetainPtr<TWaveVersion>& version) const noexcept;
+
+private:
+    // Its own cache lines, so that readers and the editor share none.
+    struct alignas(64) TSlot
+    {
+        mutable std::atomic<bool> busy{false};
+        TWaveVersion* version = nullptr;
+    };
+    TSlot m_slot;
+};
