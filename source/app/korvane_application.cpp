@@ -37,7 +37,10 @@
 #include "source/app/command_line_switches.h"
 #include "source/app/event_filter.h"
 #include "source/app/korvane_action_informer.h"
+#include "lib.qtx/source/audio_formats/multi_format_preset.h"
+#include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/device_layer_services.h"
+#include "source/audio_objects/main_thread_orders.h"
 #include "source/app/korvane_translator.h"
 #include "source/app/orders.h"
 #include "source/app/protocol_uri.h"
@@ -231,7 +234,18 @@ void TKorvaneApplication::PostCtorInit()
     CodecHooks().metadataToMp4Items = &Id3TagToMp4Items;
     InitFioPlugins();
     InitAudioFileFormat();
+    InstallFormatPresetLoader();
+    // Files the program made in an earlier run and no longer needs go now;
+    // lost recordings stay in the log until the main window offers them.
+    if (IsRegularRun())
+        FileLifeLog::cleanLogAtStart();
     InstallDeviceLayerServices(*this);
+    // Versions an audio file's streamer no longer reads are released on the
+    // main thread, through the order queue.
+    SetMainThreadOrderSink([](TAny& order) noexcept {
+        auto* application = static_cast<TKorvaneApplication*>(QCoreApplication::instance());
+        return application != nullptr && application->orderQueue().tryPush(order);
+    });
     UpdateSystemPriority();
     CreateMenuSeedActions();
     {
@@ -287,6 +301,7 @@ void TKorvaneApplication::PreDtorDeinit()
     Halvorn::Graphics::releaseSharedGraphicsFactory();
     // Orders that must arrive are all executed before the services go.
     ExecuteAllPendingOrders(m_orderQueue, OrderExecutors());
+    SetMainThreadOrderSink(nullptr);
     m_pollingThread->stop();
 }
 

@@ -17,7 +17,10 @@
 #include "lib.qtx/source/widgets/install_widget_hooks.h"
 #include "lib.qtx/source/style/install_style_hooks.h"
 #include "lib.qtx/source/documents/install_document_hooks.h"
+#include "lib.qtx/source/documents/access_points.h"
+#include "lib.qtx/source/documents/project/korvane_project.h"
 #include "lib.qtx/source/documents/project/project.h"
+#include "lib.qtx/source/actions/ribbon/ribbon_config.h"
 #include "lib.qtx/source/actions/install_action_hooks.h"
 #include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/app_settings.h"
@@ -26,6 +29,7 @@
 #include "lib.qtx/source/application/quit_signals.h"
 #include "lib.qtx/source/application/test_mode.h"
 #include "source/app/device_layer_services.h"
+#include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/korvane_application.h"
 #include "source/app/older_settings.h"
 
@@ -157,6 +161,8 @@ TAppMainWindow* TKorvaneMain::mainWindow() const
 
 int TKorvaneMain::run()
 {
+    // Groups the settings scope loads must be registered before it opens.
+    EnsureRibbonSettingGroups();
     const TSettingsScope settingsScope;
     setupProcess();
     parseTestSwitches();
@@ -175,6 +181,11 @@ int TKorvaneMain::run()
     InstallWidgetHooks();
     InstallStyleHooks();
     createApplication();
+    // The project keeps its quit snapshot before the documents close.
+    QObject::connect(m_application.get(), &TApplication::signalAboutToQuit_0, m_application.get(), [] {
+        if (TProject* project = GetProject())
+            project->aboutToQuit();
+    });
 
     if (TestMode == kNoTestMode) {
         const ECommandLineResults result = m_application->preProcessCommandLine({});
@@ -321,7 +332,7 @@ void TKorvaneMain::setupApplicationArguments()
     options.reservedFlag10 = false;
     options.keepMessageBoxesOnTop = false;
 
-    options.projectFactory = [](QObject* parent) -> TProject* { return new TProject(parent, true); };
+    options.projectFactory = [](QObject* parent) -> TProject* { return new TKorvaneProject(parent); };
     options.loggingSetupHook = &UpdateLogRules;
     options.startupCallback = &CleanSettingsForAcceptanceTesting;
 
@@ -411,8 +422,13 @@ void TKorvaneMain::createMainWindow()
     // The late pass over the command line, after the main window's start-up
     // procedure (queued before it).
     DelayedCall(m_application.get(), "_processPendingCommandLine", 0);
-    // The device layer once the main window's start-up procedure has run.
-    QTimer::singleShot(0, m_application.get(), [] { StartDeviceLayerConnections(); });
+    // The device layer and the lost recordings once the main window's
+    // start-up procedure has run.
+    QTimer::singleShot(0, m_application.get(), [] {
+        StartDeviceLayerConnections();
+        if (IsRegularRun())
+            FileLifeLog::offerLostRecordings();
+    });
 }
 
 void TKorvaneMain::deinit()

@@ -201,11 +201,12 @@ TEST_F(GuiApplicationTest, ColorSchemeChangesRunTheCallbacksInOrder)
     EXPECT_EQ(App().startupValue(QStringLiteral("ThemeId")).toInt(), other);
     EXPECT_TRUE(App().isThemeChanged());
 
-    // An open colour editor re-applies the scheme itself: no callbacks.
+    // An open colour editor takes over the colour refresh only: the
+    // callbacks and the signal still run.
     order.clear();
     GuiHooks().reapplySchemeInColorEditor = [] { return true; };
     EXPECT_EQ(App().setColorScheme(active), other);
-    EXPECT_EQ(order, QStringList{QStringLiteral("select %1").arg(active)});
+    EXPECT_EQ(order, (QStringList{QStringLiteral("select %1").arg(active), "before", "after", "signal"}));
     recorded = nullptr;
 }
 
