@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int32_t kLeftOfPair = 1;
-constexpr int32_t kRightOfPair = 2;
-constexpr int32_t kSingle = 3;
-
 const TChannelGroup* GroupAt(int32_t code, int32_t group) noexcept
 {
     const TLayoutEntry* entry = FindLayoutEntry(code);
@@ -44,7 +40,7 @@ void BuildChannelGroups(const TSpeakerMap& speakers, TChannelGroups& groups, TCh
     int32_t first = 0; // first channel of the current group
     for (int32_t channel = 0; channel < speakers.size(); ++channel) {
         const int32_t pairType = SpeakerPairType(speakers.at(channel), speakers.size());
-        const bool startsGroup = pairType == kLeftOfPair || pairType == kSingle || groups.isEmpty();
+        const bool startsGroup = pairType == kSpeakerLeftOfPair || pairType == kSpeakerSingle || groups.isEmpty();
         if (startsGroup) {
             const auto index = uint8_t(groups.size());
             groups.append({uint8_t(channel), 1});
@@ -157,15 +153,15 @@ TSpeakerMap::Ptr GroupSpeakerMap(int32_t code, int32_t group)
         const int32_t pairType = SpeakerPairType(speaker, speakers.size());
         if (counter < group) {
             // A left speaker leaves its group open for the right one.
-            if (pairType == kSingle || pairType == kRightOfPair)
+            if (pairType == kSpeakerSingle || pairType == kSpeakerRightOfPair)
                 ++counter;
             continue;
         }
-        if (pairType == kSingle || pairType == kRightOfPair) {
+        if (pairType == kSpeakerSingle || pairType == kSpeakerRightOfPair) {
             builder.append(speaker);
             break;
         }
-        if (pairType == kLeftOfPair)
+        if (pairType == kSpeakerLeftOfPair)
             builder.append(speaker);
     }
     return builder.size() == 0 ? EmptySpeakerMap() : builder.take();

@@ -1,5 +1,6 @@
 #include "audio_types/layout_names.h"
 
+#include "audio_types/audio_texts.h"
 #include "audio_types/channel_groups.h"
 #include "audio_types/channel_layout.h"
 #include "audio_types/layout_registry.h"
@@ -12,19 +13,12 @@
 
 namespace {
 
-constexpr int32_t kSingle = 3;
-
 constexpr const char* kAmbisonicOrderNames[] = {
     QT_TRANSLATE_NOOP("Audio", "Ambisonics 1st Order"), QT_TRANSLATE_NOOP("Audio", "Ambisonics 2nd Order"),
     QT_TRANSLATE_NOOP("Audio", "Ambisonics 3rd Order"), QT_TRANSLATE_NOOP("Audio", "Ambisonics 4th Order"),
     QT_TRANSLATE_NOOP("Audio", "Ambisonics 5th Order"), QT_TRANSLATE_NOOP("Audio", "Ambisonics 6th Order"),
     QT_TRANSLATE_NOOP("Audio", "Ambisonics 7th Order"),
 };
-
-QString Audio(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
-}
 
 std::atomic<TUserFileSuffixSource> userSuffixSource{nullptr};
 std::atomic<bool> userSuffixWarned{false};
@@ -54,7 +48,7 @@ QString MultiStereoLayoutName(int32_t pairs)
 QString AmbisonicOrderName(int32_t channels)
 {
     const int32_t code = AmbisonicLayoutForChannelCount(channels);
-    return code < 0 ? QString() : Audio(kAmbisonicOrderNames[code - kLayoutAmbisonics1]);
+    return code < 0 ? QString() : AudioText(kAmbisonicOrderNames[code - kLayoutAmbisonics1]);
 }
 
 QString LayoutName(int32_t code)
@@ -81,13 +75,13 @@ QString ChannelCountText(int32_t count)
 {
     switch (count) {
     case 0:
-        return Audio("No Channel");
+        return AudioText("No Channel");
     case 1:
-        return Audio("Mono");
+        return AudioText("Mono");
     case 2:
-        return Audio("Stereo");
+        return AudioText("Stereo");
     default:
-        return Audio("%1 Channels").arg(count);
+        return AudioText("%1 Channels").arg(count);
     }
 }
 
@@ -127,7 +121,7 @@ QString ChannelFileSuffix(int32_t code, ESpeaker speaker, bool wholePair, bool b
     const bool userSuffixes = IsDualMonoPair(code) && !bare;
     const int32_t pairType = SpeakerPairType(speaker, LayoutChannelCount(code));
 
-    if (pairType == kSingle || !wholePair) {
+    if (pairType == kSpeakerSingle || !wholePair) {
         // The file of one channel takes the suffix of that channel: the
         // second channel of a dual-mono pair the right one, so that the two
         // files never get the same name.

@@ -1,7 +1,9 @@
 #include "audio_types/layout_registry.h"
 
+#include "audio_types/audio_texts.h"
 #include "audio_types/channel_mask.h"
 #include "audio_types/layout_names.h"
+#include "audio_types/sorted_pairs.h"
 #include "audio_types/speaker_names.h"
 #include "foundation/settings/auto_setting.h"
 
@@ -124,9 +126,6 @@ uint32_t WaveBitOfSpeaker(ESpeaker speaker) noexcept
 // Entries below this code get channel groups; "Any" gets none.
 constexpr int32_t kGroupedCodesEnd = 4032;
 
-constexpr uint64_t kVst3Stereo = 0x3;
-constexpr uint64_t kVst3Mono = uint64_t(1) << 19;
-
 using TReverseIndex = std::vector<std::pair<TSpeakerMap::Ptr, int32_t>>;
 
 struct TRegistry
@@ -152,36 +151,12 @@ TRegistry& Registry()
     return registry;
 }
 
-template <typename Key, typename Value>
-const Value* FindSorted(const std::vector<std::pair<Key, Value>>& map, Key key) noexcept
-{
-    auto at = std::lower_bound(map.begin(), map.end(), key, [](const auto& item, Key k) { return item.first < k; });
-    return at != map.end() && at->first == key ? &at->second : nullptr;
-}
-
-// Inserts in key order; an existing key takes the new value.
-template <typename Key, typename Value>
-Value& InsertSorted(std::vector<std::pair<Key, Value>>& map, Key key, Value value)
-{
-    auto at = std::lower_bound(map.begin(), map.end(), key, [](const auto& item, Key k) { return item.first < k; });
-    if (at != map.end() && at->first == key) {
-        at->second = std::move(value);
-        return at->second;
-    }
-    return map.insert(at, {key, std::move(value)})->second;
-}
-
 TLayoutEntry* MutableEntry(int32_t code)
 {
     auto& entries = Registry().entries;
     auto at = std::lower_bound(entries.begin(), entries.end(), code,
                                [](const auto& item, int32_t k) { return item.first < k; });
     return at != entries.end() && at->first == code ? &at->second : nullptr;
-}
-
-QString Audio(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
 }
 
 TSpeakerMap::Ptr SpeakerRun(int first, int count)
@@ -260,7 +235,7 @@ void SetSpeakerMaps(TRegistry& registry)
 void SetNames(TRegistry& registry)
 {
     MutableEntry(kLayoutAny)->name = QStringLiteral("Any");
-    MutableEntry(kLayoutMono)->name = Audio("Mono");
+    MutableEntry(kLayoutMono)->name = AudioText("Mono");
     MutableEntry(kLayoutStereo)->name = QStringLiteral("Stereo");
     for (int32_t pairs = 2; 2 * pairs <= kRegistryChannelLimit; ++pairs)
         MutableEntry(kLayoutMultiStereo2 + pairs - 2)->name = MultiStereoLayoutName(pairs);
@@ -280,7 +255,7 @@ void SetSpeakerOrders(TRegistry& registry)
     for (const TArrangementRow& row : kArrangementRows) {
         if (!FindSorted(registry.arrangementOfCode, row.code))
             continue;
-        MutableEntry(row.code)->speakerOrder = IsAmbisonicLayout(row.code) ? Audio(row.speakerOrder)
+        MutableEntry(row.code)->speakerOrder = IsAmbisonicLayout(row.code) ? AudioText(row.speakerOrder)
                                                                            : QString::fromLatin1(row.speakerOrder);
     }
 }

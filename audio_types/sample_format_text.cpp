@@ -1,5 +1,6 @@
 #include "audio_types/sample_format_text.h"
 
+#include "audio_types/audio_texts.h"
 #include "audio_types/byte_string_edit.h"
 #include "audio_types/sample_pattern.h"
 #include "foundation/logging/log_categories.h"
@@ -78,28 +79,23 @@ void WarnOnce(std::atomic<bool>& flag, const char* function, int number)
         qCWarning(LogNoGoZone, "%s", MakeFunctionLineText(function, number).constData());
 }
 
-QString Audio(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
-}
-
 QString DepthText(const TDepthTexts& texts, int32_t bits, bool isFloat, bool abbreviated)
 {
     switch (bits) {
     case 8:
-        return Audio(texts.bits8);
+        return AudioText(texts.bits8);
     case 20:
-        return Audio(texts.bits20);
+        return AudioText(texts.bits20);
     case 24:
-        return Audio(texts.bits24);
+        return AudioText(texts.bits24);
     case 32:
         if (isFloat)
-            return Audio(abbreviated ? texts.float32Short : texts.float32);
-        return Audio(texts.bits32);
+            return AudioText(abbreviated ? texts.float32Short : texts.float32);
+        return AudioText(texts.bits32);
     case 64: // always float
-        return Audio(abbreviated ? texts.float64Short : texts.float64);
+        return AudioText(abbreviated ? texts.float64Short : texts.float64);
     default:
-        return Audio(texts.bits16);
+        return AudioText(texts.bits16);
     }
 }
 
@@ -163,14 +159,14 @@ QString TSamplePattern::description(bool abbreviated) const
     const bool isFloat = (sampleFormat & kFloat) != 0;
     if (channels == 1) {
         if (sampleFormat == kFormatMuLaw)
-            return Audio(QT_TRANSLATE_NOOP("Audio", "ulaw"));
+            return AudioText(QT_TRANSLATE_NOOP("Audio", "ulaw"));
         if (sampleFormat == kFormatALaw)
-            return Audio(QT_TRANSLATE_NOOP("Audio", "alaw"));
+            return AudioText(QT_TRANSLATE_NOOP("Audio", "alaw"));
         return DepthText(kMonoTexts, bitsPerSample, isFloat, abbreviated);
     }
     if (channels == 2)
         return DepthText(kStereoTexts, bitsPerSample, isFloat, abbreviated);
-    return Audio(QT_TRANSLATE_NOOP("Audio", "%1 ch")).arg(channels) + QLatin1Char(' ')
+    return AudioText(QT_TRANSLATE_NOOP("Audio", "%1 ch")).arg(channels) + QLatin1Char(' ')
         + DepthText(kPlainTexts, bitsPerSample, isFloat, abbreviated);
 }
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint64_t kVst3Stereo = 0x3;
-constexpr uint64_t kVst3Mono = uint64_t(1) << 19;
-
 TSpeakerMap* NewMap(int32_t count)
 {
     // The map adds no fields to its record: the speakers are its payload.

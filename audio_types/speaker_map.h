@@ -15,6 +15,11 @@
 #include <initializer_list>
 #include <span>
 
+// VST3 speaker arrangements of one and two channels, which differ from our
+// channel masks.
+inline constexpr uint64_t kVst3Stereo = 0x3;
+inline constexpr uint64_t kVst3Mono = uint64_t(1) << 19;
+
 enum ESpeaker : uint8_t {
     kSpeakerLeft = 0,
     kSpeakerRight = 1,

@@ -1,5 +1,8 @@
 #include "audio_types/speaker_names.h"
 
+#include "audio_types/audio_texts.h"
+#include "audio_types/sorted_pairs.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 
@@ -8,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kLeftOfPair = 1;
-constexpr int32_t kRightOfPair = 2;
-constexpr int32_t kSingle = 3;
 
 struct TNamedSpeaker
 {
@@ -24,40 +23,40 @@ struct TNamedSpeaker
 
 // In the order in which the table is built.
 constexpr TNamedSpeaker kNamedSpeakers[] = {
-    {kSpeakerLeft, QT_TRANSLATE_NOOP("Audio", "Left"), "L", kLeftOfPair, kSpeakerRight},
-    {kSpeakerRight, QT_TRANSLATE_NOOP("Audio", "Right"), "R", kRightOfPair, kSpeakerLeft},
-    {kSpeakerCenter, QT_TRANSLATE_NOOP("Audio", "Center"), "C", kSingle, kSpeakerNone},
-    {kSpeakerLfe, QT_TRANSLATE_NOOP("Audio", "Low Frequency Effects"), "Lfe", kSingle, kSpeakerNone},
-    {kSpeakerLeftSurround, QT_TRANSLATE_NOOP("Audio", "Left Surround"), "Ls", kLeftOfPair, kSpeakerRightSurround},
-    {kSpeakerRightSurround, QT_TRANSLATE_NOOP("Audio", "Right Surround"), "Rs", kRightOfPair, kSpeakerLeftSurround},
-    {kSpeakerBackSurround, QT_TRANSLATE_NOOP("Audio", "Back Surround"), "S", kSingle, kSpeakerNone},
-    {kSpeakerSideLeft, QT_TRANSLATE_NOOP("Audio", "Side Left"), "Sl", kLeftOfPair, kSpeakerSideRight},
-    {kSpeakerSideRight, QT_TRANSLATE_NOOP("Audio", "Side Right"), "Sr", kRightOfPair, kSpeakerSideLeft},
-    {kSpeakerLeftOfCenter, QT_TRANSLATE_NOOP("Audio", "Left of Front Center"), "Lc", kLeftOfPair, kSpeakerRightOfCenter},
-    {kSpeakerRightOfCenter, QT_TRANSLATE_NOOP("Audio", "Right of Front Center"), "Rc", kRightOfPair, kSpeakerLeftOfCenter},
-    {kSpeakerTopFrontLeft, QT_TRANSLATE_NOOP("Audio", "Top Front Left"), "Tfl", kLeftOfPair, kSpeakerTopFrontRight},
-    {kSpeakerTopFrontRight, QT_TRANSLATE_NOOP("Audio", "Top Front Right"), "Tfr", kRightOfPair, kSpeakerTopFrontLeft},
-    {kSpeakerTopFrontCenter, QT_TRANSLATE_NOOP("Audio", "Top Front Center"), "Tfc", kSingle, kSpeakerNone},
-    {kSpeakerTopCenter, QT_TRANSLATE_NOOP("Audio", "Top Center Overhead"), "Tc", kSingle, kSpeakerNone},
-    {kSpeakerTopRearLeft, QT_TRANSLATE_NOOP("Audio", "Top Rear Left"), "Trl", kLeftOfPair, kSpeakerTopRearRight},
-    {kSpeakerTopRearRight, QT_TRANSLATE_NOOP("Audio", "Top Rear Right"), "Trr", kRightOfPair, kSpeakerTopRearLeft},
-    {kSpeakerTopRearCenter, QT_TRANSLATE_NOOP("Audio", "Top Rear Center"), "Trc", kSingle, kSpeakerNone},
-    {kSpeakerTopSideLeft, QT_TRANSLATE_NOOP("Audio", "Top Side Left"), "Tsl", kLeftOfPair, kSpeakerTopSideRight},
-    {kSpeakerTopSideRight, QT_TRANSLATE_NOOP("Audio", "Top Side Right"), "Tsr", kRightOfPair, kSpeakerTopSideLeft},
-    {kSpeakerLeftRearCenter, QT_TRANSLATE_NOOP("Audio", "Left Rear Center"), "Lcs", kLeftOfPair, kSpeakerRightRearCenter},
-    {kSpeakerRightRearCenter, QT_TRANSLATE_NOOP("Audio", "Right Rear Center"), "Rcs", kRightOfPair, kSpeakerLeftRearCenter},
-    {kSpeakerBottomFrontLeft, QT_TRANSLATE_NOOP("Audio", "Bottom Front Left"), "Bfl", kLeftOfPair, kSpeakerBottomFrontRight},
-    {kSpeakerBottomFrontRight, QT_TRANSLATE_NOOP("Audio", "Bottom Front Right"), "Bfr", kRightOfPair, kSpeakerBottomFrontLeft},
-    {kSpeakerBottomFrontCenter, QT_TRANSLATE_NOOP("Audio", "Bottom Front Center"), "Bfc", kSingle, kSpeakerNone},
-    {kSpeakerProximityLeft, QT_TRANSLATE_NOOP("Audio", "Proximity Left"), "Pl", kLeftOfPair, kSpeakerProximityRight},
-    {kSpeakerProximityRight, QT_TRANSLATE_NOOP("Audio", "Proximity Right"), "Pr", kRightOfPair, kSpeakerProximityLeft},
-    {kSpeakerBottomSideLeft, QT_TRANSLATE_NOOP("Audio", "Bottom Side Left"), "Bsl", kLeftOfPair, kSpeakerBottomSideRight},
-    {kSpeakerBottomSideRight, QT_TRANSLATE_NOOP("Audio", "Bottom Side Right"), "Bsr", kRightOfPair, kSpeakerBottomSideLeft},
-    {kSpeakerBottomRearLeft, QT_TRANSLATE_NOOP("Audio", "Bottom Rear Left"), "Brl", kLeftOfPair, kSpeakerBottomRearRight},
-    {kSpeakerBottomRearRight, QT_TRANSLATE_NOOP("Audio", "Bottom Rear Right"), "Brr", kRightOfPair, kSpeakerBottomRearLeft},
-    {kSpeakerBottomRearCenter, QT_TRANSLATE_NOOP("Audio", "Bottom Rear Center"), "Brc", kSingle, kSpeakerNone},
-    {kSpeakerLfe2, QT_TRANSLATE_NOOP("Audio", "Low Frequency Effects 2"), "Lfe2", kSingle, kSpeakerNone},
-    {kSpeakerMono, QT_TRANSLATE_NOOP("Audio", "Mono File"), "M", kSingle, kSpeakerNone},
+    {kSpeakerLeft, QT_TRANSLATE_NOOP("Audio", "Left"), "L", kSpeakerLeftOfPair, kSpeakerRight},
+    {kSpeakerRight, QT_TRANSLATE_NOOP("Audio", "Right"), "R", kSpeakerRightOfPair, kSpeakerLeft},
+    {kSpeakerCenter, QT_TRANSLATE_NOOP("Audio", "Center"), "C", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerLfe, QT_TRANSLATE_NOOP("Audio", "Low Frequency Effects"), "Lfe", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerLeftSurround, QT_TRANSLATE_NOOP("Audio", "Left Surround"), "Ls", kSpeakerLeftOfPair, kSpeakerRightSurround},
+    {kSpeakerRightSurround, QT_TRANSLATE_NOOP("Audio", "Right Surround"), "Rs", kSpeakerRightOfPair, kSpeakerLeftSurround},
+    {kSpeakerBackSurround, QT_TRANSLATE_NOOP("Audio", "Back Surround"), "S", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerSideLeft, QT_TRANSLATE_NOOP("Audio", "Side Left"), "Sl", kSpeakerLeftOfPair, kSpeakerSideRight},
+    {kSpeakerSideRight, QT_TRANSLATE_NOOP("Audio", "Side Right"), "Sr", kSpeakerRightOfPair, kSpeakerSideLeft},
+    {kSpeakerLeftOfCenter, QT_TRANSLATE_NOOP("Audio", "Left of Front Center"), "Lc", kSpeakerLeftOfPair, kSpeakerRightOfCenter},
+    {kSpeakerRightOfCenter, QT_TRANSLATE_NOOP("Audio", "Right of Front Center"), "Rc", kSpeakerRightOfPair, kSpeakerLeftOfCenter},
+    {kSpeakerTopFrontLeft, QT_TRANSLATE_NOOP("Audio", "Top Front Left"), "Tfl", kSpeakerLeftOfPair, kSpeakerTopFrontRight},
+    {kSpeakerTopFrontRight, QT_TRANSLATE_NOOP("Audio", "Top Front Right"), "Tfr", kSpeakerRightOfPair, kSpeakerTopFrontLeft},
+    {kSpeakerTopFrontCenter, QT_TRANSLATE_NOOP("Audio", "Top Front Center"), "Tfc", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerTopCenter, QT_TRANSLATE_NOOP("Audio", "Top Center Overhead"), "Tc", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerTopRearLeft, QT_TRANSLATE_NOOP("Audio", "Top Rear Left"), "Trl", kSpeakerLeftOfPair, kSpeakerTopRearRight},
+    {kSpeakerTopRearRight, QT_TRANSLATE_NOOP("Audio", "Top Rear Right"), "Trr", kSpeakerRightOfPair, kSpeakerTopRearLeft},
+    {kSpeakerTopRearCenter, QT_TRANSLATE_NOOP("Audio", "Top Rear Center"), "Trc", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerTopSideLeft, QT_TRANSLATE_NOOP("Audio", "Top Side Left"), "Tsl", kSpeakerLeftOfPair, kSpeakerTopSideRight},
+    {kSpeakerTopSideRight, QT_TRANSLATE_NOOP("Audio", "Top Side Right"), "Tsr", kSpeakerRightOfPair, kSpeakerTopSideLeft},
+    {kSpeakerLeftRearCenter, QT_TRANSLATE_NOOP("Audio", "Left Rear Center"), "Lcs", kSpeakerLeftOfPair, kSpeakerRightRearCenter},
+    {kSpeakerRightRearCenter, QT_TRANSLATE_NOOP("Audio", "Right Rear Center"), "Rcs", kSpeakerRightOfPair, kSpeakerLeftRearCenter},
+    {kSpeakerBottomFrontLeft, QT_TRANSLATE_NOOP("Audio", "Bottom Front Left"), "Bfl", kSpeakerLeftOfPair, kSpeakerBottomFrontRight},
+    {kSpeakerBottomFrontRight, QT_TRANSLATE_NOOP("Audio", "Bottom Front Right"), "Bfr", kSpeakerRightOfPair, kSpeakerBottomFrontLeft},
+    {kSpeakerBottomFrontCenter, QT_TRANSLATE_NOOP("Audio", "Bottom Front Center"), "Bfc", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerProximityLeft, QT_TRANSLATE_NOOP("Audio", "Proximity Left"), "Pl", kSpeakerLeftOfPair, kSpeakerProximityRight},
+    {kSpeakerProximityRight, QT_TRANSLATE_NOOP("Audio", "Proximity Right"), "Pr", kSpeakerRightOfPair, kSpeakerProximityLeft},
+    {kSpeakerBottomSideLeft, QT_TRANSLATE_NOOP("Audio", "Bottom Side Left"), "Bsl", kSpeakerLeftOfPair, kSpeakerBottomSideRight},
+    {kSpeakerBottomSideRight, QT_TRANSLATE_NOOP("Audio", "Bottom Side Right"), "Bsr", kSpeakerRightOfPair, kSpeakerBottomSideLeft},
+    {kSpeakerBottomRearLeft, QT_TRANSLATE_NOOP("Audio", "Bottom Rear Left"), "Brl", kSpeakerLeftOfPair, kSpeakerBottomRearRight},
+    {kSpeakerBottomRearRight, QT_TRANSLATE_NOOP("Audio", "Bottom Rear Right"), "Brr", kSpeakerRightOfPair, kSpeakerBottomRearLeft},
+    {kSpeakerBottomRearCenter, QT_TRANSLATE_NOOP("Audio", "Bottom Rear Center"), "Brc", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerLfe2, QT_TRANSLATE_NOOP("Audio", "Low Frequency Effects 2"), "Lfe2", kSpeakerSingle, kSpeakerNone},
+    {kSpeakerMono, QT_TRANSLATE_NOOP("Audio", "Mono File"), "M", kSpeakerSingle, kSpeakerNone},
 };
 
 // VST 3 speaker-arrangement bit numbers of the named speakers, and of the
@@ -141,29 +140,6 @@ TSpeakerTables& Tables()
     return tables;
 }
 
-// Inserts keeping the map sorted by key; an existing key gets the new value.
-template<class Key, class Value>
-void InsertSorted(std::vector<std::pair<Key, Value>>& map, Key key, Value value)
-{
-    auto at = std::lower_bound(map.begin(), map.end(), key, [](const auto& entry, Key k) { return entry.first < k; });
-    if (at != map.end() && at->first == key)
-        at->second = std::move(value);
-    else
-        map.insert(at, {key, std::move(value)});
-}
-
-template<class Key, class Value>
-const Value* FindSorted(const std::vector<std::pair<Key, Value>>& map, Key key)
-{
-    auto at = std::lower_bound(map.begin(), map.end(), key, [](const auto& entry, Key k) { return entry.first < k; });
-    return at != map.end() && at->first == key ? &at->second : nullptr;
-}
-
-QString Audio(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
-}
-
 ESpeaker SpeakerId(int value)
 {
     return static_cast<ESpeaker>(value);
@@ -189,18 +165,18 @@ void BuildSpeakerTables()
 
     for (const TNamedSpeaker& speaker : kNamedSpeakers)
         InsertSorted(tables.records, speaker.id,
-            TSpeakerRecord{Audio(speaker.name), QString::fromLatin1(speaker.label), speaker.pairType, speaker.partner});
+            TSpeakerRecord{AudioText(speaker.name), QString::fromLatin1(speaker.label), speaker.pairType, speaker.partner});
     for (int n = 1; n <= kPlainChannels; ++n)
         InsertSorted(tables.records, SpeakerId(kSpeakerChannel1 + n - 1),
-            TSpeakerRecord{Audio(QT_TRANSLATE_NOOP("Audio", "Channel #%1")).arg(n), QStringLiteral("Ch%1").arg(n), kSingle,
+            TSpeakerRecord{AudioText(QT_TRANSLATE_NOOP("Audio", "Channel #%1")).arg(n), QStringLiteral("Ch%1").arg(n), kSpeakerSingle,
                 kSpeakerNone});
     for (int i = 1; i <= kStereoPairs; ++i) {
         const ESpeaker left = SpeakerId(kSpeakerPairLeft1 + 2 * (i - 1));
         const ESpeaker right = SpeakerId(left + 1);
         InsertSorted(tables.records, left,
-            TSpeakerRecord{Audio(QT_TRANSLATE_NOOP("Audio", "Left #%1")).arg(i), QStringLiteral("L%1").arg(i), kLeftOfPair, right});
+            TSpeakerRecord{AudioText(QT_TRANSLATE_NOOP("Audio", "Left #%1")).arg(i), QStringLiteral("L%1").arg(i), kSpeakerLeftOfPair, right});
         InsertSorted(tables.records, right,
-            TSpeakerRecord{Audio(QT_TRANSLATE_NOOP("Audio", "Right #%1")).arg(i), QStringLiteral("R%1").arg(i), kRightOfPair, left});
+            TSpeakerRecord{AudioText(QT_TRANSLATE_NOOP("Audio", "Right #%1")).arg(i), QStringLiteral("R%1").arg(i), kSpeakerRightOfPair, left});
     }
 }
 
@@ -235,7 +211,7 @@ ESpeaker SpeakerPartner(ESpeaker id)
 int32_t SpeakerPairType(ESpeaker id, int32_t mapLength)
 {
     if (mapLength == 1)
-        return kSingle;
+        return kSpeakerSingle;
     const TSpeakerRecord* record = SpeakerRecordOf(id);
     return record ? record->pairType : 0;
 }

@@ -13,6 +13,11 @@
 
 #include <cstdint>
 
+// Pair types of a speaker.
+inline constexpr int32_t kSpeakerLeftOfPair = 1;
+inline constexpr int32_t kSpeakerRightOfPair = 2;
+inline constexpr int32_t kSpeakerSingle = 3;
+
 struct TSpeakerRecord
 {
     QString name; // translated under the context "Audio"

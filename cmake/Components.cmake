@@ -36,11 +36,16 @@ function(kz_pch target)
     endif()
 endfunction()
 
-# kz_add_component(<target> <folder> [DEPS <libraries>...] [PRIVATE_DEPS <libraries>...])
+# kz_add_component(<target> <folder> [NO_UNITY] [DEPS <libraries>...] [PRIVATE_DEPS <libraries>...])
 # Every .cpp below the folder belongs to the component. DEPS are what its
 # headers need (our libraries, Qt); PRIVATE_DEPS what only its sources use.
+#
+# Libraries compile as unity builds, as the test programs do: names at file
+# scope of a library source (anonymous namespaces included) must be unique
+# within its library; a source that cannot share a unit sets the property
+# SKIP_UNITY_BUILD_INCLUSION. NO_UNITY keeps a whole library out.
 function(kz_add_component target folder)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
     # A sub-folder with a CMakeLists.txt of its own is another component.
@@ -56,6 +61,12 @@ function(kz_add_component target folder)
     kz_target_defaults(${target})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     kz_pch(${target})
+    if(NOT ARG_NO_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # Types in anonymous namespaces used by members of a named class are
+        # fine in one source; inside a batch file GCC would warn of each.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
 endfunction()
 
 # kz_add_tests(<name> <folder under tests/> [GUI] [SHARDS <n>] [DEPS <libraries>...])

@@ -5,15 +5,6 @@
 
 #include <QtCore/QCoreApplication>
 
-namespace {
-
-bool IsJunction(const TEnvelopePoint& p)
-{
-    return (p.flags & kJunctionBits) == kJunctionBits;
-}
-
-} // namespace
-
 TEnvelope::TEnvelope()
     : uid(uint64_t(GenerateObjectId()))
 {

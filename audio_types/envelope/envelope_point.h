@@ -44,6 +44,12 @@ enum EEnvelopePointFlag : uint32_t {
 
 constexpr uint32_t kSectionBits = kPointSectionStart | kPointSectionEnd;
 constexpr uint32_t kJunctionBits = kSectionBits;
+
+inline bool IsJunction(const TEnvelopePoint& p)
+{
+    return (p.flags & kJunctionBits) == kJunctionBits;
+}
+
 constexpr uint32_t kCurveComplementMask = kCurveEqualGain | kCurveEqualPower;
 // Shape plus complement bits; 0 is a straight segment.
 constexpr uint32_t kCurveCodeMask = 0x01FC0000;

@@ -18,10 +18,6 @@ std::atomic<bool> fadeInScaleWarned{false};
 std::atomic<bool> fadeOutBelowWarned{false};
 std::atomic<bool> fadeOutAboveWarned{false};
 
-bool IsJunction(const TEnvelopePoint& p)
-{
-    return (p.flags & kJunctionBits) == kJunctionBits;
-}
 bool IsFadeInStart(const TEnvelopePoint& p)
 {
     return (p.flags & 0x8003) == 0x8002;

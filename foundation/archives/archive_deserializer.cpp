@@ -1,5 +1,6 @@
 #include "foundation/archives/archive_deserializer.h"
 
+#include "foundation/archives/archive_markers.h"
 #include "foundation/text/base64.h"
 #include "foundation/archives/xml_parser.h"
 #include "foundation/logging/log_categories.h"
@@ -22,8 +23,6 @@ constexpr quint32 kMinimumSize = 13;
 constexpr quint32 kLargestFile = 0xFFFFFFFEu; // the size and the appended NUL fit 32 bits
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
-const char kCdataBegin[] = "<![CDATA[";
-const char kCdataEnd[] = "]]>";
 
 QString DamagedFileMessage(const QString& path)
 {

@@ -1,5 +1,6 @@
 #include "foundation/archives/archive_serializer.h"
 
+#include "foundation/archives/archive_markers.h"
 #include "foundation/text/base64.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/files/crc32.h"
@@ -19,14 +20,9 @@
 namespace {
 
 constexpr quint32 kGrowBy = 32000;
-constexpr quint32 kShortHeader = 8;
-constexpr quint32 kLongHeader = 12;
-constexpr quint32 kSectionHeader = 20;
 constexpr quint32 kMaxShortValue = 255;
 
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
-const char kCdataBegin[] = "<![CDATA[";
-const char kCdataEnd[] = "]]>";
 
 // Plain text unless a byte is a control or non-ASCII byte (below 32 as a
 // signed byte) or markup ("<", ">", "&"), which must not reach the element tree.
@@ -72,10 +68,10 @@ TArchiveSerializer::TArchiveSerializer(qint32 mode, const QByteArray& archiveNam
     m_stream.writeFill(0, 8); // checksum and size, stored by finish()
     m_stream.writeText(name.constData(), true);
     m_root = qint32(m_stream.padTo(4));
-    m_stream.writeFill(0, kSectionHeader);
+    m_stream.writeFill(0, kArchiveSectionHead);
     m_stream.writeText("Root", true);
     char* root = m_stream.begin + m_root;
-    root[6] = char(kSectionHeader);
+    root[6] = char(kArchiveSectionHead);
     m_current = m_root;
     m_headSize = (m_stream.position() + 3) & ~3u;
 }
@@ -109,7 +105,7 @@ quint32 TArchiveSerializer::beginValue(TArchiveKey key, quint32 length, quint32 
     const TArchiveKeyText text = keyText(key);
     const bool isShort = !forceLong && length >= 1 && length <= kMaxShortValue;
     const quint32 start = m_stream.padTo(4);
-    m_stream.writeFill(0, isShort ? kShortHeader : kLongHeader);
+    m_stream.writeFill(0, isShort ? kArchiveShortHead : kArchiveLongHead);
     m_stream.write(text.text, quint32(text.length + 1));
     // Every stored key takes at least 4 bytes.
     if (text.length + 1 < 4)
@@ -119,7 +115,7 @@ quint32 TArchiveSerializer::beginValue(TArchiveKey key, quint32 length, quint32 
     unsigned char* header = reinterpret_cast<unsigned char*>(m_stream.begin + start);
     header[4] = isShort ? quint8(length) : 0;
     header[5] = quint8(valueAt - start);
-    header[6] = quint8(isShort ? kShortHeader : kLongHeader);
+    header[6] = quint8(isShort ? kArchiveShortHead : kArchiveLongHead);
     if (!isShort)
         write32(start + 8, length);
     link(start);
@@ -317,12 +313,12 @@ void TArchiveSerializer::openOneSection(const TArchiveKeyText& key)
         }
     }
     const quint32 start = m_stream.padTo(4);
-    m_stream.writeFill(0, kSectionHeader);
+    m_stream.writeFill(0, kArchiveSectionHead);
     m_stream.write(key.text, quint32(key.length + 1));
     if (key.length + 1 < 4)
         m_stream.writeFill(0, quint32(4 - (key.length + 1)));
     auto* header = reinterpret_cast<unsigned char*>(m_stream.begin + start);
-    header[6] = quint8(kSectionHeader);
+    header[6] = quint8(kArchiveSectionHead);
     write32(start + 8, quint32(m_current));
     link(start);
     m_sections.emplace(slot, start);

@@ -1,5 +1,6 @@
 #include "foundation/archives/markup_archive.h"
 
+#include "foundation/archives/archive_markers.h"
 #include "foundation/streams/memory_stream.h"
 
 #include <QtCore/QtEndian>
@@ -8,10 +9,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr quint32 kSectionHeader = 20;
-constexpr quint32 kShortHeader = 8;
-constexpr quint32 kLongHeader = 12;
 
 quint32 KeyHead(const char* key, qint32 bytes)
 {
@@ -99,7 +96,7 @@ bool TMarkupArchive::readRecord(quint32 offset, TRecord& record) const
 {
     const char* data = dataBegin();
     const quint32 end = extent();
-    if (!data || offset % 4 != 0 || offset < quint32(m_root) || offset > end || end - offset < kShortHeader)
+    if (!data || offset % 4 != 0 || offset < quint32(m_root) || offset > end || end - offset < kArchiveShortHead)
         return false;
     const auto* header = reinterpret_cast<const unsigned char*>(data + offset);
     const quint32 shortLength = header[4];
@@ -108,7 +105,7 @@ bool TMarkupArchive::readRecord(quint32 offset, TRecord& record) const
 
     record.offset = offset;
     record.isSection = valueOffset == 0;
-    const quint32 headerSize = record.isSection ? kSectionHeader : shortLength ? kShortHeader : kLongHeader;
+    const quint32 headerSize = record.isSection ? kArchiveSectionHead : shortLength ? kArchiveShortHead : kArchiveLongHead;
     // Every stored key takes at least 4 bytes, which the lookup compares as one number.
     if (keyOffset < headerSize || quint64(offset) + keyOffset + 4 > end)
         return false;

@@ -1,5 +1,6 @@
 #include "foundation/archives/xml_parser.h"
 
+#include "foundation/archives/archive_markers.h"
 #include "foundation/archives/archive_serializer.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char kCdataBegin[] = "<![CDATA[";
 constexpr qsizetype kCdataBeginLength = 9;
 // A CDATA section counts only when an end tag follows it directly.
 const char kCdataEndTag[] = "]]></";

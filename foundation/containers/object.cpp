@@ -14,7 +14,7 @@ bool FirstTime(std::atomic<bool>& flag)
 }
 
 // A missing override of an operation a subclass is expected to provide.
-void WarnOnce(std::atomic<bool>& flag, const char* operation, int number)
+void WarnObjectOnce(std::atomic<bool>& flag, const char* operation, int number)
 {
     if (FirstTime(flag))
         qWarning("%s", MakeFunctionLineText(operation, number).constData());
@@ -45,13 +45,13 @@ bool TObject::obj_isEqual(const TObject& other, int64_t context) const
 
 TObject* TObject::obj_createClone(int64_t) const
 {
-    WarnOnce(cloneWarned, "obj_createClone", 70);
+    WarnObjectOnce(cloneWarned, "obj_createClone", 70);
     return nullptr;
 }
 
 TObject* TObject::obj_createDefault(int64_t, int32_t* status) const
 {
-    WarnOnce(defaultWarned, "obj_createDefault", 75);
+    WarnObjectOnce(defaultWarned, "obj_createDefault", 75);
     if (status)
         *status = 0;
     return nullptr;
@@ -59,13 +59,13 @@ TObject* TObject::obj_createDefault(int64_t, int32_t* status) const
 
 bool TObject::obj_setDefaultValues()
 {
-    WarnOnce(defaultValuesWarned, "obj_setDefaultValues", 81);
+    WarnObjectOnce(defaultValuesWarned, "obj_setDefaultValues", 81);
     return false;
 }
 
 uint64_t TObject::obj_getHashedValue() const
 {
-    WarnOnce(hashWarned, "obj_getHashedValue", 87);
+    WarnObjectOnce(hashWarned, "obj_getHashedValue", 87);
     return 0;
 }
 
@@ -86,12 +86,12 @@ bool TObject::obj_isStorable() const
 
 void TObject::obj_writeState(TArchiveSerializer&, const TArchiveKey&) const
 {
-    WarnOnce(writeWarned, "obj_writeState", 118);
+    WarnObjectOnce(writeWarned, "obj_writeState", 118);
 }
 
 bool TObject::obj_restoreState(TArchiveDeserializer&, const TArchiveKey&)
 {
-    WarnOnce(restoreWarned, "obj_restoreState", 120);
+    WarnObjectOnce(restoreWarned, "obj_restoreState", 120);
     return false;
 }
 

@@ -7,15 +7,7 @@
 #include "foundation/archives/archive_key.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/containers/flex_hash_map.h"
-
-namespace {
-
-constexpr const char* kSizeKey = "Siz";
-constexpr const char* kTypeNameKey = "IDS";
-constexpr const char* kTypeNumberKey = "ID";
-constexpr const char* kElementKey = "E";
-
-} // namespace
+#include "foundation/containers/object_archive_keys.h"
 
 void WriteStoredMember(TArchiveSerializer& writer, const TObject& member, int32_t index)
 {
@@ -25,11 +17,11 @@ void WriteStoredMember(TArchiveSerializer& writer, const TObject& member, int32_
     if (member.obj_getTypeId(&typeNumber, typeName)) {
         typeName[TObject::kTypeNameSize - 1] = '\0';
         if (typeName[0] != '\0')
-            writer.writeCString(typeName, TArchiveKey(kTypeNameKey, index));
+            writer.writeCString(typeName, TArchiveKey(kObjectTypeNameKey, index));
         else
-            writer.writeInt(typeNumber, TArchiveKey(kTypeNumberKey, index));
+            writer.writeInt(typeNumber, TArchiveKey(kObjectTypeNumberKey, index));
     }
-    member.obj_writeState(writer, TArchiveKey(kElementKey, index));
+    member.obj_writeState(writer, TArchiveKey(kObjectElementKey, index));
 }
 
 void TDoubleList::writeToArchive(TArchiveSerializer& writer, TArchiveKey key) const
@@ -40,7 +32,7 @@ void TDoubleList::writeToArchive(TArchiveSerializer& writer, TArchiveKey key) co
         if (e->obj_isStorable())
             ++stored;
     }
-    writer.writeInt(stored, kSizeKey);
+    writer.writeInt(stored, kObjectCountKey);
 
     int32_t n = 0;
     for (const TListElement* e = head; e; e = e->next) {
@@ -56,12 +48,12 @@ bool TDoubleList::readFromArchive(TArchiveDeserializer& reader, TArchiveKey key)
     TArchiveReadSection section(reader, key);
     if (!section.exists())
         return false;
-    const int32_t stored = reader.readInt(0, kSizeKey);
+    const int32_t stored = reader.readInt(0, kObjectCountKey);
     for (int32_t i = 0; i < stored; ++i) {
         // The member's own reading must not move this loop's lookups.
         TArchiveCursor cursor(reader);
-        const QByteArray typeName = reader.readCString(QByteArray(), TArchiveKey(kTypeNameKey, i));
-        const int32_t typeNumber = reader.readInt(-1, TArchiveKey(kTypeNumberKey, i));
+        const QByteArray typeName = reader.readCString(QByteArray(), TArchiveKey(kObjectTypeNameKey, i));
+        const int32_t typeNumber = reader.readInt(-1, TArchiveKey(kObjectTypeNumberKey, i));
         TObject* made = elementFactory ? elementFactory(reader.scope(), typeNumber, typeName.constData()) : nullptr;
         if (!made)
             break;
@@ -69,7 +61,7 @@ bool TDoubleList::readFromArchive(TArchiveDeserializer& reader, TArchiveKey key)
         auto* member = dynamic_cast<TListElement*>(made);
         bool restored = false;
         try {
-            restored = member && member->obj_restoreState(reader, TArchiveKey(kElementKey, i));
+            restored = member && member->obj_restoreState(reader, TArchiveKey(kObjectElementKey, i));
         } catch (...) {
             TObject::obj_delete(made);
             throw;

@@ -3,6 +3,7 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_key.h"
 #include "foundation/archives/archive_serializer.h"
+#include "foundation/containers/object_archive_keys.h"
 #include "foundation/memory/allocation_check.h"
 #include "foundation/memory/fast_bytes.h"
 
@@ -10,16 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <utility>
-
-namespace {
-
-// Keys of the tagged form shared with the lists.
-constexpr const char* kSizeKey = "Siz";
-constexpr const char* kTypeNameKey = "IDS";
-constexpr const char* kTypeNumberKey = "ID";
-constexpr const char* kElementKey = "E";
-
-} // namespace
 
 // ---------------------------------------------------------------- TSlotSequence
 
@@ -150,7 +141,7 @@ void TSlotSequence::writeState(TArchiveSerializer& writer, const TArchiveKey& ke
         if (m_slots[i]->obj_isStorable())
             ++stored;
     }
-    writer.writeInt(stored, TArchiveKey(kSizeKey));
+    writer.writeInt(stored, TArchiveKey(kObjectCountKey));
 
     int32_t number = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -167,16 +158,16 @@ bool TSlotSequence::readState(TArchiveDeserializer& reader, const TArchiveKey& k
     TArchiveReadSection section(reader, key);
     if (!section.exists())
         return false;
-    const int32_t stored = reader.readInt(0, TArchiveKey(kSizeKey));
+    const int32_t stored = reader.readInt(0, TArchiveKey(kObjectCountKey));
     for (int32_t i = 0; i < stored; ++i) {
-        const QByteArray typeName = reader.readCString(QByteArray(), TArchiveKey(kTypeNameKey, i));
-        const int32_t typeNumber = reader.readInt(-1, TArchiveKey(kTypeNumberKey, i));
+        const QByteArray typeName = reader.readCString(QByteArray(), TArchiveKey(kObjectTypeNameKey, i));
+        const int32_t typeNumber = reader.readInt(-1, TArchiveKey(kObjectTypeNumberKey, i));
         TObject* member = elementFactory ? elementFactory(reader.scope(), typeNumber, typeName.constData()) : nullptr;
         if (!member)
             break;
         bool restored = false;
         try {
-            restored = member->obj_restoreState(reader, TArchiveKey(kElementKey, i));
+            restored = member->obj_restoreState(reader, TArchiveKey(kObjectElementKey, i));
             if (restored)
                 append(member);
         } catch (...) {

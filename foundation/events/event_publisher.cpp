@@ -1,6 +1,7 @@
 #include "foundation/events/event_publisher.h"
 
 #include "foundation/logging/log_categories.h"
+#include "foundation/logging/warn_once.h"
 
 #include <atomic>
 
@@ -12,12 +13,6 @@ const bool customEventAnnounced = RegisterLogCategoryApi(LogCustomEvent, false);
 
 std::atomic<bool> observedEventWarned{false};
 std::atomic<bool> notifyWarned{false};
-
-void WarnOnce(std::atomic<bool>& flag, const char* function, int line)
-{
-    if (!flag.exchange(true, std::memory_order_relaxed))
-        qCWarning(LogNoGoZone, "%s", MakeFunctionLineText(function, line).constData());
-}
 
 // Sets the map's comparison argument for one operation and restores the
 // previous one on every way out, so that nested operations work.

@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kClassChannelNames[kFileBufferClassCount] = {
     "File Buffer   32 kB", "File Buffer   64 kB", "File Buffer  256 kB", "File Buffer 1000 kB", "File Buffer 4000 kB"};
 constexpr const char* kTotalChannelName = "File Buffer Tot Size";
-constexpr int32_t kChannelRingSize = 100;
 constexpr int32_t kWarmUpBuffers = 1000;
 constexpr int kWarmUpClass = 1;
 constexpr int kSystemClass = kFileBufferClassCount;
@@ -202,9 +201,9 @@ void TFileBufferPool::setupLogChannels()
         return;
     for (int i = 0; i < kFileBufferClassCount; ++i)
         m_classChannels[size_t(i)] = TRetainPtr<TFloatValueMonitoredChannel>(
-            new TFloatValueMonitoredChannel(LogFileSystemRT(), kClassChannelNames[i], false, kChannelRingSize));
+            new TFloatValueMonitoredChannel(LogFileSystemRT(), kClassChannelNames[i], false, kFileBufferChannelRingSize));
     m_totalChannel = TRetainPtr<TFloatValueMonitoredChannel>(
-        new TFloatValueMonitoredChannel(LogFileSystemRT(), kTotalChannelName, false, kChannelRingSize));
+        new TFloatValueMonitoredChannel(LogFileSystemRT(), kTotalChannelName, false, kFileBufferChannelRingSize));
     if (TAsyncLogger* logger = CurrentAsyncLogger()) {
         for (const TRetainPtr<TFloatValueMonitoredChannel>& channel : m_classChannels)
             RegisterLogChannel(logger, channel);

@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <vector>
 
+// Values each monitoring channel of the file buffers keeps.
+inline constexpr int32_t kFileBufferChannelRingSize = 100;
+
 class TFloatValueMonitoredChannel;
 
 inline constexpr int kFileBufferClassCount = 5;

@@ -25,7 +25,6 @@ constexpr int64_t kDefaultSequentialLimit = 4194304;
 constexpr qsizetype kSequentialRoom = 1000;
 constexpr qsizetype kDistributedRoom = 500;
 constexpr size_t kGarbageRoom = 100;
-constexpr int32_t kChannelRingSize = 100;
 constexpr int32_t kRequestsPerMaintenance = 10;
 constexpr int kPreparedReadTasks = 32;
 constexpr uint8_t kNormalPriorityClass = 1;
@@ -67,7 +66,7 @@ void ReleaseSnapshot(QMutex& storeMutex, QMutex& garbageMutex, std::vector<QList
 TRetainPtr<TFloatValueMonitoredChannel> MakeChannel(const char* name)
 {
     TRetainPtr<TFloatValueMonitoredChannel> channel(
-        new TFloatValueMonitoredChannel(LogFileSystemRT(), name, false, kChannelRingSize));
+        new TFloatValueMonitoredChannel(LogFileSystemRT(), name, false, kFileBufferChannelRingSize));
     RegisterLogChannel(CurrentAsyncLogger(), channel);
     return channel;
 }

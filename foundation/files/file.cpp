@@ -1,6 +1,7 @@
 #include "foundation/files/file.h"
 
 #include "foundation/containers/object_id.h"
+#include "foundation/files/file_texts.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/paths/cache_file_naming.h"
 #include "foundation/file_buffers/cached_block.h"
@@ -37,11 +38,6 @@ constexpr unsigned long kSharingRetryMilliseconds = 100;
 
 // The first failed seek of the process is worth a warning; later ones are not.
 std::atomic<bool> g_seekFailureWarned{false};
-
-QString FileText(const char* text)
-{
-    return QCoreApplication::translate("QFile", text);
-}
 
 QDateTime FromNanoseconds(int64_t nanoseconds)
 {

@@ -33,7 +33,7 @@ constexpr int32_t kCopyBufferSize = 1048576;
 // Page size, read once: buffered blocks start on page boundaries.
 const int64_t kPageSize = int64_t(MemoryPageSize());
 
-void CopyBytes(const uint8_t* source, uint8_t* target, int64_t n)
+void CopyMemoryBytes(const uint8_t* source, uint8_t* target, int64_t n)
 {
     if (n > 32)
         FastCopyBytes(source, target, size_t(n));
@@ -291,7 +291,7 @@ bool TFile::readBuffered(int64_t position, void* data, int size, bool raise, int
         TCachedBlock& block = *m_readBlock;
         if (block.contains(position)) {
             const int n = int(std::min<int64_t>(block.last - position + 1, remaining));
-            CopyBytes(block.bytes() + (position - block.first), target, n);
+            CopyMemoryBytes(block.bytes() + (position - block.first), target, n);
             position += n;
             target += n;
             remaining -= n;

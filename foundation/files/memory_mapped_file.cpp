@@ -1,5 +1,6 @@
 #include "foundation/files/memory_mapped_file.h"
 
+#include "foundation/files/file_texts.h"
 #include "foundation/system/exception.h"
 #include "foundation/files/file.h"
 #include "foundation/folders/file_operations.h"
@@ -12,11 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-QString FileText(const char* text)
-{
-    return QCoreApplication::translate("QFile", text);
-}
 
 // The two texts differ in their last words on purpose: one is shown when the
 // file cannot be prepared, the other when the view cannot be made.

@@ -100,6 +100,9 @@ private:
 // were found. No wildcard finds nothing.
 QStringList FindFiles(const QString& folder, bool recursive, const QString& wildcards);
 
+// The wildcard that matches every name.
+inline const QString kEveryFile = QStringLiteral("*.*");
+
 // The subfolder called name (exact letter case) of folder or of the nearest
 // ancestor of folder that has one, the root included; empty when none has.
 QString FindFolderUpwards(const QString& folder, const QString& name);

@@ -78,7 +78,7 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const char* data, size_t size)
+bool WriteAllBytes(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -95,7 +95,7 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 // Copies every byte from in to out; the kernel copies within one file system
 // (sharing extents where it can), a read and write loop does the rest.
-bool CopyBytes(int in, int out)
+bool CopyDescriptorBytes(int in, int out)
 {
     bool kernelCopy = true;
     std::vector<char> buffer;
@@ -121,7 +121,7 @@ bool CopyBytes(int in, int out)
                 continue;
             return false;
         }
-        if (!WriteAll(out, buffer.data(), size_t(count)))
+        if (!WriteAllBytes(out, buffer.data(), size_t(count)))
             return false;
     }
 }
@@ -156,7 +156,7 @@ bool SystemCopyFile(const TPath& source, const TPath& target)
     TFileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!out.isOpen())
         return false;
-    const bool copied = CopyBytes(in.get(), out.get()) && ::fchmod(out.get(), sourceStatus.st_mode & 0777) == 0
+    const bool copied = CopyDescriptorBytes(in.get(), out.get()) && ::fchmod(out.get(), sourceStatus.st_mode & 0777) == 0
                         && out.close() && ::rename(temporary.constData(), targetBytes.constData()) == 0;
     if (!copied) {
         const TKeepErrno keep;

@@ -47,7 +47,7 @@ bool CanCreateFileIn(const TPath& folder)
     return true;
 }
 
-void WarnOnce(std::atomic_flag& warned, const char* function, int line)
+void WarnTempFoldersOnce(std::atomic_flag& warned, const char* function, int line)
 {
     if (!warned.test_and_set())
         qCWarning(LogNoGoZone).noquote() << MakeFunctionLineText(function, line);
@@ -84,7 +84,7 @@ TPath FindReliableFolder(TReliableFolder& reliable, const QStandardPaths::Standa
             return folder;
         }
     }
-    WarnOnce(reliable.warned, function, line);
+    WarnTempFoldersOnce(reliable.warned, function, line);
     return {};
 }
 
@@ -162,7 +162,7 @@ TPath GetTempFilePath(const TPath& folder, const QString& baseName, TAnyStringVi
     TPath base = folder;
     if (!base.isEmpty() && !CreateDirectoryWithMessage(base, false)) {
         static std::atomic_flag warned = ATOMIC_FLAG_INIT;
-        WarnOnce(warned, "GetTempFilePath", 295);
+        WarnTempFoldersOnce(warned, "GetTempFilePath", 295);
         base.clear();
     }
     if (base.isEmpty())

@@ -54,13 +54,13 @@ struct THookState
     std::array<TLogSlot, kLogSlots> logs;
 };
 
-THookState& State()
+THookState& HookState()
 {
     static THookState* const state = new THookState;
     return *state;
 }
 
-QString Text(const char16_t* text)
+QString CrashReporterText(const char16_t* text)
 {
     return text ? QString::fromUtf16(text) : QString();
 }
@@ -69,7 +69,7 @@ TLogSlot* Slot(TCrashLogHandle handle)
 {
     if (handle < 1 || handle > TCrashLogHandle(kLogSlots))
         return nullptr;
-    return &State().logs[std::size_t(handle - 1)];
+    return &HookState().logs[std::size_t(handle - 1)];
 }
 
 QString ReportPathIn(const QString& folder)
@@ -109,9 +109,9 @@ void Refresh(THookState& state)
 
 bool SetText(QString THookState::*field, const char16_t* text)
 {
-    THookState& state = State();
+    THookState& state = HookState();
     const std::lock_guard lock(state.textLock);
-    state.*field = Text(text);
+    state.*field = CrashReporterText(text);
     Refresh(state);
     return true;
 }
@@ -120,7 +120,7 @@ bool SetText(QString THookState::*field, const char16_t* text)
 
 void BT_InstallSehFilter()
 {
-    THookState& state = State();
+    THookState& state = HookState();
     const std::lock_guard lock(state.textLock);
     state.installed = true;
     Refresh(state);
@@ -128,7 +128,7 @@ void BT_InstallSehFilter()
 
 void BT_UninstallSehFilter()
 {
-    THookState& state = State();
+    THookState& state = HookState();
     const std::lock_guard lock(state.textLock);
     UninstallCrashSignalHandlers();
     state.installed = false;
@@ -141,7 +141,7 @@ void BT_UninstallSehFilter()
 
 bool BT_SetFlags(uint32_t flags)
 {
-    THookState& state = State();
+    THookState& state = HookState();
     const std::lock_guard lock(state.textLock);
     state.flags = flags;
     return true;
@@ -178,10 +178,10 @@ bool BT_SetDialogMessage(int kind, const char16_t* text)
 
 TCrashLogHandle BT_OpenLogFile(const char16_t* path, int format)
 {
-    const QString filePath = Text(path);
+    const QString filePath = CrashReporterText(path);
     if (filePath.isEmpty())
         return 0;
-    THookState& state = State();
+    THookState& state = HookState();
     for (std::size_t i = 0; i < kLogSlots; ++i) {
         TLogSlot& slot = state.logs[i];
         const std::unique_lock lock(slot.lock);
@@ -282,10 +282,10 @@ bool BT_AppLogEntry(TCrashLogHandle handle, int, const char16_t* text)
 
 bool BT_AddLogFile(const char16_t* path)
 {
-    const QString file = Text(path);
+    const QString file = CrashReporterText(path);
     if (file.isEmpty())
         return false;
-    THookState& state = State();
+    THookState& state = HookState();
     const std::lock_guard lock(state.textLock);
     if (state.attachedLogs.contains(file))
         return true;
@@ -298,7 +298,7 @@ bool BT_AddLogFile(const char16_t* path)
 
 QString CrashHookReportPath()
 {
-    THookState& state = State();
+    THookState& state = HookState();
     const std::lock_guard lock(state.textLock);
     return state.reportPath;
 }

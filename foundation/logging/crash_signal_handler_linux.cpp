@@ -44,7 +44,7 @@ void CopyText(char* target, std::size_t room, const char* text)
 
 // --- async-signal-safe from here on ---
 
-void WriteAll(int fd, const char* data, std::size_t size)
+void WriteAllSignalSafe(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
@@ -59,10 +59,10 @@ void WriteAll(int fd, const char* data, std::size_t size)
 
 void WriteText(int fd, const char* text)
 {
-    WriteAll(fd, text, strlen(text));
+    WriteAllSignalSafe(fd, text, strlen(text));
 }
 
-void WriteNumber(int fd, uint64_t value, unsigned base = 10)
+void WriteNumberSignalSafe(int fd, uint64_t value, unsigned base = 10)
 {
     char digits[32];
     int at = int(sizeof(digits));
@@ -72,7 +72,7 @@ void WriteNumber(int fd, uint64_t value, unsigned base = 10)
     } while (value != 0 && at > 0);
     if (base == 16)
         WriteText(fd, "0x");
-    WriteAll(fd, digits + at, sizeof(digits) - std::size_t(at));
+    WriteAllSignalSafe(fd, digits + at, sizeof(digits) - std::size_t(at));
 }
 
 const char* SignalName(int signal)
@@ -107,7 +107,7 @@ void CopyLogTail(int reportFd, const char* logPath)
                 continue;
             if (got <= 0)
                 break;
-            WriteAll(reportFd, buffer, std::size_t(got));
+            WriteAllSignalSafe(reportFd, buffer, std::size_t(got));
         }
     }
     close(logFd);
@@ -120,21 +120,21 @@ void WriteReport(int signal, const siginfo_t* info)
         return;
     WriteText(fd, header);
     WriteText(fd, "\nSignal: ");
-    WriteNumber(fd, uint64_t(signal));
+    WriteNumberSignalSafe(fd, uint64_t(signal));
     WriteText(fd, " ");
     WriteText(fd, SignalName(signal));
     if (info) {
         WriteText(fd, ", code ");
-        WriteNumber(fd, uint64_t(uint32_t(info->si_code)));
+        WriteNumberSignalSafe(fd, uint64_t(uint32_t(info->si_code)));
         WriteText(fd, ", address ");
-        WriteNumber(fd, uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)), 16);
+        WriteNumberSignalSafe(fd, uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)), 16);
     }
     WriteText(fd, "\nProcess: ");
-    WriteNumber(fd, uint64_t(getpid()));
+    WriteNumberSignalSafe(fd, uint64_t(getpid()));
     WriteText(fd, ", thread: ");
-    WriteNumber(fd, uint64_t(syscall(SYS_gettid)));
+    WriteNumberSignalSafe(fd, uint64_t(syscall(SYS_gettid)));
     WriteText(fd, "\nTime: ");
-    WriteNumber(fd, uint64_t(time(nullptr)));
+    WriteNumberSignalSafe(fd, uint64_t(time(nullptr)));
     WriteText(fd, " (seconds since 1970, UTC)\n\nBacktrace:\n");
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);

@@ -121,3 +121,5 @@ KZ_LOG_CATEGORY(LogNoGoZone, "Log.NoGoZone", true)
 KZ_LOG_CATEGORY(LogUnexpected, "Log.Unexpected", true)
 KZ_LOG_CATEGORY(LogException, "Log.Exception", true)
 KZ_LOG_CATEGORY(LogAssert, "Log.Assert", true)
+
+#undef KZ_LOG_CATEGORY

@@ -38,7 +38,7 @@ struct TTracerState
     bool viewerStalled = false; // the last wait for can-write ran out
 };
 
-TTracerState& State()
+TTracerState& TracerState()
 {
     static TTracerState* const state = new TTracerState;
     return *state;
@@ -95,21 +95,21 @@ struct TTracerSetup
 
 bool TracerOpen()
 {
-    TTracerState& state = State();
+    TTracerState& state = TracerState();
     const std::lock_guard lock(state.mutex);
     return OpenLocked(state);
 }
 
 void TracerClose()
 {
-    TTracerState& state = State();
+    TTracerState& state = TracerState();
     const std::lock_guard lock(state.mutex);
     CloseLocked(state);
 }
 
 bool TracerIsOpen()
 {
-    return State().open;
+    return TracerState().open;
 }
 
 int TracerWrite(const char* text)
@@ -124,7 +124,7 @@ int TracerWrite(const char* text)
         buffer[length + 1] = '\n';
         buffer[length + 2] = '\0';
     }
-    TTracerState& state = State();
+    TTracerState& state = TracerState();
     std::unique_lock lock(state.mutex);
     TNamedSemaphore presence;
     if (!presence.open(state.names.presence))
@@ -151,14 +151,14 @@ int TracerWrite(const char* text)
 
 TTracerNames TracerNames()
 {
-    TTracerState& state = State();
+    TTracerState& state = TracerState();
     const std::lock_guard lock(state.mutex);
     return state.names;
 }
 
 void SetTracerNamePrefix(const std::string& prefix)
 {
-    TTracerState& state = State();
+    TTracerState& state = TracerState();
     const std::lock_guard lock(state.mutex);
     CloseLocked(state);
     state.names = MakeNames(prefix);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <limits>
 
+// 2^-52, the spacing of doubles at 1.0.
+inline constexpr double kTwoPowMinus52 = 2.220446049250313e-16;
+
 // Towards zero.
 inline int64_t TruncatedInt64(double value)
 {

@@ -1,6 +1,7 @@
 #include "foundation/numbers/frequency_text.h"
 
 #include "foundation/numbers/formatter_rounding.h"
+#include "foundation/numbers/midi_note_text.h"
 #include "foundation/numbers/number_text.h"
 #include "foundation/numbers/time_format_context.h"
 #include "foundation/numbers/time_text.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 QString FrequencyText(double hertz, uint32_t flags, const TTimeFormatContext* context, uint32_t numberFlags,
                       double reference)

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 // Names run from "C-2" (index 0) to "G10" (index 151).
 constexpr int kNoteNameCount = 152;
 

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// Names of the twelve notes of an octave, from C, sharps only.
+inline constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
 class TArchiveSerializer;
 class TArchiveDeserializer;
 

@@ -30,7 +30,6 @@ constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr int kMaxDecimals = 9;
 constexpr double kTwoPow64 = 18446744073709551616.0;
-constexpr double kTwoPowMinus52 = 2.220446049250313e-16;
 constexpr double kMinusInfinityAmplitude = 1.1920928955078125e-7; // 2^-23
 constexpr double kLargestFloat = 3.4028234663852886e38;
 

@@ -24,8 +24,6 @@ double FloorToStep(double a, double step, double tolerance)
 
 namespace {
 
-constexpr double kTwoPowMinus52 = 2.220446049250313e-16;
-
 int64_t ToMultiple(int64_t i, int mode, int64_t m)
 {
     switch (mode) {

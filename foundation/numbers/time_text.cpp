@@ -19,7 +19,7 @@ std::atomic<bool> sampleRateWarned{false};
 std::atomic<bool> frameRateWarned{false};
 std::atomic<bool> styleWarned{false};
 
-void WarnOnce(std::atomic<bool>& flag, int marker)
+void WarnTimeTextOnce(std::atomic<bool>& flag, int marker)
 {
     if (!flag.exchange(true, std::memory_order_relaxed))
         qCWarning(LogNoGoZone, "%s", MakeFunctionLineText("TimeToString", marker).constData());
@@ -35,7 +35,7 @@ Char* Copy(Char* out, const char* text)
 }
 
 template <typename Char>
-Char* WriteNumber(Char* out, double value, int minDigits, uint32_t flags)
+Char* WriteTimeNumber(Char* out, double value, int minDigits, uint32_t flags)
 {
     return out + Int64ToString(out, TruncatedInt64(value), minDigits, flags);
 }
@@ -89,7 +89,7 @@ Char* WriteTimecode(Char* out, double position, double sampleRate, uint32_t tf, 
 {
     TFrameRates rates = TimecodeRates(tf, context);
     if (!(rates.actual > 0) || !std::isfinite(rates.actual)) {
-        WarnOnce(frameRateWarned, 167);
+        WarnTimeTextOnce(frameRateWarned, 167);
         rates = {25.0, 25.0};
     }
     if (!(rates.nominal > 0) || !std::isfinite(rates.nominal))
@@ -156,7 +156,7 @@ Char* WriteTimecode(Char* out, double position, double sampleRate, uint32_t tf, 
     const uint32_t fieldFlags = nf & 0x104000;
     if (tf & 0x1000000) {
         const double all = ((hours * 60.0 + minutes) * 60.0 + seconds) * actual + frames;
-        out = WriteNumber(out, std::floor(all), 0, nf & 0x104100);
+        out = WriteTimeNumber(out, std::floor(all), 0, nf & 0x104100);
         if (words)
             out = Copy(out, "fr ");
     } else {
@@ -164,7 +164,7 @@ Char* WriteTimecode(Char* out, double position, double sampleRate, uint32_t tf, 
         const auto writeField = [&](double value, const char* word) {
             if (written && !words)
                 *out++ = Char(':');
-            out = WriteNumber(out, value, unpadded ? 0 : 2, fieldFlags);
+            out = WriteTimeNumber(out, value, unpadded ? 0 : 2, fieldFlags);
             if (words)
                 out = Copy(out, word);
             written = true;
@@ -181,7 +181,7 @@ Char* WriteTimecode(Char* out, double position, double sampleRate, uint32_t tf, 
             int digits = 0;
             if (!unpadded)
                 digits = actual > 10000 ? 5 : actual > 1000 ? 4 : actual > 100 ? 3 : actual > 10 ? 2 : 0;
-            out = WriteNumber(out, frames, digits, fieldFlags);
+            out = WriteTimeNumber(out, frames, digits, fieldFlags);
             if (words)
                 out = Copy(out, "fr ");
         }
@@ -189,7 +189,7 @@ Char* WriteTimecode(Char* out, double position, double sampleRate, uint32_t tf, 
     if (showSub) {
         if (!words)
             *out++ = Char('.');
-        out = WriteNumber(out, sub, hundredths ? (unpadded ? 0 : 2) : 1, fieldFlags);
+        out = WriteTimeNumber(out, sub, hundredths ? (unpadded ? 0 : 2) : 1, fieldFlags);
         if (words)
             out = Copy(out, hundredths ? "hf" : "qf");
     }
@@ -261,14 +261,14 @@ Char* WriteClockTime(Char* out, double position, double sampleRate, uint32_t tf,
     bool preceded = false;
     const auto digits = [&](int full) { return allDigits || (preceded && (nf & 0x400000)) ? full : 0; };
     if (shown[kHours]) {
-        out = WriteNumber(out, value[kHours], allDigits ? 2 : 0, fieldFlags);
+        out = WriteTimeNumber(out, value[kHours], allDigits ? 2 : 0, fieldFlags);
         out = Copy(out, compact ? "h" : " h");
         preceded = true;
     }
     if (shown[kMinutes]) {
         if (preceded && !colon && !(marks && !markSpace))
             *out++ = Char(' ');
-        out = WriteNumber(out, value[kMinutes], digits(2), fieldFlags);
+        out = WriteTimeNumber(out, value[kMinutes], digits(2), fieldFlags);
         if (!colon)
             out = Copy(out, marks ? "'" : compact ? "mn" : " mn");
         preceded = true;
@@ -278,7 +278,7 @@ Char* WriteClockTime(Char* out, double position, double sampleRate, uint32_t tf,
             *out++ = Char(':');
         else if (preceded && !(marks && !markSpace))
             *out++ = Char(' ');
-        out = WriteNumber(out, value[kSeconds], marks || colon ? 2 : digits(2), fieldFlags);
+        out = WriteTimeNumber(out, value[kSeconds], marks || colon ? 2 : digits(2), fieldFlags);
         if (marks && !colon)
             out = Copy(out, (tf & 0x40000000) ? "" : "\"");
         else if (!colon)
@@ -296,7 +296,7 @@ Char* WriteClockTime(Char* out, double position, double sampleRate, uint32_t tf,
             continue;
         if (preceded)
             *out++ = Char(' ');
-        out = WriteNumber(out, value[fine.field], digits(fine.fullDigits), fieldFlags);
+        out = WriteTimeNumber(out, value[fine.field], digits(fine.fullDigits), fieldFlags);
         if (!compact)
             *out++ = Char(' ');
         out = Copy(out, fine.unit);
@@ -322,16 +322,16 @@ Char* WriteBarsBeats(Char* out, double position, double sampleRate, uint32_t tf,
             ++position3.beats;
     }
     const uint32_t fieldFlags = nf & 0x504000;
-    out = WriteNumber(out, double(position3.bars), 0, fieldFlags);
+    out = WriteTimeNumber(out, double(position3.bars), 0, fieldFlags);
     *out++ = Char(':');
-    out = WriteNumber(out, double(position3.beats), 0, fieldFlags);
+    out = WriteTimeNumber(out, double(position3.beats), 0, fieldFlags);
     if (tf & 0x80000000) {
         const double perBeat = timing.ticksPerBeat();
         int digits = 0;
         if (perBeat <= 100000)
             digits = perBeat > 10000 ? 5 : perBeat > 1000 ? 4 : perBeat > 100 ? 3 : perBeat > 10 ? 2 : 0;
         *out++ = Char('.');
-        out = WriteNumber(out, double(position3.ticks), digits, fieldFlags);
+        out = WriteTimeNumber(out, double(position3.ticks), digits, fieldFlags);
     }
     return out;
 }
@@ -342,12 +342,12 @@ qsizetype WriteTime(Char* const buffer, double position, uint32_t tf, const TTim
     Char* out = buffer;
     int64_t rate = TruncatedInt64(context.sampleRate());
     if (rate < 1) {
-        WarnOnce(sampleRateWarned, 95);
+        WarnTimeTextOnce(sampleRateWarned, 95);
         rate = 44100;
     }
     const double sampleRate = double(std::min<int64_t>(rate, std::numeric_limits<int32_t>::max()));
     if (!(tf & 0xF)) {
-        WarnOnce(styleWarned, 710);
+        WarnTimeTextOnce(styleWarned, 710);
     } else if (std::isfinite(position)) {
         if (tf & kTimeTimecode) {
             out = WriteTimecode(out, position, sampleRate, tf, context, nf);

@@ -14,7 +14,7 @@ const QByteArray kLastKey = QByteArrayLiteral("_any_");
 // "/" escapes the braces of the matcher's syntax.
 constexpr char16_t kKeyPattern[] = u"/{.+/}";
 
-QStringList SplitTrimmed(const QString& text, const char16_t* separators)
+QStringList SplitTrimmedPatterns(const QString& text, const char16_t* separators)
 {
     return SplitToStrings(reinterpret_cast<const char16_t*>(text.utf16()), separators, true, false);
 }
@@ -31,11 +31,11 @@ TFileTypeFilter TFileTypeFilter::parse(const QString& text)
         entry.key = text.mid(1, length - 2).toUtf8();
         rest = text.mid(length);
     }
-    const QStringList parts = SplitTrimmed(rest, u"|");
+    const QStringList parts = SplitTrimmedPatterns(rest, u"|");
     if (!parts.isEmpty())
         entry.description = parts[0];
     if (parts.size() > 1) {
-        for (const QString& pattern : SplitTrimmed(parts[1], u";"))
+        for (const QString& pattern : SplitTrimmedPatterns(parts[1], u";"))
             entry.patterns.emplaceBack(pattern);
     }
     return entry;
@@ -87,7 +87,7 @@ TFileDialogFilter::TFileDialogFilter(const QString& filterText, const QString& a
                                      const QString& anyDescription, bool sortEntries)
     : sortEntries(sortEntries)
 {
-    const QStringList parts = SplitTrimmed(filterText, u"|");
+    const QStringList parts = SplitTrimmedPatterns(filterText, u"|");
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         m_entries.emplaceBack(TFileTypeFilter::parse(parts[i] + u'|' + parts[i + 1]));
     if (!allDescription.isEmpty())

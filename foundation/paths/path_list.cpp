@@ -5,7 +5,7 @@
 
 namespace {
 
-QList<QStringView> SplitTrimmed(const QString& text, const char16_t* separators)
+QList<QStringView> SplitTrimmedPaths(const QString& text, const char16_t* separators)
 {
     return SplitToViews(reinterpret_cast<const char16_t*>(text.utf16()), separators, true, false);
 }
@@ -84,7 +84,7 @@ QList<TPath> ParsePathList(const QString& text)
     if (!text.contains(u'|') && !text.contains(u'\t'))
         return {TPath(text)};
     QList<TPath> paths;
-    for (QStringView part : SplitTrimmed(text, u"|\t"))
+    for (QStringView part : SplitTrimmedPaths(text, u"|\t"))
         paths.append(TPath(part));
     return paths;
 }
@@ -113,7 +113,7 @@ QString PathDisplayText(const QString& text, const TPathDisplayOptions& options,
         return result;
     }
 
-    const QList<QStringView> parts = SplitTrimmed(text, u"|");
+    const QList<QStringView> parts = SplitTrimmedPaths(text, u"|");
     if (parts.size() < 2)
         return text;
     QStringList names;

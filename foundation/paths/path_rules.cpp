@@ -75,7 +75,7 @@ void TrimStrictEnd(QString& name)
 
 std::atomic<char16_t> g_replacementChar{u'_'};
 
-bool IsSeparator(QChar c) noexcept
+bool IsPathSeparator(QChar c) noexcept
 {
     return TPath::isSeparator(c);
 }
@@ -84,7 +84,7 @@ bool IsSeparator(QChar c) noexcept
 QString WithoutTrailingSeparators(const QString& path)
 {
     qsizetype end = path.size();
-    while (end > 0 && IsSeparator(path[end - 1]))
+    while (end > 0 && IsPathSeparator(path[end - 1]))
         --end;
     if (end == 0 && !path.isEmpty())
         return QStringLiteral("\\");
@@ -96,7 +96,7 @@ QStringList SplitAtSeparatorsAndColon(QStringView text)
     QStringList parts;
     qsizetype begin = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || IsSeparator(text[i]) || text[i] == u':') {
+        if (i == text.size() || IsPathSeparator(text[i]) || text[i] == u':') {
             if (i > begin)
                 parts.append(text.mid(begin, i - begin).toString());
             begin = i + 1;

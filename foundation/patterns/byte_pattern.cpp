@@ -1,6 +1,7 @@
 #include "foundation/patterns/byte_pattern.h"
 
 #include "foundation/logging/log_categories.h"
+#include "foundation/logging/warn_once.h"
 
 #include <atomic>
 #include <cctype>
@@ -16,12 +17,6 @@ constexpr int kMaxDepth = 200;
 
 std::atomic<bool> g_endCaptureWarned{false};
 std::atomic<bool> g_matchCaptureWarned{false};
-
-void WarnOnce(std::atomic<bool>& flag, const char* function, int line)
-{
-    if (!flag.exchange(true, std::memory_order_relaxed))
-        qCWarning(LogNoGoZone, "%s", MakeFunctionLineText(function, line).constData());
-}
 
 bool MatchClass(unsigned char c, unsigned char classLetter)
 {

@@ -24,7 +24,7 @@ TGlobalMap<QString> globalStrings;
 
 constexpr const char* kCountKey = "cnt";
 constexpr const char* kEntryKey = "key";
-constexpr const char* kValueKey = "val";
+constexpr const char* kStoredValueKey = "val";
 
 void WriteValue(TArchiveSerializer& writer, bool value, TArchiveKey key)
 {
@@ -71,7 +71,7 @@ void WriteMap(TArchiveSerializer& writer, const TGlobalMap<T>& map, const char* 
     qint32 i = 0;
     for (auto entry = map->cbegin(); entry != map->cend(); ++entry, ++i) {
         ArchiveWriteTextBytes(entry.key(), writer, TArchiveKey(kEntryKey, i));
-        WriteValue(writer, entry.value(), TArchiveKey(kValueKey, i));
+        WriteValue(writer, entry.value(), TArchiveKey(kStoredValueKey, i));
     }
 }
 
@@ -88,7 +88,7 @@ void ReadMap(TArchiveDeserializer& reader, TGlobalMap<T>& map, const char* secti
         QByteArray key;
         ArchiveReadTextBytes(key, reader, TArchiveKey(kEntryKey, i));
         T value{};
-        ReadValue(reader, value, TArchiveKey(kValueKey, i));
+        ReadValue(reader, value, TArchiveKey(kStoredValueKey, i));
         if (!map)
             map = std::make_unique<QHash<QByteArray, T>>();
         // Of duplicate keys the later entry wins.

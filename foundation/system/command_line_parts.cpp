@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsSeparator(char c)
+bool IsArgumentSeparator(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -16,13 +16,13 @@ QList<QByteArray> SplitCommandLine(const char* commandLine)
     if (!p)
         return arguments;
     for (;;) {
-        while (IsSeparator(*p))
+        while (IsArgumentSeparator(*p))
             ++p;
         if (*p == '\0')
             break;
         QByteArray argument;
         bool quoted = false;
-        while (*p != '\0' && (quoted || !IsSeparator(*p))) {
+        while (*p != '\0' && (quoted || !IsArgumentSeparator(*p))) {
             if (*p == '\\') {
                 qsizetype n = 0;
                 while (p[n] == '\\')

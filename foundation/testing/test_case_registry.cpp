@@ -40,7 +40,7 @@ struct TTestCaseRegistry
 
 // Made on first use by the first static initialiser that registers, and never
 // destroyed: registrations run before this file's own statics may exist.
-TTestCaseRegistry& Registry()
+TTestCaseRegistry& TestCaseRegistry()
 {
     static TTestCaseRegistry* const registry = new TTestCaseRegistry;
     return *registry;
@@ -52,7 +52,7 @@ void LogItems(std::initializer_list<QString> items)
     qInfo().noquote() << QStringList(items).join(QLatin1Char(' '));
 }
 
-QString Text(const char* text)
+QString TestCaseText(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -78,14 +78,14 @@ bool RunOne(const TTestCaseRecord& record, TestSupport::TTestCaseCollectionPriv&
         record.function(collection);
         return true;
     } catch (const TestSupport::TTestedExpression& failed) {
-        reason = QStringList{Text(failed.file), QStringLiteral(":"), Number(failed.line)}.join(QLatin1Char(' '));
+        reason = QStringList{TestCaseText(failed.file), QStringLiteral(":"), Number(failed.line)}.join(QLatin1Char(' '));
     } catch (const std::exception& exception) {
-        reason = QStringLiteral("Test case FAILED because of C++ exception: ") + Text(exception.what());
+        reason = QStringLiteral("Test case FAILED because of C++ exception: ") + TestCaseText(exception.what());
     } catch (...) {
         reason = QStringLiteral("Test case FAILED (unknown exception)");
     }
     LogItems({QString(39, QLatin1Char('-'))});
-    LogItems({QStringLiteral("ERROR in"), Text(record.group), QStringLiteral("/"), Text(record.name)});
+    LogItems({QStringLiteral("ERROR in"), TestCaseText(record.group), QStringLiteral("/"), TestCaseText(record.name)});
     LogItems({reason});
     return false;
 }
@@ -130,7 +130,7 @@ TTestCaseCollectionPriv::TTestCaseCollectionPriv(const QByteArray& kind, const Q
 bool RegisterTestCase(TestCaseFunction function, const char* group, const char* name, const char* kind,
                       const char* file, int32_t line)
 {
-    TTestCaseRegistry& registry = Registry();
+    TTestCaseRegistry& registry = TestCaseRegistry();
     if (registry.duplicate)
         return false;
     const TTestCaseRecord record{function, group, name, kind, file, line};
@@ -157,14 +157,14 @@ int RunTestCases(TestSupport::TTestCaseCollectionPriv& collection)
     static const int64_t integrationTestId = GetEventTypeId(nullptr, typeid(kIntegrationTest_tag));
     const TTaskScope scope(TaskScopeKey(integrationTestId));
 
-    const TTestCaseRegistry& registry = Registry();
+    const TTestCaseRegistry& registry = TestCaseRegistry();
     if (registry.duplicate) {
         const TTestCaseRecord& first = registry.records[size_t(registry.duplicate->firstIndex)];
         const TTestCaseRecord& repeated = registry.duplicate->repeated;
-        LogItems({QStringLiteral("ERROR: W_TEST("), Text(repeated.group), QStringLiteral(","), Text(repeated.name),
+        LogItems({QStringLiteral("ERROR: W_TEST("), TestCaseText(repeated.group), QStringLiteral(","), TestCaseText(repeated.name),
                   QStringLiteral(") defined in several places.")});
-        LogItems({QStringLiteral("Found here:"), Text(first.file), QStringLiteral(":"), Number(first.line)});
-        LogItems({QStringLiteral("And there:"), Text(repeated.file), QStringLiteral(":"), Number(repeated.line)});
+        LogItems({QStringLiteral("Found here:"), TestCaseText(first.file), QStringLiteral(":"), Number(first.line)});
+        LogItems({QStringLiteral("And there:"), TestCaseText(repeated.file), QStringLiteral(":"), Number(repeated.line)});
         return -1;
     }
 
@@ -174,7 +174,7 @@ int RunTestCases(TestSupport::TTestCaseCollectionPriv& collection)
     for (const TTestCaseRecord& record : registry.records) {
         if (!collection.kind.isEmpty() && collection.kind != QByteArrayView(record.kind))
             continue;
-        if (patternApplies && !collection.pattern.match(Text(record.group)).hasMatch())
+        if (patternApplies && !collection.pattern.match(TestCaseText(record.group)).hasMatch())
             continue;
         ++executed;
         if (!RunOne(record, collection))

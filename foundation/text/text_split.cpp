@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsBlank(char c)
+bool IsBlankByte(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -12,9 +12,9 @@ bool IsBlank(char c)
 void AddPart(QList<QByteArray>& parts, const char* first, const char* last, bool trim, bool keepEmpty)
 {
     if (trim) {
-        while (first < last && IsBlank(*first))
+        while (first < last && IsBlankByte(*first))
             ++first;
-        while (last > first && IsBlank(last[-1]))
+        while (last > first && IsBlankByte(last[-1]))
             --last;
     }
     if (first == last && !keepEmpty)

@@ -1,13 +1,10 @@
 #include "foundation/text/view_split.h"
 
+#include "foundation/text/wide_string.h"
+
 namespace {
 
-bool IsBlank(char16_t c) noexcept
-{
-    return c == u' ' || c == u'\t';
-}
-
-bool IsSeparator(char16_t c, const char16_t* separators) noexcept
+bool IsOneOfSeparators(char16_t c, const char16_t* separators) noexcept
 {
     for (const char16_t* s = separators; *s; ++s) {
         if (*s == c)
@@ -59,13 +56,13 @@ QList<QStringView> SplitToViews(const char16_t* text, const char16_t* separators
     const char16_t* const end = text + std::char_traits<char16_t>::length(text);
     while (position < end) {
         if (!keepEmpty) {
-            while (position < end && IsSeparator(*position, separators))
+            while (position < end && IsOneOfSeparators(*position, separators))
                 ++position;
             if (position == end)
                 break;
         }
         const char16_t* separator = position;
-        while (separator < end && !IsSeparator(*separator, separators))
+        while (separator < end && !IsOneOfSeparators(*separator, separators))
             ++separator;
         AppendItem(items, position, separator, trim, keepEmpty);
         if (separator == end)

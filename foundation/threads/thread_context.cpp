@@ -45,7 +45,7 @@ TThreadContextRegistry& CreateRegistry()
     return *registry;
 }
 
-TThreadContextRegistry& Registry()
+TThreadContextRegistry& ThreadContextRegistry()
 {
     if (TThreadContextRegistry* registry = registryPointer.load(std::memory_order_acquire))
         return *registry;
@@ -53,7 +53,7 @@ TThreadContextRegistry& Registry()
 }
 
 // Made before main, on the thread that runs static initialisation.
-[[maybe_unused]] const bool registryMadeBeforeMain = (Registry(), true);
+[[maybe_unused]] const bool registryMadeBeforeMain = (ThreadContextRegistry(), true);
 
 } // namespace
 
@@ -72,7 +72,7 @@ TThreadContext::~TThreadContext()
 
 TThreadContext& CurrentThreadContext()
 {
-    TThreadContextRegistry& registry = Registry();
+    TThreadContextRegistry& registry = ThreadContextRegistry();
     if (CurrentNativeThreadId() == registry.mainThreadId)
         return registry.mainContext;
     TThreadContext*& slot = registry.otherContexts.localData();
@@ -83,16 +83,16 @@ TThreadContext& CurrentThreadContext()
 
 bool IsMainThread() noexcept
 {
-    static const uint64_t mainThreadId = Registry().mainThreadId;
+    static const uint64_t mainThreadId = ThreadContextRegistry().mainThreadId;
     return CurrentNativeThreadId() == mainThreadId;
 }
 
 TThread* MainThreadObject()
 {
-    return Registry().mainThread;
+    return ThreadContextRegistry().mainThread;
 }
 
 QThread* MainQThread()
 {
-    return Registry().mainQThread;
+    return ThreadContextRegistry().mainQThread;
 }

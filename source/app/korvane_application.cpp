@@ -10,6 +10,7 @@
 #include "foundation/system/elapsed_time.h"
 #include "foundation/system/run_mode.h"
 #include "foundation/threads/polling_thread.h"
+#include "source/app/standard_error.h"
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/codecs/builtin_entries.h"
@@ -85,12 +86,6 @@ const TMenuTableRow kMenuSeeds[][2] = {
     {{TMenuTableRow::MenuBar, "InvisibleMenuMontageActions"}, {TMenuTableRow::End, nullptr}},
     {{TMenuTableRow::MenuBar, "PopupMenuMontageTimeRuler"}, {TMenuTableRow::End, nullptr}},
 };
-
-void WriteStandardError(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
 
 // A path as the running executable would be named: native separators,
 // doubled separators folded. Compared case-sensitively, as paths are here.

@@ -32,6 +32,7 @@
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/korvane_application.h"
 #include "source/app/older_settings.h"
+#include "source/app/standard_error.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -70,12 +71,6 @@ public:
 QString ExecutableFolder()
 {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-}
-
-void WriteStandardError(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
 }
 
 // Whether Qt can reach a display: a platform the caller chose (the variable

@@ -14,7 +14,6 @@
 namespace {
 
 const QString kStartupFile = QStringLiteral("Startup.ini");
-const QString kEveryFile = QStringLiteral("*.*");
 
 bool IsFile(const TPath& path)
 {

@@ -21,7 +21,6 @@ const QString kSyncOnceKey = QStringLiteral("SyncOnce");
 const QString kFoldersToIgnoreKey = QStringLiteral("FoldersToIgnore");
 const QString kPresets = QStringLiteral("Presets");
 const QString kPreferences = QStringLiteral("Preferences");
-const QString kEveryFile = QStringLiteral("*.*");
 
 QString WithBackslashes(QString path)
 {

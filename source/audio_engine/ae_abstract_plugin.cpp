@@ -44,7 +44,7 @@ int64_t RoundedPosition(double position)
     return int64_t(position < 0.0 ? position - 0.5 : position + 0.5);
 }
 
-void LogCaught(const char* file, int line)
+void LogCaughtInPlugin(const char* file, int line)
 {
     qCInfo(LogVst).noquote() << QStringLiteral("%1 (%2)").arg(QLatin1StringView(file)).arg(line);
 }
@@ -205,7 +205,7 @@ int32_t TPluginReference::process(TAudioQueueBlock& block)
             timing->add(TLogEntry<std::chrono::nanoseconds>(now, std::chrono::nanoseconds(block.timing.read(now))));
         }
     } catch (...) {
-        LogCaught("ae_abstract_plugin", 105);
+        LogCaughtInPlugin("ae_abstract_plugin", 105);
         answer = -ToCode(EAudioEngineError::PluginException);
     }
     return answer;
@@ -523,7 +523,7 @@ int32_t APlugin::insert(TInsertionRequest& request)
         try {
             m_lastResult = ap_insertInQueue(sampleRate, channelCount, speakerMap).code;
         } catch (...) {
-            LogCaught("ae_abstract_plugin", 619);
+            LogCaughtInPlugin("ae_abstract_plugin", 619);
             m_lastResult = ToCode(EAudioEngineError::PluginException);
             return m_lastResult;
         }

@@ -52,7 +52,7 @@ int32_t Send(TPluginReference* reference, EPluginOpcode opcode, void* pointer = 
     return reference->send(opcode, pointer, value, second);
 }
 
-void LogFatal(int line, const char* what)
+void LogQueueFatal(int line, const char* what)
 {
     qCWarning(LogAudioQueue).noquote() << "Fatal"
                                        << QStringLiteral("%1 (%2)").arg(QLatin1StringView("ae_audio_queue")).arg(line)
@@ -614,7 +614,7 @@ void TAudioQueueThread::endOfStream(bool success)
             }
             finish(source, EPluginOpcode::FinalizeProcessingPass);
         } catch (...) {
-            LogFatal(1852, "finalising");
+            LogQueueFatal(1852, "finalising");
             m_error = ToCode(EAudioEngineError::PluginException);
             report(m_error, element);
         }
@@ -949,7 +949,7 @@ void TAudioQueueThread::suspend()
                 m_error = code;
             }
         } catch (...) {
-            LogFatal(1895, "after pass");
+            LogQueueFatal(1895, "after pass");
             m_error = ToCode(EAudioEngineError::PluginException);
             report(m_error, reference);
             break;
@@ -1012,7 +1012,7 @@ bool TAudioQueueThread::prepareAudioQueueStreaming(bool live)
             }
         }
     } catch (...) {
-        LogFatal(1597, "preparing");
+        LogQueueFatal(1597, "preparing");
         m_error = ToCode(EAudioEngineError::PluginException);
         setStatus(kQueueSuspended);
         report(m_error, i < m_elements.size() ? m_elements[i].reference : nullptr);

@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kWalkBlockSize = 4096;
 constexpr int32_t kPushChannels = 6;
 
-void LogFatal(int line)
+void LogRearrangeFatal(int line)
 {
     qCWarning(LogAudioQueue).noquote() << "Fatal"
                                        << QStringLiteral("%1 (%2)").arg(QLatin1StringView("ae_audio_queue")).arg(line);
@@ -108,7 +108,7 @@ bool TAudioQueueThread::rearrangeWalk(int32_t pass, const TElementInsertion* ins
             try {
                 code = reference->send(isNew ? EPluginOpcode::InsertInQueue : EPluginOpcode::ReconnectInQueue, &request);
             } catch (...) {
-                LogFatal(isNew ? 2287 : 2327);
+                LogRearrangeFatal(isNew ? 2287 : 2327);
                 code = ToCode(EAudioEngineError::PluginException);
             }
             const int32_t stageKind = m_elements[i].stageKind;

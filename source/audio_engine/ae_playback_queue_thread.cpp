@@ -12,7 +12,7 @@
 
 namespace {
 
-void LogCaught(int line)
+void LogCaughtInQueueThread(int line)
 {
     qCInfo(LogVst).noquote() << QStringLiteral("%1 (%2)").arg(QLatin1StringView("ae_playback_queue_thread")).arg(line);
 }
@@ -148,14 +148,14 @@ bool RemoveElementFromRunningQueue(TAudioQueueThread& queue, TPluginReference* r
             reference->send(EPluginOpcode::AfterProcessingPass, nullptr, 1);
             reference->send(EPluginOpcode::RemovedFromQueue);
         } catch (...) {
-            LogCaught(229);
+            LogCaughtInQueueThread(229);
             ReportAudioEngineError(key, reference->descriptor, ToCode(EAudioEngineError::PluginException));
         }
         if (release) {
             try {
                 reference->send(EPluginOpcode::Release);
             } catch (...) {
-                LogCaught(240);
+                LogCaughtInQueueThread(240);
                 ReportAudioEngineError(key, reference->descriptor, ToCode(EAudioEngineError::PluginException));
             }
         }

@@ -12,7 +12,7 @@ TQueueElementFactory& HostedElementFactory()
     return factory;
 }
 
-void LogCaught(int line)
+void LogCaughtInReference(int line)
 {
     qCInfo(LogVst).noquote() << QStringLiteral("%1 (%2)").arg(QLatin1StringView("ae_plugin_reference")).arg(line);
 }
@@ -34,13 +34,13 @@ TPluginReference* CreateQueueElement(const TPluginDescriptorHandle& descriptor, 
         try {
             return factory ? factory(descriptor, construction) : MakeHostedQueueElement(descriptor, construction);
         } catch (const TAudioEngineError& error) {
-            LogCaught(65);
+            LogCaughtInReference(65);
             ReportAudioEngineError(0, descriptor, error.code);
         } catch (EAudioEngineError error) {
-            LogCaught(65);
+            LogCaughtInReference(65);
             ReportAudioEngineError(0, descriptor, ToCode(error));
         } catch (...) {
-            LogCaught(71);
+            LogCaughtInReference(71);
             ReportAudioEngineError(0, descriptor, ToCode(EAudioEngineError::PluginException));
         }
         return nullptr;

@@ -27,7 +27,7 @@ namespace {
 std::atomic<TAudioEngine*> globalEngine{nullptr};
 
 // Above this many queues the registry is bisected instead of scanned.
-constexpr std::size_t kLinearLookupLimit = 8;
+constexpr std::size_t kQueueLinearLookupLimit = 8;
 // The shutdown gives a stuck queue this long before it goes on without it.
 constexpr int64_t kShutdownWaitMs = 10000;
 
@@ -106,7 +106,7 @@ TAudioEngine::~TAudioEngine()
 
 std::vector<TAudioEngine::TQueueEntry>::const_iterator TAudioEngine::findEntry(int64_t id) const
 {
-    if (m_queues.size() <= kLinearLookupLimit) {
+    if (m_queues.size() <= kQueueLinearLookupLimit) {
         return std::find_if(m_queues.begin(), m_queues.end(), [id](const TQueueEntry& e) { return e.first == id; });
     }
     const auto at = std::lower_bound(m_queues.begin(), m_queues.end(), id,

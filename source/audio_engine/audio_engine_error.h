@@ -35,6 +35,9 @@ enum class EAudioEngineError : int32_t {
     NotConnected = 1027,
 };
 
+// A system element could not grow its buffers; negative, unlike the codes above.
+inline constexpr int32_t kElementGrowFailed = -1009;
+
 constexpr int32_t ToCode(EAudioEngineError error) noexcept
 {
     return static_cast<int32_t>(error);

@@ -29,3 +29,5 @@ KZ_ENGINE_SCOPE(kPluginRestartingWithIoChange_tag)
 KZ_ENGINE_SCOPE(kPluginStateModified_tag)
 KZ_ENGINE_SCOPE(kUserEnforcingChannelOutputLayout_tag)
 KZ_ENGINE_SCOPE(kActivatingLiveInput_tag)
+
+#undef KZ_ENGINE_SCOPE

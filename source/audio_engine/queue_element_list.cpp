@@ -1,19 +1,10 @@
 #include "source/audio_engine/queue_element_list.h"
 
 #include "foundation/logging/log_categories.h"
+#include "foundation/logging/warn_once.h"
 #include "source/audio_engine/ae_abstract_plugin.h"
 
 #include <atomic>
-
-namespace {
-
-void WarnOnce(std::atomic<bool>& warned, const char* function, int line)
-{
-    if (!warned.exchange(true))
-        qCWarning(LogNoGoZone).noquote() << MakeFunctionLineText(function, line);
-}
-
-} // namespace
 
 bool operator==(const TElementRecord& a, const TElementRecord& b)
 {

@@ -11,7 +11,7 @@ namespace {
 
 const QString kUiFamily = QStringLiteral("Segoe UI");
 const QString kFixedFamily = QStringLiteral("Consolas");
-constexpr int kLinearScanLimit = 8;
+constexpr int kFontLinearScanLimit = 8;
 
 TFontRegistry* gRegistry = nullptr;
 
@@ -118,7 +118,7 @@ void TFontRegistry::insertRole(int role, const QFont& font)
 
 const TFontRegistry::TFontSet* TFontRegistry::findSet(int role) const
 {
-    if (m_roles.size() <= kLinearScanLimit) {
+    if (m_roles.size() <= kFontLinearScanLimit) {
         for (const TRoleEntry& entry : m_roles) {
             if (entry.role == role)
                 return entry.set;

@@ -4,6 +4,7 @@
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/rich_text.h"
+#include "lib.qtx/source/application/ui_texts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
@@ -16,19 +17,9 @@ namespace {
 
 const QString kThreeNoBreakSpaces(3, QChar(0x00A0));
 
-QString Ui(const char* text)
-{
-    return QCoreApplication::translate("UI", text);
-}
-
 QString NativeFolder(const QString& folder)
 {
     return TPath::nativeText(TPath(folder).trimTrailingSeparators());
-}
-
-QChar NativeSeparatorOf(const QString& nativeFolder)
-{
-    return nativeFolder.contains(u'\\') && !nativeFolder.contains(u'/') ? QChar(u'\\') : QChar(u'/');
 }
 
 // The deepest folder that holds both; false when they share no root.
@@ -76,7 +67,7 @@ QString KeySequenceHintText(const QKeySequence& sequence, int mode)
     if (sequence.isEmpty())
         return {};
     if (mode == ShortcutTextBold)
-        return Ui("Shortcut:") + kThreeNoBreakSpaces + KeySequenceText(ShortcutTextBold, sequence);
+        return UiText("Shortcut:") + kThreeNoBreakSpaces + KeySequenceText(ShortcutTextBold, sequence);
     return KeySequenceText(mode, sequence);
 }
 
@@ -88,8 +79,8 @@ QString TwoShortcutsHintText(const QKeySequence& first, const QKeySequence& seco
         return KeySequenceHintText(second, ShortcutTextBold);
     if (second.isEmpty())
         return KeySequenceHintText(first, ShortcutTextBold);
-    return Ui("Shortcuts:") + kThreeNoBreakSpaces + u'\n' + KeySequenceText(ShortcutTextBold, first) + u'\n'
-        + Ui("or") + u'\n' + KeySequenceText(ShortcutTextBold, second);
+    return UiText("Shortcuts:") + kThreeNoBreakSpaces + u'\n' + KeySequenceText(ShortcutTextBold, first) + u'\n'
+        + UiText("or") + u'\n' + KeySequenceText(ShortcutTextBold, second);
 }
 
 QString ShortcutHintText(const QAction* action, int mode)

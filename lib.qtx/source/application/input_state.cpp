@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int64_t kRecentPressMs = 500;
-constexpr qsizetype kLinearScanLimit = 8;
+constexpr qsizetype kInputLinearScanLimit = 8;
 
 struct TInputState
 {
@@ -145,7 +145,7 @@ void SetMasterTimerTickingQuery(bool (*query)())
 qsizetype TUpdateSuppressionMap::lowerBound(const QWidget* widget) const
 {
     const std::less<const QWidget*> before;
-    if (m_entries.size() <= kLinearScanLimit) {
+    if (m_entries.size() <= kInputLinearScanLimit) {
         qsizetype i = 0;
         while (i < m_entries.size() && before(m_entries[i].widget, widget))
             ++i;

@@ -40,7 +40,7 @@ public:
 
 TAutoSetting_IntegrationTests integrationTestsGroup;
 
-QString Tr(const char* text)
+QString IntegrationTestsTr(const char* text)
 {
     return QCoreApplication::translate("IntegrationTests", text);
 }
@@ -65,9 +65,9 @@ int RunRegisteredTests(const QByteArray& category, const QByteArray& pattern, bo
     const int result = RunTestCases(selection);
     if (showResult) {
         if (result == 0)
-            ShowInformationMessage(Tr("All Tests OK"));
+            ShowInformationMessage(IntegrationTestsTr("All Tests OK"));
         else
-            ShowCriticalMessage(Tr("Errors found, check console"));
+            ShowCriticalMessage(IntegrationTestsTr("Errors found, check console"));
     }
     return result;
 }
@@ -96,7 +96,7 @@ bool AskSpecificTest(QWidget* parent)
 {
     bool confirmed = false;
     const QString answer =
-        QInputDialog::getText(parent, Tr("Test Name (UI or not)"), Tr("Type the name (wildcards possible)"),
+        QInputDialog::getText(parent, IntegrationTestsTr("Test Name (UI or not)"), IntegrationTestsTr("Type the name (wildcards possible)"),
                               QLineEdit::Normal, QString::fromUtf8(StoredSpecificTest()), &confirmed);
     if (!confirmed || answer.isEmpty())
         return false;

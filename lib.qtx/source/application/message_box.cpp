@@ -28,7 +28,7 @@ HelpPageOpener& HelpOpener()
     return opener;
 }
 
-QString Tr(const char* text)
+QString MessageBoxTr(const char* text)
 {
     return QCoreApplication::translate("TMessageBox", text);
 }
@@ -86,7 +86,7 @@ QCheckBox* AddPreferredAnswerCheckBox(QMessageBox& box, const TPreferredAnswer& 
     // Clicking the box must not close it.
     QObject::disconnect(check, &QAbstractButton::clicked, nullptr, nullptr);
     if (preferred.kind >= 0 && preferred.kind <= 2) {
-        check->setToolTip(Tr("Options can be reset from the global preferences of $APP_NAME$."));
+        check->setToolTip(MessageBoxTr("Options can be reset from the global preferences of $APP_NAME$."));
         if (QCoreApplication* application = QCoreApplication::instance();
             application && application->metaObject()->indexOfSlot("_InfoAboutDefaultOptions(bool)") >= 0)
             QObject::connect(check, SIGNAL(clicked(bool)), application, SLOT(_InfoAboutDefaultOptions(bool)));
@@ -227,22 +227,22 @@ QString PreferredAnswerCheckText(const TPreferredAnswer& answer)
     QString text;
     switch (answer.kind) {
     case 0:
-        text = Tr("Don't show this message again");
+        text = MessageBoxTr("Don't show this message again");
         break;
     case 1:
-        text = Tr("Don't show this menu entry again");
+        text = MessageBoxTr("Don't show this menu entry again");
         break;
     case 2:
-        text = Tr("Keep that answer");
+        text = MessageBoxTr("Keep that answer");
         break;
     default:
         text = answer.customText;
         break;
     }
     if (answer.scope == 1)
-        text += QLatin1Char(' ') + Tr("(during this session)");
+        text += QLatin1Char(' ') + MessageBoxTr("(during this session)");
     else if (answer.scope == 2)
-        text = Tr("Skip this warning for next operations");
+        text = MessageBoxTr("Skip this warning for next operations");
     return text;
 }
 

@@ -50,11 +50,6 @@ QString ClosingQuote()
 
 // The separator of a folder shown natively: a folder with a drive or server
 // root names a Windows location and keeps backslashes.
-QChar NativeSeparatorOf(const QString& nativeFolder)
-{
-    return nativeFolder.contains(u'\\') && !nativeFolder.contains(u'/') ? QChar(u'\\') : QChar(u'/');
-}
-
 QString WithTrailingSeparator(const QString& nativeFolder)
 {
     if (nativeFolder.isEmpty() || nativeFolder.endsWith(u'/') || nativeFolder.endsWith(u'\\'))

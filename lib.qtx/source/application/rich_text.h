@@ -16,6 +16,12 @@
 class QColor;
 class QPixmap;
 
+// The separator a native folder path uses: a backslash only when it has no slash.
+inline QChar NativeSeparatorOf(const QString& nativeFolder)
+{
+    return nativeFolder.contains(u'\\') && !nativeFolder.contains(u'/') ? QChar(u'\\') : QChar(u'/');
+}
+
 // Appends "<p>" for -1, else that many no-break spaces (none for 0).
 void AppendHtmlIndent(QString& text, int count);
 // "<br>" count times.

@@ -2,15 +2,11 @@
 
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/rich_text.h"
+#include "lib.qtx/source/application/ui_texts.h"
 
 #include <QtCore/QCoreApplication>
 
 namespace {
-
-QString Ui(const char* text)
-{
-    return QCoreApplication::translate("UI", text);
-}
 
 TToolTipSpec CommonSpec()
 {
@@ -31,13 +27,13 @@ TToolTipSpec TempMessageSpec(ETempMessage kind, const QString& text, int duratio
     spec.displayTime = 600;
     switch (kind) {
     case ETempMessage::Activated:
-        spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + Ui("Option is <b>activated</b>");
+        spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + UiText("Option is <b>activated</b>");
         break;
     case ETempMessage::Deactivated:
-        spec.text = HtmlIconTag("cancel 16", 0, 0) + u' ' + Ui("Option is <b>deactivated</b>");
+        spec.text = HtmlIconTag("cancel 16", 0, 0) + u' ' + UiText("Option is <b>deactivated</b>");
         break;
     case ETempMessage::Success:
-        spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + HtmlBold(Ui("Done"));
+        spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + HtmlBold(UiText("Done"));
         break;
     case ETempMessage::Information:
         spec.text = HtmlIconTag("info 16", 0, 0) + u' ' + HtmlBold(text);

@@ -1,6 +1,7 @@
 #include "lib.qtx/source/application/translator.h"
 
 #include "lib.qtx/source/application/application.h"
+#include "lib.qtx/source/application/application_thread.h"
 #include "lib.qtx/source/application/common_words.h"
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/application/gui_hooks.h"
@@ -17,12 +18,6 @@ std::shared_ptr<const TTokenTable> gTokenTable;
 bool gRebuildsWithScheme = false; // main thread only
 // Building translates common words, which would ask for the table again.
 thread_local bool tBuildingTokenTable = false;
-
-bool OnMainThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
 
 // The pictures follow the colour scheme: the table is built anew after
 // every change. Registered once, from the main thread.

@@ -1,5 +1,7 @@
 #include "lib.qtx/source/application/wait_cursor.h"
 
+#include "lib.qtx/source/application/application_thread.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QList>
 #include <QtCore/QMutex>
@@ -19,12 +21,6 @@ QList<TScopedWaitCursor*>& BusyList()
 {
     static QList<TScopedWaitCursor*> list;
     return list;
-}
-
-bool OnMainThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
 }
 
 } // namespace

@@ -12,7 +12,7 @@ IEngineApplicationHooks& NoApplication()
     return hooks;
 }
 
-std::atomic<IEngineApplicationHooks*> installedHooks{nullptr};
+std::atomic<IEngineApplicationHooks*> installedApplicationHooks{nullptr};
 
 } // namespace
 
@@ -23,12 +23,12 @@ void IEngineApplicationHooks::showNoAudioInputsNotice(const QString& text)
 
 void InstallEngineApplicationHooks(IEngineApplicationHooks* hooks)
 {
-    installedHooks.store(hooks, std::memory_order_release);
+    installedApplicationHooks.store(hooks, std::memory_order_release);
 }
 
 IEngineApplicationHooks& EngineApplicationHooks()
 {
-    IEngineApplicationHooks* hooks = installedHooks.load(std::memory_order_acquire);
+    IEngineApplicationHooks* hooks = installedApplicationHooks.load(std::memory_order_acquire);
     return hooks ? *hooks : NoApplication();
 }
 

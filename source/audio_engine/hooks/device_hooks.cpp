@@ -13,7 +13,7 @@ IAudioDeviceHooks& NoDevice()
     return hooks;
 }
 
-std::atomic<IAudioDeviceHooks*> installedHooks{nullptr};
+std::atomic<IAudioDeviceHooks*> installedDeviceHooks{nullptr};
 
 constexpr int32_t kLargestQueueBlock = 4096;
 
@@ -32,12 +32,12 @@ void IAudioDeviceHooks::triggerPlayback(const TAudioQueueContext&, int32_t, std:
 
 void InstallAudioDeviceHooks(IAudioDeviceHooks* hooks)
 {
-    installedHooks.store(hooks, std::memory_order_release);
+    installedDeviceHooks.store(hooks, std::memory_order_release);
 }
 
 IAudioDeviceHooks& AudioDeviceHooks()
 {
-    IAudioDeviceHooks* hooks = installedHooks.load(std::memory_order_acquire);
+    IAudioDeviceHooks* hooks = installedDeviceHooks.load(std::memory_order_acquire);
     return hooks ? *hooks : NoDevice();
 }
 

@@ -4,23 +4,23 @@
 
 namespace {
 
-IPluginEditorSink& NoEditors()
+IPluginEditorSink& NoEditorSink()
 {
     static IPluginEditorSink sink;
     return sink;
 }
 
-std::atomic<IPluginEditorSink*> installedSink{nullptr};
+std::atomic<IPluginEditorSink*> installedEditorSink{nullptr};
 
 } // namespace
 
 void InstallPluginEditorSink(IPluginEditorSink* sink)
 {
-    installedSink.store(sink, std::memory_order_release);
+    installedEditorSink.store(sink, std::memory_order_release);
 }
 
 IPluginEditorSink& PluginEditorSink()
 {
-    IPluginEditorSink* sink = installedSink.load(std::memory_order_acquire);
-    return sink ? *sink : NoEditors();
+    IPluginEditorSink* sink = installedEditorSink.load(std::memory_order_acquire);
+    return sink ? *sink : NoEditorSink();
 }

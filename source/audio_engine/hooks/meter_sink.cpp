@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<IMeterSink*> installedSink{nullptr};
+std::atomic<IMeterSink*> installedMeterSink{nullptr};
 std::atomic<TAudioBufferPool*> installedPool{nullptr};
 
 } // namespace
@@ -26,12 +26,12 @@ void TMeterLevelTask::run()
 
 void InstallMeterSink(IMeterSink* sink)
 {
-    installedSink.store(sink, std::memory_order_release);
+    installedMeterSink.store(sink, std::memory_order_release);
 }
 
 IMeterSink* MeterSink()
 {
-    return installedSink.load(std::memory_order_acquire);
+    return installedMeterSink.load(std::memory_order_acquire);
 }
 
 void InstallRealTimeBufferPool(TAudioBufferPool* pool)

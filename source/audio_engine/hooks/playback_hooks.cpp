@@ -4,13 +4,13 @@
 
 namespace {
 
-IPlaybackHooks& NoEditors()
+IPlaybackHooks& NoPlaybackHooks()
 {
     static IPlaybackHooks hooks;
     return hooks;
 }
 
-std::atomic<IPlaybackHooks*> installedHooks{nullptr};
+std::atomic<IPlaybackHooks*> installedPlaybackHooks{nullptr};
 
 } // namespace
 
@@ -29,11 +29,11 @@ TFrameRange IPlaybackHooks::playRangeFor(IPlaybackDocument* document, TPlayRange
 
 void InstallPlaybackHooks(IPlaybackHooks* hooks)
 {
-    installedHooks.store(hooks, std::memory_order_release);
+    installedPlaybackHooks.store(hooks, std::memory_order_release);
 }
 
 IPlaybackHooks& PlaybackHooks()
 {
-    IPlaybackHooks* hooks = installedHooks.load(std::memory_order_acquire);
-    return hooks ? *hooks : NoEditors();
+    IPlaybackHooks* hooks = installedPlaybackHooks.load(std::memory_order_acquire);
+    return hooks ? *hooks : NoPlaybackHooks();
 }

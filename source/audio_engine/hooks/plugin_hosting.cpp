@@ -13,7 +13,7 @@ IPluginHostingHooks& NoHosting()
     return hooks;
 }
 
-std::atomic<IPluginHostingHooks*> installedHooks{nullptr};
+std::atomic<IPluginHostingHooks*> installedHostingHooks{nullptr};
 
 const Halvorn::FUID kReapplyClassIds[] = {
     Halvorn::FUID(0xB1472B8D, 0x63BE4600, 0x9E2AF0AF, 0xFDCE4347),
@@ -36,11 +36,11 @@ bool IPluginHostingHooks::reappliesStateAfterSetup(const QByteArray& classId) co
 
 void InstallPluginHostingHooks(IPluginHostingHooks* hooks)
 {
-    installedHooks.store(hooks, std::memory_order_release);
+    installedHostingHooks.store(hooks, std::memory_order_release);
 }
 
 IPluginHostingHooks& PluginHostingHooks()
 {
-    IPluginHostingHooks* hooks = installedHooks.load(std::memory_order_acquire);
+    IPluginHostingHooks* hooks = installedHostingHooks.load(std::memory_order_acquire);
     return hooks ? *hooks : NoHosting();
 }

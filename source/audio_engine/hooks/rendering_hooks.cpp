@@ -10,17 +10,17 @@ IRenderingHooks& NoRendering()
     return hooks;
 }
 
-std::atomic<IRenderingHooks*> installedHooks{nullptr};
+std::atomic<IRenderingHooks*> installedRenderingHooks{nullptr};
 
 } // namespace
 
 void InstallRenderingHooks(IRenderingHooks* hooks)
 {
-    installedHooks.store(hooks, std::memory_order_release);
+    installedRenderingHooks.store(hooks, std::memory_order_release);
 }
 
 IRenderingHooks& RenderingHooks()
 {
-    IRenderingHooks* hooks = installedHooks.load(std::memory_order_acquire);
+    IRenderingHooks* hooks = installedRenderingHooks.load(std::memory_order_acquire);
     return hooks ? *hooks : NoRendering();
 }

@@ -27,7 +27,7 @@ namespace {
 std::atomic<TGlobalPlayback*> globalPlayback{nullptr};
 
 // Above this many documents the store is bisected instead of scanned.
-constexpr std::size_t kLinearLookupLimit = 8;
+constexpr std::size_t kSettingsLinearLookupLimit = 8;
 
 class TAutoSetting_Playback final : public TAutoSetting
 {
@@ -94,7 +94,7 @@ TGlobalPlayback::~TGlobalPlayback()
 
 TGlobalPlayback::TStoredSettings* TGlobalPlayback::findSettings(int64_t documentId)
 {
-    if (m_playSettingsStore.size() <= kLinearLookupLimit) {
+    if (m_playSettingsStore.size() <= kSettingsLinearLookupLimit) {
         for (TStoredSettings& stored : m_playSettingsStore) {
             if (stored.documentId == documentId)
                 return &stored;

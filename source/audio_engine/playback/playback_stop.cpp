@@ -4,6 +4,7 @@
 
 #include "foundation/events/event_loop.h"
 #include "foundation/logging/log_categories.h"
+#include "foundation/logging/warn_once.h"
 #include "foundation/tasks/main_thread_message.h"
 #include "foundation/threads/thread_context.h"
 #include "source/audio_engine/ae_playback_queue_thread.h"
@@ -27,12 +28,6 @@ namespace {
 
 // 1 while a replay after a plug-in restart is queued and has not run.
 std::atomic<int32_t> replayGuard{0};
-
-void WarnOnce(std::atomic<bool>& warned, const char* function, int line)
-{
-    if (!warned.exchange(true))
-        qCWarning(LogNoGoZone).noquote() << MakeFunctionLineText(function, line);
-}
 
 bool IsMontage(const IPlaybackDocument* document)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/containers/object_id.h"
 #include "source/audio_engine/ae_audio_queue.h"
+#include "source/audio_engine/audio_engine_error.h"
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_context.h"
 #include "source/audio_engine/audio_queue_interface.h"
@@ -12,12 +13,6 @@
 #include "source/audio_engine/system_plugins/rendering_job.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int32_t kGrowFailed = -1009;
-
-} // namespace
 
 TCrossFaderPlugin::TCrossFaderPlugin(const TPluginDescriptorHandle& descriptor, IAudioQueue* owner,
                                      TRenderingOpcodePack* job)
@@ -122,7 +117,7 @@ TAudioQueueResult TCrossFaderPlugin::ap_process(TAudioQueueBlock& block)
         if (m_buffer.writePosition() >= m_capacity) {
             const int32_t deliver = m_capacity - m_edgeLength;
             if (block.capacityFrames < delivered + deliver && !block.resize(delivered + deliver, channels))
-                return kGrowFailed;
+                return kElementGrowFailed;
             CopyChannelSamplesDouble(channels, m_buffer.channels(), 0, deliver, block.writeChannels(), delivered);
             // The last L frames move to the front and stay held.
             m_buffer.setFill(deliver);

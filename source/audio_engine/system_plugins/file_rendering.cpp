@@ -8,6 +8,7 @@
 #include "foundation/logging/log_categories.h"
 #include "foundation/paths/path_rules.h"
 #include "foundation/paths/path_validity.h"
+#include "source/audio_engine/audio_engine_error.h"
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_context.h"
 #include "source/audio_engine/audio_queue_interface.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kFailed = 1002;
 constexpr int32_t kBadFrequency = 1015;
 constexpr int32_t kWriteFailed = -1012;
 constexpr int32_t kFloat64Format = 0x80111;
@@ -187,7 +187,7 @@ TAudioQueueResult TFileRenderingPlugin::ap_prepareProcessingPass(const TAudioQue
     m_latencySkip = 0;
     m_latencyFetched = 0;
     if (m_job == nullptr)
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     if (m_passCount > 0 && m_job->passCount != 0 && m_job->edgeCopy)
         return 0; // the tasks of the first pass go on
     if (context.option(EQueueOption::DeviceDriven) && context.option(EQueueOption::CreatorDriven)
@@ -204,7 +204,7 @@ TAudioQueueResult TFileRenderingPlugin::ap_prepareProcessingPass(const TAudioQue
     }
     m_speed = TSpeedInformation();
     if (notifyOwner(int32_t(EOwnerCode::SpeedInformation), &m_speed) == 0)
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
 
     try {
         createTasks(context, m_speed);
@@ -212,10 +212,10 @@ TAudioQueueResult TFileRenderingPlugin::ap_prepareProcessingPass(const TAudioQue
         deleteTasks();
         if (!context.option(EQueueOption::Requester4))
             ShowEngineErrorText(error.text);
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     } catch (...) {
         deleteTasks();
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     }
 
     if (m_passCount == 0) {
@@ -359,7 +359,7 @@ TAudioQueueResult TFileRenderingPlugin::ap_process(TAudioQueueBlock& block)
         if (m_wavescope)
             m_wavescope->feed(m_view.data(), m_view.size(), count);
         if (!writeToTasks(m_view.data(), m_view.size(), count)) {
-            setLastResult(kFailed);
+            setLastResult(ToCode(EAudioEngineError::PushFailed));
             return kWriteFailed;
         }
     }
@@ -390,7 +390,7 @@ int32_t TFileRenderingPlugin::processRest(TAudioQueueBlock& block)
         }
     }
     if (!writeToTasks(block.inputChannels, outputs, n)) {
-        setLastResult(kFailed);
+        setLastResult(ToCode(EAudioEngineError::PushFailed));
         return kWriteFailed;
     }
     applyMonitorGain(block, n);
@@ -443,7 +443,7 @@ TAudioQueueResult TFileRenderingPlugin::ap_finalizeProcessingPass(const TPassOut
             failed = true;
         }
     }
-    return failed ? kFailed : 0;
+    return failed ? ToCode(EAudioEngineError::PushFailed) : 0;
 }
 
 QList<TRenderMarker> TFileRenderingPlugin::MarkersForFile(QList<TRenderMarker> markers, TFrameRange range,
@@ -562,7 +562,7 @@ TAudioQueueResult TFileRenderingPlugin::ap_afterProcessingPass(bool lastPass, bo
         ++m_passCount;
         return 0;
     }
-    return kFailed;
+    return ToCode(EAudioEngineError::PushFailed);
 }
 
 TAny TFileRenderingPlugin::ap_handleEvent(const TAny& event)

@@ -2,6 +2,7 @@
 
 #include "foundation/containers/object_id.h"
 #include "source/audio_engine/ae_audio_queue.h"
+#include "source/audio_engine/audio_engine_error.h"
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_context.h"
 #include "source/audio_engine/audio_queue_interface.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr int32_t kFailed = 1002;
-constexpr int32_t kSampleCountChanges = 1013;
-constexpr int32_t kGrowFailed = -1009;
 constexpr int32_t kDryRingDeviceBlocks = 9;
 constexpr int32_t kDefaultEditorMode = 1;
 
@@ -74,7 +72,7 @@ TAudioQueueResult TSpectrumSplitterAddon::prepare(const TAudioQueueContext& cont
     (void)m_processor->setChannels(channels, channels);
     if (m_processor->activate()) {
         m_processorActive = false;
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     }
     m_processorActive = true;
     m_processor->reset();
@@ -213,7 +211,7 @@ TAudioQueueResult TSpectrumSplitterAddon::process(TAudioQueueBlock& block)
         return out;
     }
     if (block.capacityFrames < n + m_latency && !block.resize(n + m_latency, std::max(block.channels, channels)))
-        return kGrowFailed;
+        return kElementGrowFailed;
     // The output may run ahead of the input read so far: the core reads a copy.
     if (m_inputCopy.length() < n)
         m_inputCopy.setSize(channels, n);
@@ -237,7 +235,7 @@ TAudioQueueResult TSpectrumSplitterAddon::finalize()
     const int32_t channels = m_fifo.channelCount();
     const int64_t owed = m_received - m_emitted;
     if (owed <= 0)
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     const int32_t silence = int32_t(std::min<int64_t>(owed + m_blockLength, 1 << 24));
     TSampleBuffer<double> zeros(channels, silence);
     ClearChannelSamplesDouble(channels, zeros.channelPointers(), 0, silence);
@@ -248,7 +246,7 @@ TAudioQueueResult TSpectrumSplitterAddon::finalize()
         : runCore(zeros.channelPointers(), silence, output.channelPointers(), 0, 1);
     const int32_t due = int32_t(std::min<int64_t>(produced, owed));
     if (due <= 0)
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     TPushRequest request;
     request.channels = output.channelPointers();
     request.frames = due;
@@ -318,9 +316,9 @@ TAudioQueueResult TPostInputDispatcherPlugin::ap_prepareProcessingPass(const TAu
     if (m_mode == 2) {
         TSpeedInformation speed;
         if (notifyOwner(int32_t(EOwnerCode::SpeedInformation), &speed) == 0)
-            return kFailed;
+            return ToCode(EAudioEngineError::PushFailed);
         if (speed.speed != 1.0 && speed.speed != -1.0)
-            return kSampleCountChanges;
+            return ToCode(EAudioEngineError::SampleCountChanged);
     }
     return m_splitter->prepare(context);
 }

@@ -40,7 +40,7 @@ enum EChannelMode : int32_t {
     kMidSide = 12,
 };
 
-void LogCaught(int line)
+void LogCaughtInVstWrapper(int line)
 {
     qCInfo(LogVst).noquote() << QStringLiteral("%1 (%2)")
                                     .arg(QLatin1StringView("source\\audio_engine\\system_plugins\\spi_vst_wrapper"))
@@ -177,7 +177,7 @@ TAudioQueueResult TVstAudioQueueElement::ap_insertInQueue(int32_t& sampleRate, i
                 m_vst3->setComponentState(m_pack->chunk());
         }
     } catch (...) {
-        LogCaught(282);
+        LogCaughtInVstWrapper(282);
         return ToCode(EAudioEngineError::PluginException);
     }
 
@@ -251,7 +251,7 @@ TAudioQueueResult TVstAudioQueueElement::ap_prepareProcessingPass(const TAudioQu
         }
         prepareBuffers(context.blockSize > 0 ? context.blockSize : kMaxChunk);
     } catch (...) {
-        LogCaught(384);
+        LogCaughtInVstWrapper(384);
         return ToCode(EAudioEngineError::PluginException);
     }
     return 0;
@@ -622,7 +622,7 @@ TAudioQueueResult TVstAudioQueueElement::ap_finalizeProcessingPass(const TPassOu
         }
         suspend();
     } catch (...) {
-        LogCaught(568);
+        LogCaughtInVstWrapper(568);
         return ToCode(EAudioEngineError::PluginException);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "foundation/containers/object_id.h"
 #include "foundation/settings/auto_setting.h"
 #include "source/audio_engine/ae_audio_queue.h"
+#include "source/audio_engine/audio_engine_error.h"
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/audio_queue_context.h"
 #include "source/audio_engine/audio_queue_interface.h"
@@ -21,10 +22,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int32_t kFailed = 1002;
-constexpr int32_t kSampleCountChanges = 1013;
-constexpr int32_t kGrowFailed = -1009;
 
 class TAutoSetting_SmartBypassPlugin final : public TAutoSetting
 {
@@ -122,7 +119,7 @@ TAudioQueueResult TWetDryCombinerPlugin::ap_prepareProcessingPass(const TAudioQu
     m_dryTapReady = 0;
     TSpeedInformation speed;
     if (notifyOwner(int32_t(EOwnerCode::SpeedInformation), &speed) == 0)
-        return kFailed;
+        return ToCode(EAudioEngineError::PushFailed);
     m_normalSpeed = speed.speed == 1.0;
     if (!m_normalSpeed && m_bypassMode == 0)
         m_bypassMode = 1; // the dry signal does not follow another speed
@@ -130,7 +127,7 @@ TAudioQueueResult TWetDryCombinerPlugin::ap_prepareProcessingPass(const TAudioQu
         m_dryRing.resize(kDryChannels, kDryFrames);
     if (PlaybackSourceExists()) {
         if (context.sourceKind == 2 && speed.speed != 1.0 && speed.speed != -1.0)
-            return kSampleCountChanges;
+            return ToCode(EAudioEngineError::SampleCountChanged);
         setTimeResolution(m_timeResolution);
         InstallPlaybackSourceDryTap(&m_dryRing, &m_dryTapReady);
     }
@@ -144,7 +141,7 @@ TAudioQueueResult TWetDryCombinerPlugin::ap_process(TAudioQueueBlock& block)
     if (block.dryListening) {
         const int32_t available = std::min(n, block.dryRing.fill());
         if (block.capacityFrames < available && !block.resize(available, block.channels))
-            return kGrowFailed;
+            return kElementGrowFailed;
         output = block.writeChannels();
         block.dryRing.read(output, m_outputChannels, 0, available, true);
         if (available != n)

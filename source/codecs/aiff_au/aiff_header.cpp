@@ -24,7 +24,7 @@ namespace {
 constexpr int kFoundComm = 1;
 constexpr int kFoundSound = 2;
 constexpr uint32_t kLargestReadChunk = 1000000;
-constexpr int64_t kUpdateBlock = 4096;
+constexpr int64_t kAiffUpdateBlock = 4096;
 
 int16_t I16(const QByteArray& data, qsizetype at)
 {
@@ -523,7 +523,7 @@ bool UpdateAiffHeader(const TAudioFile& file, TFile& open, int64_t sampleDataByt
     int64_t frames = sampleDataBytes / frameSize;
     const TStoredChunkSet chunks = StoredChunksOf(file);
     const QByteArray header = BuildAiffHeader(file.samplePattern, &chunks, frames, attributes);
-    const int64_t length = (header.size() + kUpdateBlock - 1) / kUpdateBlock * kUpdateBlock;
+    const int64_t length = (header.size() + kAiffUpdateBlock - 1) / kAiffUpdateBlock * kAiffUpdateBlock;
     QByteArray block(qsizetype(length), '\0');
     if (open.seek(0, 0, false) != 0)
         return false;

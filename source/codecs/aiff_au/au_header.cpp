@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr int64_t kUpdateBlock = 4096;
+constexpr int64_t kAuUpdateBlock = 4096;
 constexpr int32_t kHeaderWritten = 32;
 
 bool PatchDataSize(TFile& open, int64_t fieldPosition, int64_t dataSize)
 {
-    const int64_t length = (fieldPosition + 4 + kUpdateBlock - 1) / kUpdateBlock * kUpdateBlock;
+    const int64_t length = (fieldPosition + 4 + kAuUpdateBlock - 1) / kAuUpdateBlock * kAuUpdateBlock;
     QByteArray block(qsizetype(length), '\0');
     if (open.seek(0, 0, false) != 0)
         return false;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kFlacFormatId = 33;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_flacHost;
 
 struct TFlacDecoder
 {
@@ -52,8 +52,8 @@ void CopyBack(const TFlacStreamFormat& format, TFIO_FileProperties& properties)
 
 void ReleaseText(void* text)
 {
-    if (g_host.release)
-        g_host.release(text);
+    if (g_flacHost.release)
+        g_flacHost.release(text);
     else
         std::free(text);
 }
@@ -80,7 +80,7 @@ int32_t FlacEntry(int32_t index, const FIO_THostInfo* host, TFIO_PluginInfo* inf
 {
     if (index != 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_flacHost, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kFlacFormatId));
     SetAdjustFormat(*info, &FlacAdjustFormat);
     info->capabilityQuery = &FlacGetFlags;

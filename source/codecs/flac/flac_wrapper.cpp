@@ -24,7 +24,7 @@ namespace {
 
 std::unique_ptr<QLibrary> g_library;
 TInitOrEndFlacWrapper g_initOrEnd = nullptr;
-const TFlacWrapperTable* g_table = nullptr;
+const TFlacWrapperTable* g_flacTable = nullptr;
 
 // The sample size the host reads for a file's depth.
 int32_t ContainerBits(uint32_t bits)
@@ -320,7 +320,7 @@ void BuiltInInitOrEndFlacWrapper(const TFlacWrapperTable** table)
 bool EnsureFlacWrapper()
 {
     QMutexLocker lock(&GlobalContextMutex());
-    if (g_table)
+    if (g_flacTable)
         return true;
     if (!g_initOrEnd) {
         const QString path =
@@ -339,16 +339,16 @@ bool EnsureFlacWrapper()
         if (!g_initOrEnd)
             g_initOrEnd = &BuiltInInitOrEndFlacWrapper;
     }
-    g_initOrEnd(&g_table);
-    return g_table != nullptr;
+    g_initOrEnd(&g_flacTable);
+    return g_flacTable != nullptr;
 }
 
 void EndFlacWrapper()
 {
     QMutexLocker lock(&GlobalContextMutex());
-    if (g_initOrEnd && g_table)
-        g_initOrEnd(&g_table);
-    g_table = nullptr;
+    if (g_initOrEnd && g_flacTable)
+        g_initOrEnd(&g_flacTable);
+    g_flacTable = nullptr;
     g_initOrEnd = nullptr;
     if (g_library)
         g_library->unload();
@@ -357,5 +357,5 @@ void EndFlacWrapper()
 
 const TFlacWrapperTable* FlacWrapper()
 {
-    return g_table;
+    return g_flacTable;
 }

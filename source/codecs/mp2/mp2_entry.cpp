@@ -22,7 +22,7 @@ constexpr int32_t kReaderOutput = 4608;
 constexpr int32_t kReadBlock = 16384;
 constexpr int32_t kMusicamBlock = 576;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_mp2Host;
 
 enum class EMusicam { Unknown, Yes, No };
 
@@ -58,10 +58,10 @@ struct TMp2Reader : TOwnHandle
     std::vector<uint8_t> input = std::vector<uint8_t>(kReadBlock);
 };
 
-bool SinkWrite(TMp2Writer& writer, const uint8_t* data, int32_t count)
+bool Mp2SinkWrite(TMp2Writer& writer, const uint8_t* data, int32_t count)
 {
-    return g_host.writeStream
-        && g_host.writeStream(reinterpret_cast<FIO_HostStream*>(writer.sink), writer.writePosition, data, count) == 0;
+    return g_mp2Host.writeStream
+        && g_mp2Host.writeStream(reinterpret_cast<FIO_HostStream*>(writer.sink), writer.writePosition, data, count) == 0;
 }
 
 // Encodes until the input is used up; flushing: until the encoder is empty.
@@ -78,7 +78,7 @@ int32_t EncodeAll(TMp2Writer& writer, const uint8_t* input, int32_t bytes, bool 
         if (produced < 0)
             return -1;
         if (produced > 0) {
-            if (!SinkWrite(writer, writer.output.data(), produced))
+            if (!Mp2SinkWrite(writer, writer.output.data(), produced))
                 return -1;
             writer.writePosition += produced;
             writer.bytesWritten += produced;
@@ -140,7 +140,7 @@ int32_t Mp2FileFormatEntry(int32_t index, const FIO_THostInfo* host, TFIO_Plugin
 {
     if (index > 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_mp2Host, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kMp2FormatId));
     SetAdjustFormat(*info, &Mp2AdjustFormat);
     info->probe = &Mp2Probe;
@@ -188,7 +188,7 @@ int32_t Mp2GetProperties(FIO_HostFile* file, TFIO_FileProperties* properties, co
         TByteSource source;
         source.size = reinterpret_cast<IFile*>(file)->size();
         source.read = [file](int64_t position, void* buffer, int32_t count) {
-            return g_host.readFile && g_host.readFile(file, position, buffer, count) == 0;
+            return g_mp2Host.readFile && g_mp2Host.readFile(file, position, buffer, count) == 0;
         };
         const int64_t start = stream ? std::max<int64_t>(stream->dataOffset, 0) : 0;
         const int64_t given = stream ? stream->frameCount : -1; // the data size
@@ -252,11 +252,11 @@ int32_t Mp2EncoderSettings(QWidget* parent, TFIO_FileProperties* properties, int
 
 void* Mp2MakeWaveFormat(const TFIO_FileProperties* properties)
 {
-    if (!properties || !g_host.allocate)
+    if (!properties || !g_mp2Host.allocate)
         return nullptr;
     TMp2EncoderSettings settings;
     Mp2SettingsFromBlock(Settings(*properties), settings);
-    auto* block = static_cast<uint8_t*>(g_host.allocate(40, 1));
+    auto* block = static_cast<uint8_t*>(g_mp2Host.allocate(40, 1));
     if (!block)
         return nullptr;
     const int32_t rate = properties->sampleRate;
@@ -325,7 +325,7 @@ int32_t Mp2Read(void* handle, char* buffer, uint32_t frames, double* progress, i
     const TMp2CodecEntries& codec = Mp2CodecEntries();
     if (reader->musicam == EMusicam::Unknown) {
         uint8_t head[9] = {};
-        const bool read = g_host.readFile && g_host.readFile(reader->file, 0, head, 9) == 0;
+        const bool read = g_mp2Host.readFile && g_mp2Host.readFile(reader->file, 0, head, 9) == 0;
         reader->musicam = read && std::memcmp(head, kMusicamSignature, 9) == 0 ? EMusicam::Yes : EMusicam::No;
     }
     for (int32_t attempt = 0; reader->bufferedFrames == 0; ++attempt) {
@@ -348,7 +348,7 @@ int32_t Mp2Read(void* handle, char* buffer, uint32_t frames, double* progress, i
                     count = int32_t(std::min<int64_t>({reader->bytesRemaining, kReadBlock, std::max(limit, 1)}));
                 }
                 if (count > 0) {
-                    if (!g_host.readFile || g_host.readFile(reader->file, reader->readPosition, reader->input.data(),
+                    if (!g_mp2Host.readFile || g_mp2Host.readFile(reader->file, reader->readPosition, reader->input.data(),
                                                             count) != 0)
                         return finish(-1);
                     reader->readPosition += count;

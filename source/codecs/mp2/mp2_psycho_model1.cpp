@@ -18,7 +18,7 @@ namespace {
 using Halvorn::DSP::Tool::Transform::FFTComplexDouble;
 
 constexpr int32_t kFft = 1024;
-constexpr int32_t kLines = 512;
+constexpr int32_t kModel1Lines = 512;
 constexpr double kNone = -200.0;
 constexpr int kTonal = 20;
 constexpr int kNoise = 10;
@@ -98,7 +98,7 @@ void PrepareModel(TMp2EncoderState& s)
     const int32_t rows = int32_t(m.rowLine.size());
     m.lineRow.fill(0);
     for (int32_t i = 1; i < rows; ++i) {
-        for (int32_t line = m.rowLine[size_t(i - 1)]; line <= m.rowLine[size_t(i)] && line < kLines; ++line)
+        for (int32_t line = m.rowLine[size_t(i - 1)]; line <= m.rowLine[size_t(i)] && line < kModel1Lines; ++line)
             m.lineRow[size_t(line)] = i;
     }
     m.fft = std::make_unique<FFTComplexDouble>(FFTComplexDouble::EDirection::Forward, false);
@@ -178,9 +178,9 @@ void Mp2PsychoModel1(TMp2EncoderState& s, double smr[2][32])
         ApplyEncoderWindow1024(m.block.data());
         std::fill(m.imag.begin(), m.imag.end(), 0.0);
         m.fft->transform(m.block.data(), m.imag.data(), m.real.data(), m.imag.data());
-        double level[kLines];
-        int type[kLines];
-        for (int32_t k = 0; k < kLines; ++k) {
+        double level[kModel1Lines];
+        int type[kModel1Lines];
+        for (int32_t k = 0; k < kModel1Lines; ++k) {
             const double power = std::max(m.real[size_t(k)] * m.real[size_t(k)] + m.imag[size_t(k)] * m.imag[size_t(k)],
                                           1e-20);
             level[k] = 10.0 * std::log10(power) + 90.309;
@@ -239,7 +239,7 @@ void Mp2PsychoModel1(TMp2EncoderState& s, double smr[2][32])
             int32_t line = sum <= kNone
                 ? (low + high) / 2
                 : low + int32_t(std::floor(weight / std::pow(10.0, sum / 10.0) * (high - low)));
-            line = std::clamp(line, 0, kLines - 2);
+            line = std::clamp(line, 0, kModel1Lines - 2);
             if (type[line] == kTonal)
                 line = type[line + 1] == kTonal ? line + 1 : std::max(line - 1, 0);
             level[line] = sum;

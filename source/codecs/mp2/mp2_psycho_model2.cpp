@@ -16,7 +16,7 @@ namespace {
 
 using Halvorn::DSP::Tool::Transform::FFTComplexDouble;
 
-constexpr int32_t kLines = 513;
+constexpr int32_t kModel2Lines = 513;
 constexpr double kThresholdCeiling = 60802371420160.0;
 constexpr double kEdges[] = {0,    100,  200,  300,  400,  510,  630,  770,  920,  1080,  1270,  1480,  1720,  2000,
                              2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500, 25000, 30000};
@@ -61,14 +61,14 @@ void Mp2PsychoModel2Init(TMp2EncoderState& state, double samplingFrequency)
     case 48000: m.samplingNumber = 2; break;
     default: throw std::invalid_argument("psychoacoustic model 2 needs 32, 44.1 or 48 kHz");
     }
-    for (int32_t j = 0; j < kLines; ++j)
+    for (int32_t j = 0; j < kModel2Lines; ++j)
         m.quiet[size_t(j)] = j < 3 ? kFirstQuiet[m.samplingNumber][j] : QuietEnergy(j * double(rate) / 1024.0);
     for (int32_t i = 0; i < 1024; ++i)
         m.window[size_t(i)] = float(0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * (i - 0.5) / 1024.0)));
     double opened = CriticalBandRate(0.0);
     int32_t partition = 0;
     std::array<double, 63> rateSum{};
-    for (int32_t j = 0; j < kLines; ++j) {
+    for (int32_t j = 0; j < kModel2Lines; ++j) {
         const double z = CriticalBandRate(j * double(rate) / 1024.0);
         if (j > 0 && z - opened > 0.33 && partition < 62) {
             ++partition;
@@ -122,9 +122,9 @@ void Mp2PsychoModel2(TMp2EncoderState& state, const float* samples, int32_t chan
             m.imag[size_t(i)] = 0.0;
         }
         m.fft->transform(m.real.data(), m.imag.data(), m.real.data(), m.imag.data());
-        float energy[kLines];
-        float phase[kLines];
-        for (int32_t j = 0; j < kLines; ++j) {
+        float energy[kModel2Lines];
+        float phase[kModel2Lines];
+        for (int32_t j = 0; j < kModel2Lines; ++j) {
             energy[j] = float(m.real[size_t(j)] * m.real[size_t(j)] + m.imag[size_t(j)] * m.imag[size_t(j)]);
             phase[j] = float(std::atan2(m.imag[size_t(j)], m.real[size_t(j)]));
             if (j < 512 && energy[j] <= 0.0005f) {
@@ -139,8 +139,8 @@ void Mp2PsychoModel2(TMp2EncoderState& state, const float* samples, int32_t chan
         m.previous = 1 - m.previous;
         auto& magnitudes = m.magnitude[size_t(channel)];
         auto& phases = m.phase[size_t(channel)];
-        float unpredictability[kLines];
-        for (int32_t j = 0; j < kLines; ++j) {
+        float unpredictability[kModel2Lines];
+        for (int32_t j = 0; j < kModel2Lines; ++j) {
             const double predictedR = 2.0 * magnitudes[size_t(m.previous)][size_t(j)]
                 - magnitudes[size_t(m.oldest)][size_t(j)];
             const double predictedPhase = 2.0 * phases[size_t(m.previous)][size_t(j)]
@@ -155,7 +155,7 @@ void Mp2PsychoModel2(TMp2EncoderState& state, const float* samples, int32_t chan
         }
         double eb[63] = {};
         double cb[63] = {};
-        for (int32_t j = 0; j < kLines; ++j) {
+        for (int32_t j = 0; j < kModel2Lines; ++j) {
             const int32_t b = m.partitionOfLine[size_t(j)];
             eb[b] += energy[j];
             cb[b] += double(energy[j]) * unpredictability[j];
@@ -175,8 +175,8 @@ void Mp2PsychoModel2(TMp2EncoderState& state, const float* samples, int32_t chan
             const double divisor = m.rnorm[size_t(b)] * m.lineCount[size_t(b)];
             nb[b] = divisor != 0.0 ? ecb * bc / divisor : 0.0;
         }
-        double threshold[kLines];
-        for (int32_t j = 0; j < kLines; ++j) {
+        double threshold[kModel2Lines];
+        for (int32_t j = 0; j < kModel2Lines; ++j) {
             threshold[j] = std::max(nb[m.partitionOfLine[size_t(j)]], double(m.quiet[size_t(j)]));
             m.previousThresholds[size_t(channel)][size_t(j)] = float(32.0 * threshold[j]);
         }

@@ -12,7 +12,7 @@ constexpr int32_t kQuantiserSteps[kMp2QuantiserClasses] = {3,   5,    7,    9,  
 constexpr double kSignalToNoise[kMp2QuantiserClasses + 1] = {0.00,  7.00,  11.00, 16.00, 20.84, 25.28,
                                                              31.59, 37.75, 43.84, 49.89, 55.93, 61.96,
                                                              67.98, 74.01, 80.03, 86.05, 92.01, 98.01};
-constexpr int32_t kBitRates[2][15] = {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+constexpr int32_t kMp2BitRates[2][15] = {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
                                       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384}};
 constexpr int32_t kSamplingFrequencies[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
 
@@ -205,7 +205,7 @@ double Mp2Scalefactor(int32_t index)
 
 int32_t Mp2BitRate(int32_t version, int32_t index)
 {
-    return index >= 0 && index < 15 ? kBitRates[version == 1 ? 1 : 0][index] : 0;
+    return index >= 0 && index < 15 ? kMp2BitRates[version == 1 ? 1 : 0][index] : 0;
 }
 
 int32_t Mp2SamplingFrequency(int32_t version, int32_t index)

@@ -77,10 +77,10 @@ struct TLameLibrary
 TLameLibrary g_lame;
 bool g_lameLoadTried = false;
 std::mutex g_overrideMutex;
-std::optional<QString> g_override;
+std::optional<QString> g_lameOverride;
 
 template <typename T>
-void Resolve(QLibrary& library, T& function, const char* name)
+void ResolveLame(QLibrary& library, T& function, const char* name)
 {
     function = reinterpret_cast<T>(library.resolve(name));
 }
@@ -278,8 +278,8 @@ QString FindLameLibrary()
 {
     {
         std::lock_guard lock(g_overrideMutex);
-        if (g_override)
-            return *g_override;
+        if (g_lameOverride)
+            return *g_lameOverride;
     }
     const QString name = QString::fromUtf8(kLameFileName);
     for (const QString& path : QStringList{SystemFolderPath(name), ProgramFolderPath().toSystemPath() + u'/' + name}) {
@@ -292,7 +292,7 @@ QString FindLameLibrary()
 void SetLameLibraryOverride(std::optional<QString> path)
 {
     std::lock_guard lock(g_overrideMutex);
-    g_override = std::move(path);
+    g_lameOverride = std::move(path);
 }
 
 bool IsLameAvailable()
@@ -315,13 +315,13 @@ bool LoadLame()
         return false;
     TLameLibrary& l = g_lame;
     if (library->resolve("beEncodeChunk")) {
-        Resolve(*library, l.beInitStream, "beInitStream");
-        Resolve(*library, l.beEncodeChunk, "beEncodeChunk");
-        Resolve(*library, l.beDeinitStream, "beDeinitStream");
-        Resolve(*library, l.beCloseStream, "beCloseStream");
-        Resolve(*library, l.beVersion, "beVersion");
+        ResolveLame(*library, l.beInitStream, "beInitStream");
+        ResolveLame(*library, l.beEncodeChunk, "beEncodeChunk");
+        ResolveLame(*library, l.beDeinitStream, "beDeinitStream");
+        ResolveLame(*library, l.beCloseStream, "beCloseStream");
+        ResolveLame(*library, l.beVersion, "beVersion");
     } else {
-#define KZ_RESOLVE(name) Resolve(*library, l.name, #name);
+#define KZ_RESOLVE(name) ResolveLame(*library, l.name, #name);
         KZ_RESOLVE(get_lame_version_numerical)
         KZ_RESOLVE(lame_get_num_channels)
         KZ_RESOLVE(lame_get_version)

@@ -21,7 +21,7 @@ struct TMp3Decoder
 
 namespace {
 
-bool g_loaded = false;
+bool g_decoderLoaded = false;
 
 // Floats out, every rate and either channel count in.
 bool SetUpHandle(mpg123_handle* handle)
@@ -51,9 +51,9 @@ struct THandleDeleter
 bool LoadMp3Decoder()
 {
     QMutexLocker lock(&GlobalContextMutex());
-    if (!g_loaded)
-        g_loaded = mpg123_init() == MPG123_OK;
-    return g_loaded;
+    if (!g_decoderLoaded)
+        g_decoderLoaded = mpg123_init() == MPG123_OK;
+    return g_decoderLoaded;
 }
 
 void GetMp3DecoderVersion(QByteArray& version, QByteArray& date)

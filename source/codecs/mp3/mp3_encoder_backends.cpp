@@ -8,7 +8,7 @@
 namespace {
 
 TMp3EncoderBackend g_backends[2];
-bool g_loaded = false;
+bool g_encoderLoaded = false;
 
 TLameEncoderAdapter* Lame(void* handle)
 {
@@ -47,8 +47,8 @@ bool LoadMp3Encoders()
 {
     const bool lame = LoadLame();
     QMutexLocker lock(&GlobalContextMutex());
-    if (!g_loaded) {
-        g_loaded = true;
+    if (!g_encoderLoaded) {
+        g_encoderLoaded = true;
         if (lame)
             g_backends[int(EMp3EncoderKind::Lame)] = LameBackend();
     }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kMp3FormatId = 8;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_mp3Host;
 
 // The first bytes of an ID3v1 field up to its first NUL, trimmed.
 QByteArray FixedFieldText(const QByteArray& block, int offset)
@@ -34,7 +34,7 @@ QByteArray FixedFieldText(const QByteArray& block, int offset)
 
 const FIO_THostInfo& Mp3HostInfo()
 {
-    return g_host;
+    return g_mp3Host;
 }
 
 TMp3SettingsDialog& Mp3SettingsDialog()
@@ -47,7 +47,7 @@ int32_t Mp3FileFormatEntry(int32_t index, const FIO_THostInfo* host, TFIO_Plugin
 {
     if (index > 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_mp3Host, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kMp3FormatId));
     SetAdjustFormat(*info, &Mp3AdjustFormat);
     info->probe = reinterpret_cast<FIO_Probe>(&Mp3Probe);
@@ -113,11 +113,11 @@ int32_t Mp3EncoderSettings(QWidget* parent, TFIO_FileProperties* properties, int
 
 void* Mp3MakeWaveFormat(const TFIO_FileProperties* properties)
 {
-    if (!properties || !g_host.allocate)
+    if (!properties || !g_mp3Host.allocate)
         return nullptr;
     TMp3EncoderSettings settings;
     TMp3EncoderSettings::fromBytes(Settings(*properties), settings);
-    auto* block = static_cast<uint8_t*>(g_host.allocate(40, 1));
+    auto* block = static_cast<uint8_t*>(g_mp3Host.allocate(40, 1));
     if (!block)
         return nullptr;
     const bool variable = settings.constantBitRate == 0;
@@ -163,7 +163,7 @@ int32_t Mp3GetProperties(FIO_HostFile* file, TFIO_FileProperties* properties, co
         TByteSource source;
         source.size = hostFile->size();
         source.read = [file](int64_t position, void* buffer, int32_t count) {
-            return g_host.readFile && g_host.readFile(file, position, buffer, count) == 0;
+            return g_mp3Host.readFile && g_mp3Host.readFile(file, position, buffer, count) == 0;
         };
         const int64_t start = stream ? std::max<int64_t>(stream->dataOffset, 0) : 0;
         const int64_t given = stream ? stream->frameCount : -1; // the data size; 0 or less: to the end

@@ -57,7 +57,7 @@ struct TMp3WriteContext
 
 TSinkIsOutputTask g_isOutputTask = nullptr;
 
-bool SinkWrite(TMp3WriteContext& context, int64_t position, const void* data, int64_t count)
+bool Mp3SinkWrite(TMp3WriteContext& context, int64_t position, const void* data, int64_t count)
 {
     const FIO_THostInfo& host = Mp3HostInfo();
     return host.writeStream
@@ -104,7 +104,7 @@ int32_t EncodeBytes(TMp3WriteContext& context, const uint8_t* input, int64_t byt
                     backend.vbrIndexTable(context.handle, context.vbrHeader.data(), int32_t(context.vbrHeader.size()));
                 context.vbrHeaderWritten = true;
                 if (size > 0) {
-                    if (!SinkWrite(context, context.writePosition, context.vbrHeader.data(), size))
+                    if (!Mp3SinkWrite(context, context.writePosition, context.vbrHeader.data(), size))
                         throw TException(QStringLiteral("The VBR header could not be written."), 0);
                     context.vbrHeaderPosition = context.writePosition;
                     context.vbrHeaderSize = size;
@@ -130,7 +130,7 @@ int32_t EncodeBytes(TMp3WriteContext& context, const uint8_t* input, int64_t byt
         if (produced > 0) {
             if (context.firstAudioPosition < 0)
                 context.firstAudioPosition = context.writePosition;
-            if (!SinkWrite(context, context.writePosition, context.output.data(), produced))
+            if (!Mp3SinkWrite(context, context.writePosition, context.output.data(), produced))
                 return -1;
             context.writePosition += produced;
             context.bytesWritten += produced;
@@ -182,7 +182,7 @@ void WriteReplayGainTags(TMp3WriteContext& context)
             return;
         const QByteArray filled = hooks.writeReplayGainValues(tags, *loudness);
         if (filled.size() == tags.size() && filled != tags)
-            SinkWrite(context, start, filled.constData(), filled.size());
+            Mp3SinkWrite(context, start, filled.constData(), filled.size());
     } catch (...) {
         // The file is complete without the values.
     }
@@ -253,7 +253,7 @@ void* Mp3OpenWrite(const void* sink, TFIO_FileProperties* properties, QString*, 
         context->bytesPerInputFrame = properties->channels * 4;
         context->writePosition = properties->dataOffset;
         if (!context->id3v2.isEmpty()) {
-            if (!SinkWrite(*context, context->writePosition, context->id3v2.constData(), context->id3v2.size()))
+            if (!Mp3SinkWrite(*context, context->writePosition, context->id3v2.constData(), context->id3v2.size()))
                 return nullptr;
             context->writePosition += context->id3v2.size();
         }
@@ -307,7 +307,7 @@ int32_t CB_EndEncoding(void* handle, int64_t totalFrames, int64_t* bytesWritten,
         const TMp3EncoderBackend& backend = *context->backend;
         if (totalFrames >= 1) {
             if (IsOutputTask(context->sink) && context->id3v1.size() == 128) {
-                if (!SinkWrite(*context, context->writePosition, context->id3v1.constData(), 128))
+                if (!Mp3SinkWrite(*context, context->writePosition, context->id3v1.constData(), 128))
                     return -1;
                 context->writePosition += 128;
                 context->bytesWritten += 128;
@@ -315,14 +315,14 @@ int32_t CB_EndEncoding(void* handle, int64_t totalFrames, int64_t* bytesWritten,
             if (context->vbrHeaderPosition >= 0 && backend.vbrIndexTable) {
                 const int32_t size = backend.vbrIndexTable(context->handle, context->vbrHeader.data(),
                                                            int32_t(context->vbrHeader.size()));
-                if (size > 0 && !SinkWrite(*context, context->vbrHeaderPosition, context->vbrHeader.data(), size))
+                if (size > 0 && !Mp3SinkWrite(*context, context->vbrHeaderPosition, context->vbrHeader.data(), size))
                     return -1;
             }
             // LAME's tag frame takes the place of the empty frame it began with.
             if (backend.tagFrame && context->firstAudioPosition >= 0) {
                 const QByteArray frame = backend.tagFrame(context->handle);
                 if (!frame.isEmpty()
-                    && !SinkWrite(*context, context->firstAudioPosition, frame.constData(), frame.size()))
+                    && !Mp3SinkWrite(*context, context->firstAudioPosition, frame.constData(), frame.size()))
                     return -1;
             }
             if (bytesWritten)
@@ -351,7 +351,7 @@ int32_t CB_EndEncoding(void* handle, int64_t totalFrames, int64_t* bytesWritten,
                 },
                 [](const void* buffer, int64_t offset, int32_t size, void* user) -> int32_t {
                     auto* a = static_cast<TAccess*>(user);
-                    return SinkWrite(*a->context, a->base + offset, buffer, size) ? 0 : -1;
+                    return Mp3SinkWrite(*a->context, a->base + offset, buffer, size) ? 0 : -1;
                 },
                 &access);
         }

@@ -13,7 +13,7 @@ constexpr int32_t kExactValuesBytes = 16384;
 constexpr int32_t kId3v1Size = 128;
 
 // kbit/s by [MPEG-1, MPEG-2 and 2.5][layer I, II, III][index].
-constexpr int16_t kBitRates[2][3][16] = {
+constexpr int16_t kMpegBitRates[2][3][16] = {
     {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
@@ -30,7 +30,7 @@ int32_t MpegBitRateKbps(int32_t version, int32_t layer, int32_t index)
 {
     if (layer < 1 || layer > 3 || index < 0 || index > 15)
         return 0;
-    return kBitRates[version == 1 ? 0 : 1][layer - 1][index];
+    return kMpegBitRates[version == 1 ? 0 : 1][layer - 1][index];
 }
 
 bool IsId3v2Header(const uint8_t* bytes, int64_t available, int64_t* tagLength)

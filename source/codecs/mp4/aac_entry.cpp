@@ -32,7 +32,7 @@ constexpr int32_t kAacFormatId = 27;
 constexpr uint32_t kAacFlags = 0x2803;
 constexpr uint32_t kExternalEncoderFlags = 0xA80F;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_aacHost;
 
 // The work the entry does itself: decoding through FFmpeg's program into a
 // raw file (the host calls decodeToFile), and encoding through it.
@@ -86,7 +86,7 @@ int32_t AacEntry(int32_t index, const FIO_THostInfo* host, TFIO_PluginInfo* info
 {
     if (index != 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_aacHost, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kAacFormatId));
     info->information = NoticeText();
     SetAdjustFormat(*info, &AacAdjustFormat);
@@ -145,7 +145,7 @@ int32_t AacGetProperties(FIO_HostFile* file, TFIO_FileProperties* properties, co
     if (!file || !properties)
         return -1;
     TMp4ItemList items;
-    if (AAC_GetFileProperties(g_host, file, properties, items)) {
+    if (AAC_GetFileProperties(g_aacHost, file, properties, items)) {
         Metadata(*properties) = MetadataOfItems(items);
         return 0;
     }
@@ -241,7 +241,7 @@ void* AacOpenRead(const void* hostFile, TFIO_FileProperties* properties, intptr_
         return nullptr;
     if (ExternalDecoder(*properties))
         return new TAacOwnDecoder;
-    return AAC_InitDecoding(g_host, reinterpret_cast<FIO_HostFile*>(const_cast<void*>(hostFile)), properties);
+    return AAC_InitDecoding(g_aacHost, reinterpret_cast<FIO_HostFile*>(const_cast<void*>(hostFile)), properties);
 }
 
 int32_t AacRead(void* handle, char* buffer, uint32_t frames, double* progress, int32_t limit)
@@ -268,7 +268,7 @@ void* AacOpenWrite(const void* destination, TFIO_FileProperties* properties, QSt
     Settings(*properties) = settings.toBytes();
     const TMp4ItemList items = ItemsOfMetadata(Metadata(*properties));
     if (settings.encoder != 1)
-        return AAC_InitEncoding(g_host, destination, properties, items, error);
+        return AAC_InitEncoding(g_aacHost, destination, properties, items, error);
     if (properties->channels < 1 || properties->sampleRate <= 0)
         return nullptr;
     auto own = std::make_unique<TAacOwnEncoder>();

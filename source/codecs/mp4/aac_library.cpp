@@ -27,7 +27,7 @@ extern "C" {
 namespace {
 
 constexpr int kIoBufferSize = 32768;
-constexpr std::array<int32_t, 12> kRates{8000, 11025, 12000, 16000, 22050, 24000,
+constexpr std::array<int32_t, 12> kAacRates{8000, 11025, 12000, 16000, 22050, 24000,
                                          32000, 44100, 48000, 64000, 88200, 96000};
 
 // ---- Reading through the host's readFile
@@ -251,7 +251,7 @@ const char* MuxerOf(const QString& destination, bool& mp4)
     return "adts";
 }
 
-bool WritePackets(TAacEncoder& encoder)
+bool WriteAacPackets(TAacEncoder& encoder)
 {
     for (;;) {
         const int result = avcodec_receive_packet(encoder.codec.get(), encoder.packet.get());
@@ -267,7 +267,7 @@ bool WritePackets(TAacEncoder& encoder)
 }
 
 // Sends frames of the codec's frame size (a shorter last one when flushing).
-bool SendPending(TAacEncoder& encoder, bool last)
+bool SendPendingAac(TAacEncoder& encoder, bool last)
 {
     const int frameSize = encoder.codec->frame_size > 0 ? encoder.codec->frame_size : 1024;
     size_t offset = 0;
@@ -289,7 +289,7 @@ bool SendPending(TAacEncoder& encoder, bool last)
         encoder.frame->pts = encoder.pts;
         encoder.pts += count;
         offset += size_t(count);
-        if (avcodec_send_frame(encoder.codec.get(), encoder.frame.get()) < 0 || !WritePackets(encoder))
+        if (avcodec_send_frame(encoder.codec.get(), encoder.frame.get()) < 0 || !WriteAacPackets(encoder))
             return false;
     }
     encoder.pending.erase(encoder.pending.begin(),
@@ -482,7 +482,7 @@ int32_t AAC_Encode(void* handle, const void* samples, int32_t frames, int32_t* f
         return -1;
     const auto* floats = static_cast<const float*>(samples);
     encoder->pending.insert(encoder->pending.end(), floats, floats + size_t(frames) * size_t(encoder->channels));
-    if (!SendPending(*encoder, false)) {
+    if (!SendPendingAac(*encoder, false)) {
         encoder->failed = true;
         return -1;
     }
@@ -498,8 +498,8 @@ int32_t AAC_EndEncoding(void* handle, int64_t, int64_t* bytesWritten, QString*)
     std::unique_ptr<TAacEncoder> encoder(static_cast<TAacEncoder*>(handle));
     if (!encoder)
         return -1;
-    bool ok = !encoder->failed && SendPending(*encoder, true)
-        && avcodec_send_frame(encoder->codec.get(), nullptr) == 0 && WritePackets(*encoder)
+    bool ok = !encoder->failed && SendPendingAac(*encoder, true)
+        && avcodec_send_frame(encoder->codec.get(), nullptr) == 0 && WriteAacPackets(*encoder)
         && av_write_trailer(encoder->format) == 0;
     if (encoder->format->pb)
         avio_flush(encoder->format->pb);
@@ -530,8 +530,8 @@ int32_t AAC_EncoderCan(int32_t* sampleRate, int32_t* channels)
     if (sampleRate) {
         int32_t nearest = 44100;
         if (*sampleRate > 0) {
-            nearest = kRates[0];
-            for (const int32_t rate : kRates) {
+            nearest = kAacRates[0];
+            for (const int32_t rate : kAacRates) {
                 if (std::abs(int64_t(rate) - *sampleRate) < std::abs(int64_t(nearest) - *sampleRate))
                     nearest = rate;
             }

@@ -23,27 +23,26 @@ namespace {
 constexpr int32_t kAlacFormatId = 29;
 constexpr qsizetype kConfigSize = 24;
 constexpr qsizetype kMaxCookie = 4096;
-constexpr EMp4HeaderRule kNavigation = EMp4HeaderRule::Navigation;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_alacHost;
 
 // From the start of the file to the inside of the first track's "stbl".
 bool WalkToSampleTable(QIODevice& device, TMp4AtomHeader& stbl)
 {
     TMp4AtomHeader moov, trak, mdia, minf;
-    return device.seek(0) && FindMp4Atom(device, "ftyp", kNavigation, -1, nullptr, true)
-        && FindMp4Atom(device, "moov", kNavigation, -1, &moov)
-        && FindMp4Atom(device, "trak", kNavigation, moov.end(), &trak)
-        && FindMp4Atom(device, "mdia", kNavigation, trak.end(), &mdia)
-        && FindMp4Atom(device, "minf", kNavigation, mdia.end(), &minf)
-        && FindMp4Atom(device, "stbl", kNavigation, minf.end(), &stbl);
+    return device.seek(0) && FindMp4Atom(device, "ftyp", EMp4HeaderRule::Navigation, -1, nullptr, true)
+        && FindMp4Atom(device, "moov", EMp4HeaderRule::Navigation, -1, &moov)
+        && FindMp4Atom(device, "trak", EMp4HeaderRule::Navigation, moov.end(), &trak)
+        && FindMp4Atom(device, "mdia", EMp4HeaderRule::Navigation, trak.end(), &mdia)
+        && FindMp4Atom(device, "minf", EMp4HeaderRule::Navigation, mdia.end(), &minf)
+        && FindMp4Atom(device, "stbl", EMp4HeaderRule::Navigation, minf.end(), &stbl);
 }
 
 // The first sample entry of "stsd": its start, its size and its 36 bytes.
 bool ReadFirstSampleEntry(QIODevice& device, int64_t& entryStart, int64_t& entryEnd, QByteArray& prefix)
 {
     TMp4AtomHeader stbl, stsd;
-    if (!WalkToSampleTable(device, stbl) || !FindMp4Atom(device, "stsd", kNavigation, stbl.end(), &stsd))
+    if (!WalkToSampleTable(device, stbl) || !FindMp4Atom(device, "stsd", EMp4HeaderRule::Navigation, stbl.end(), &stsd))
         return false;
     const QByteArray counts = device.read(8); // version and flags, entry count
     if (counts.size() != 8 || Mp4U32(counts, 4) == 0)
@@ -62,7 +61,7 @@ bool ReadFirstSampleEntry(QIODevice& device, int64_t& entryStart, int64_t& entry
 QByteArray ReadTableAtom(QIODevice& device, const TMp4AtomHeader& stbl, const char* type)
 {
     TMp4AtomHeader atom;
-    if (!device.seek(stbl.contentStart()) || !FindMp4Atom(device, type, kNavigation, stbl.end(), &atom))
+    if (!device.seek(stbl.contentStart()) || !FindMp4Atom(device, type, EMp4HeaderRule::Navigation, stbl.end(), &atom))
         return {};
     const int64_t length = int64_t(atom.size) - atom.headerSize;
     if (length < 8)
@@ -190,7 +189,7 @@ QByteArray ReadAlacCookie(QIODevice& device)
     const uint16_t version = Mp4U16(prefix, 16);
     const int64_t children = start + 36 + (version == 1 ? 16 : version == 2 ? 36 : 0);
     TMp4AtomHeader alac;
-    if (!device.seek(children) || !FindMp4Atom(device, "alac", kNavigation, end, &alac))
+    if (!device.seek(children) || !FindMp4Atom(device, "alac", EMp4HeaderRule::Navigation, end, &alac))
         return {};
     const int64_t length = int64_t(alac.size) - alac.headerSize - 4;
     if (length <= 0 || length > kMaxCookie || !device.seek(alac.contentStart() + 4))
@@ -256,7 +255,7 @@ int32_t AlacEntry(int32_t index, const FIO_THostInfo* host, TFIO_PluginInfo* inf
         return -1;
     if (index != 0)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_alacHost, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kAlacFormatId));
     info->probe = &AlacProbe;
     info->readProperties = &AlacGetProperties;

@@ -14,18 +14,17 @@
 
 namespace {
 
-constexpr EMp4HeaderRule kNavigation = EMp4HeaderRule::Navigation;
 constexpr EMp4HeaderRule kMetadata = EMp4HeaderRule::Metadata;
 constexpr int64_t kCopyBlock = 1 << 20;
 
-QByteArray U32(uint32_t value)
+QByteArray U32Bytes(uint32_t value)
 {
     QByteArray bytes(4, '\0');
     qToBigEndian<quint32>(value, bytes.data());
     return bytes;
 }
 
-QByteArray U16(uint16_t value)
+QByteArray U16Bytes(uint16_t value)
 {
     QByteArray bytes(2, '\0');
     qToBigEndian<quint16>(value, bytes.data());
@@ -34,12 +33,12 @@ QByteArray U16(uint16_t value)
 
 QByteArray AtomBytes(const QByteArray& type, const QByteArray& content)
 {
-    return U32(uint32_t(content.size() + 8)) + type + content;
+    return U32Bytes(uint32_t(content.size() + 8)) + type + content;
 }
 
 QByteArray DataAtom(uint32_t typeWord, const QByteArray& value)
 {
-    return AtomBytes("data", U32(typeWord) + U32(0) + value);
+    return AtomBytes("data", U32Bytes(typeWord) + U32Bytes(0) + value);
 }
 
 // The free-form ISRC value: 12 letters or digits behind "ISRC" and a data
@@ -97,7 +96,7 @@ bool ShiftChunkOffsets(QByteArray& content, int64_t threshold, int64_t delta)
         if (!device.seek(from))
             return false;
         while (device.pos() + 8 <= to) {
-            const TMp4AtomHeader atom = ReadMp4AtomHeader(device, kNavigation);
+            const TMp4AtomHeader atom = ReadMp4AtomHeader(device, EMp4HeaderRule::Navigation);
             if (!atom.valid() || atom.end() > to)
                 return false;
             const QByteArray& type = atom.type;
@@ -145,7 +144,7 @@ bool ReplaceUserData(const QByteArray& content, const QByteArray& block, QByteAr
     result.clear();
     bool replaced = false;
     while (device.pos() + 8 <= copy.size()) {
-        const TMp4AtomHeader atom = ReadMp4AtomHeader(device, kNavigation);
+        const TMp4AtomHeader atom = ReadMp4AtomHeader(device, EMp4HeaderRule::Navigation);
         if (!atom.valid())
             return false;
         if (atom.type == "udta" && !replaced) {
@@ -167,8 +166,8 @@ bool ReplaceUserData(const QByteArray& content, const QByteArray& block, QByteAr
 QByteArray MovieHeader(int64_t contentSize, bool large)
 {
     if (!large && contentSize + 8 <= int64_t(UINT32_MAX))
-        return U32(uint32_t(contentSize + 8)) + "moov";
-    QByteArray header = U32(1) + "moov" + QByteArray(8, '\0');
+        return U32Bytes(uint32_t(contentSize + 8)) + "moov";
+    QByteArray header = U32Bytes(1) + "moov" + QByteArray(8, '\0');
     qToBigEndian<quint64>(quint64(contentSize + 16), header.data() + 8);
     return header;
 }
@@ -197,9 +196,9 @@ TMp4ItemList ReadMp4Items(QIODevice& device)
         || brand == "iso";
     const bool gpp = brand == "3gp";
     TMp4AtomHeader moov, udta;
-    if ((!mp4 && !gpp) || !device.seek(0) || !FindMp4Atom(device, "ftyp", kNavigation, -1, nullptr, true)
-        || !FindMp4Atom(device, "moov", kNavigation, -1, &moov)
-        || !FindMp4Atom(device, "udta", kNavigation, moov.end(), &udta))
+    if ((!mp4 && !gpp) || !device.seek(0) || !FindMp4Atom(device, "ftyp", EMp4HeaderRule::Navigation, -1, nullptr, true)
+        || !FindMp4Atom(device, "moov", EMp4HeaderRule::Navigation, -1, &moov)
+        || !FindMp4Atom(device, "udta", EMp4HeaderRule::Navigation, moov.end(), &udta))
         return items;
     if (gpp) {
         while (device.pos() + 8 <= udta.end()) {
@@ -217,7 +216,7 @@ TMp4ItemList ReadMp4Items(QIODevice& device)
         return items;
     }
     TMp4AtomHeader meta;
-    if (!FindMp4Atom(device, "meta", kNavigation, udta.end(), &meta) || !device.seek(meta.contentStart() + 4))
+    if (!FindMp4Atom(device, "meta", EMp4HeaderRule::Navigation, udta.end(), &meta) || !device.seek(meta.contentStart() + 4))
         return items;
     // The handler of the item list is "mdir"; other handlers are passed over.
     for (;;) {
@@ -251,8 +250,8 @@ QByteArray BuildMp4TagBlock(const TMp4ItemList& items)
     QByteArray body;
     for (const auto& [key, value] : items) {
         if (key == "ISRC") {
-            const QByteArray mean = AtomBytes("mean", U32(0) + "com.apple.iTunes");
-            const QByteArray name = AtomBytes("name", U32(0) + "ISRC");
+            const QByteArray mean = AtomBytes("mean", U32Bytes(0) + "com.apple.iTunes");
+            const QByteArray name = AtomBytes("name", U32Bytes(0) + "ISRC");
             body += AtomBytes("----", mean + name + DataAtom(1, value));
             continue;
         }
@@ -265,11 +264,11 @@ QByteArray BuildMp4TagBlock(const TMp4ItemList& items)
             else
                 continue; // neither PNG nor JFIF: no cover
         } else if (key == "tmpo") {
-            data = DataAtom(31, U32(value.trimmed().toUInt()));
+            data = DataAtom(31, U32Bytes(value.trimmed().toUInt()));
         } else if (key == "cpil") {
             data = DataAtom(31, QByteArray(1, char(value.trimmed().toUInt())));
         } else if (key == "disk") {
-            data = DataAtom(31, U16(0) + U16(uint16_t(value.trimmed().toUInt())) + U16(0));
+            data = DataAtom(31, U16Bytes(0) + U16Bytes(uint16_t(value.trimmed().toUInt())) + U16Bytes(0));
         } else if (key == "trkn") {
             static const QRegularExpression both(QStringLiteral("([0-9]+).([0-9]+)"));
             static const QRegularExpression one(QStringLiteral("([0-9]+)"));
@@ -281,17 +280,17 @@ QByteArray BuildMp4TagBlock(const TMp4ItemList& items)
             } else if (const QRegularExpressionMatch single = one.match(text); single.hasMatch()) {
                 track = uint16_t(single.captured(1).toUInt());
             }
-            data = DataAtom(31, U16(0) + U16(track) + U16(total) + QByteArray(1, '\0'));
+            data = DataAtom(31, U16Bytes(0) + U16Bytes(track) + U16Bytes(total) + QByteArray(1, '\0'));
         } else {
             data = DataAtom(1, value);
         }
-        body += U32(uint32_t(data.size() + 8)) + key.leftJustified(4, ' ', true) + data;
+        body += U32Bytes(uint32_t(data.size() + 8)) + key.leftJustified(4, ' ', true) + data;
     }
     const int32_t n = int32_t(body.size());
-    QByteArray block = U32(uint32_t(n + 61)) + "udta";
-    block += U32(uint32_t(n + 53)) + "meta" + U32(0);
-    block += U32(33) + "hdlr" + U32(0) + U32(0) + "mdir" + "appl" + U32(0) + U32(0) + QByteArray(1, '\0');
-    block += U32(uint32_t(n + 8)) + "ilst" + body;
+    QByteArray block = U32Bytes(uint32_t(n + 61)) + "udta";
+    block += U32Bytes(uint32_t(n + 53)) + "meta" + U32Bytes(0);
+    block += U32Bytes(33) + "hdlr" + U32Bytes(0) + U32Bytes(0) + "mdir" + "appl" + U32Bytes(0) + U32Bytes(0) + QByteArray(1, '\0');
+    block += U32Bytes(uint32_t(n + 8)) + "ilst" + body;
     return block;
 }
 
@@ -304,7 +303,7 @@ bool WriteMp4Items(const QString& path, const QString& tempPath, const TMp4ItemL
     QList<TMp4AtomHeader> atoms;
     qsizetype movie = -1;
     while (source.pos() < source.size()) {
-        const TMp4AtomHeader atom = ReadMp4AtomHeader(source, kNavigation);
+        const TMp4AtomHeader atom = ReadMp4AtomHeader(source, EMp4HeaderRule::Navigation);
         if (!atom.valid() || !source.seek(atom.end()))
             return false; // a file whose atoms cannot be walked stays as it is
         if (atom.type == "moov") {

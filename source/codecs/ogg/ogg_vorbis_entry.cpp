@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kOggFormatId = 16;
 constexpr int32_t kChunkBytes = 4096;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_vorbisHost;
 
 const TVorbisFunctions& F()
 {
@@ -115,7 +115,7 @@ int32_t ReadChunk(TOggReadHandle& h, int32_t limit)
         return 0;
     const int32_t count = int32_t(std::min<int64_t>({left, kChunkBytes, std::max(limit, 1)}));
     char* buffer = F().ogg_sync_buffer(&h.sync, count);
-    if (!buffer || !ReadHostFile(g_host, h.file, h.position, buffer, count))
+    if (!buffer || !ReadHostFile(g_vorbisHost, h.file, h.position, buffer, count))
         return -1;
     F().ogg_sync_wrote(&h.sync, count);
     h.position += count;
@@ -212,10 +212,10 @@ void DecodePendingPackets(TOggReadHandle& h, int64_t wanted)
 
 bool WritePage(TOggWriteHandle& h)
 {
-    if (!WriteHostSink(g_host, h.sink, h.position, h.page.header, h.page.header_len))
+    if (!WriteHostSink(g_vorbisHost, h.sink, h.position, h.page.header, h.page.header_len))
         return false;
     h.position += h.page.header_len;
-    if (!WriteHostSink(g_host, h.sink, h.position, h.page.body, h.page.body_len))
+    if (!WriteHostSink(g_vorbisHost, h.sink, h.position, h.page.body, h.page.body_len))
         return false;
     h.position += h.page.body_len;
     return true;
@@ -277,7 +277,7 @@ int32_t OggVorbisEntry(int32_t index, const FIO_THostInfo* host, TFIO_PluginInfo
 {
     if (index != 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_vorbisHost, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kOggFormatId));
     SetAdjustFormat(*info, &OggVorbisAdjustFormat);
     info->probe = &OggVorbisProbe;

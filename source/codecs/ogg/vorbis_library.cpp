@@ -29,12 +29,12 @@ constexpr std::array<TLibraryName, 3> kLibraries{{
 
 TVorbisFunctions g_functions;
 std::array<std::unique_ptr<QLibrary>, 3> g_libraries;
-std::optional<QStringList> g_override;
+std::optional<QStringList> g_vorbisOverride;
 
 QString LibraryFile(size_t index)
 {
-    if (g_override)
-        return index < size_t(g_override->size()) ? g_override->at(qsizetype(index)) : QString();
+    if (g_vorbisOverride)
+        return index < size_t(g_vorbisOverride->size()) ? g_vorbisOverride->at(qsizetype(index)) : QString();
     const QString local = AbsoluteFromProgramFolder(
                               LibraryFilePath(TAnyStringView(SystemFolderPath(kLibraries[index].systemName)), false)
                                   .toSystemPath())
@@ -54,7 +54,7 @@ void UnloadAll()
 }
 
 template <typename T>
-bool Resolve(T& function, const char* name)
+bool ResolveVorbis(T& function, const char* name)
 {
     for (const std::unique_ptr<QLibrary>& library : g_libraries) {
         if (library) {
@@ -71,7 +71,7 @@ bool ResolveAll()
 {
     TVorbisFunctions& f = g_functions;
     bool all = true;
-#define KZ_RESOLVE(name) all = Resolve(f.name, #name) && all;
+#define KZ_RESOLVE(name) all = ResolveVorbis(f.name, #name) && all;
     KZ_RESOLVE(vorbis_info_init)
     KZ_RESOLVE(vorbis_encode_init)
     KZ_RESOLVE(vorbis_encode_init_vbr)
@@ -166,5 +166,5 @@ const TVorbisFunctions& VorbisFunctions()
 void SetVorbisLibraryOverride(std::optional<QStringList> files)
 {
     QMutexLocker lock(&GlobalContextMutex());
-    g_override = std::move(files);
+    g_vorbisOverride = std::move(files);
 }

@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t kOpusFormatId = 36;
 constexpr int32_t kOpusRate = 48000;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_opusHost;
 
 struct TOpusWriteHandle
 {
@@ -125,7 +125,7 @@ int32_t OpusEntry(int32_t index, const FIO_THostInfo* host, TFIO_PluginInfo* inf
 {
     if (index != 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_opusHost, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kOpusFormatId));
     SetAdjustFormat(*info, &FlacAdjustFormat); // the same limit as FLAC
     info->probe = &OpusProbe;

@@ -39,7 +39,7 @@ const std::array<TTagFieldRow, 24> kFields{{
 }};
 // clang-format on
 
-constexpr std::pair<const char*, const char*> kGenericNames[] = {
+constexpr std::pair<const char*, const char*> kVorbisGenericNames[] = {
     {"title", "TITLE"},     {"songWriter", "ARTIST"}, {"artist", "ARTIST"},
     {"genre", "GENRE"},     {"composer", "COMPOSER"}, {"message", "DESCRIPTION"},
     {"track", "TRACKNUMBER"}, {"album", "ALBUM"},       {"ISRC", "ISRC"},
@@ -72,7 +72,7 @@ QByteArray VorbisCommentKey(const char* genericName)
 {
     if (!genericName)
         return {};
-    for (const auto& [generic, key] : kGenericNames) {
+    for (const auto& [generic, key] : kVorbisGenericNames) {
         if (std::strcmp(generic, genericName) == 0)
             return QByteArray(key);
     }

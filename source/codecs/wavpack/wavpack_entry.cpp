@@ -22,7 +22,7 @@ namespace {
 
 constexpr int32_t kWavPackFormatId = 25;
 
-FIO_THostInfo g_host;
+FIO_THostInfo g_wavpackHost;
 
 struct TWavPackWriteHandle
 {
@@ -140,7 +140,7 @@ int BlockOutput(void* id, void* data, int32_t count)
 }
 
 // Opens the file and the library's context over it.
-bool OpenInput(QFile& file, WavpackContext*& context, const QString& path)
+bool OpenWavpackInput(QFile& file, WavpackContext*& context, const QString& path)
 {
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -216,7 +216,7 @@ int32_t WavPackEntry(int32_t index, const FIO_THostInfo* host, TFIO_PluginInfo* 
 {
     if (index != 0 || !info)
         return 0;
-    KeepHostInfo(g_host, host);
+    KeepHostInfo(g_wavpackHost, host);
     FillEntryDescription(*info, *FindBuiltInEntryDescription(kWavPackFormatId));
     info->information = QString::fromUtf8(WavpackGetLibraryVersionString()).prepend(QStringLiteral("WavPack "))
         + QStringLiteral(" - Copyright (c) David Bryant. All rights reserved.");
@@ -285,7 +285,7 @@ int32_t WavPackGetProperties(FIO_HostFile* file, TFIO_FileProperties* properties
         return -1;
     QFile input;
     WavpackContext* context = nullptr;
-    if (!OpenInput(input, context, HostFilePath(file)))
+    if (!OpenWavpackInput(input, context, HostFilePath(file)))
         return -1;
     const int32_t channels = WavpackGetNumChannels(context);
     const int32_t rate = int32_t(WavpackGetSampleRate(context));
@@ -308,7 +308,7 @@ void* WavPackOpenRead(const void* path, TFIO_FileProperties*, intptr_t)
     if (!path)
         return nullptr;
     auto handle = std::make_unique<TWavPackReadHandle>();
-    if (!OpenInput(handle->file, handle->context, QString::fromUtf8(static_cast<const char*>(path))))
+    if (!OpenWavpackInput(handle->file, handle->context, QString::fromUtf8(static_cast<const char*>(path))))
         return nullptr;
     handle->channels = WavpackGetNumChannels(handle->context);
     handle->bytesPerSample = WavpackGetBytesPerSample(handle->context);

@@ -73,7 +73,7 @@ const std::array<TTagFieldRow, 62> kRows{{
 }};
 // clang-format on
 
-constexpr std::pair<const char*, const char*> kGenericNames[] = {
+constexpr std::pair<const char*, const char*> kWmGenericNames[] = {
     {"title", "Title"},          {"genre", "WM/Genre"},     {"songWriter", "Author"},
     {"artist", "WM/AlbumArtist"}, {"composer", "WM/Composer"}, {"message", "Description"},
     {"track", "WM/TrackNumber"}, {"album", "WM/AlbumTitle"}, {"ISRC", "WM/ISRC"},
@@ -108,7 +108,7 @@ QByteArray WmAttributeOfGenericName(const char* genericName)
 {
     if (!genericName)
         return {};
-    for (const auto& [generic, attribute] : kGenericNames) {
+    for (const auto& [generic, attribute] : kWmGenericNames) {
         if (std::strcmp(generic, genericName) == 0)
             return QByteArray(attribute);
     }

@@ -30,7 +30,7 @@ struct TWmReaderContext
 namespace {
 
 // The file opened for reading by FFmpeg, as a local file only.
-TAvInputPtr OpenInput(const QString& path)
+TAvInputPtr OpenWmInput(const QString& path)
 {
     QuietFFmpegLibraries();
     const QByteArray url = QByteArrayLiteral("file:") + QFileInfo(path).absoluteFilePath().toUtf8();
@@ -106,7 +106,7 @@ bool WmReadFileInfo(const QString& path, TFIO_FileProperties* properties, std::s
 {
     if (!properties)
         return false;
-    const TAvInputPtr input = OpenInput(path);
+    const TAvInputPtr input = OpenWmInput(path);
     const int stream = input ? FirstAudioStream(*input) : -1;
     if (stream < 0)
         return false;
@@ -149,7 +149,7 @@ bool WmReadFileInfo(const QString& path, TFIO_FileProperties* properties, std::s
 TWmReaderContext* WmOpenReader(const QString& path, const TFIO_FileProperties& properties)
 {
     auto context = std::make_unique<TWmReaderContext>();
-    context->format = OpenInput(path);
+    context->format = OpenWmInput(path);
     if (!context->format || !context->packet || !context->frame)
         return nullptr;
     const int stream = FirstAudioStream(*context->format);

@@ -74,13 +74,13 @@ constexpr TFFmpegWmaCodec kCodecs[] = {
     {AV_CODEC_ID_WMAV2, 0x161, "Windows Media Audio 2 (FFmpeg)"},
     {AV_CODEC_ID_WMAV1, 0x160, "Windows Media Audio 1 (FFmpeg)"},
 };
-constexpr int32_t kRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
-constexpr int32_t kBitRates[] = {24000, 32000, 40000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000};
+constexpr int32_t kWmRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+constexpr int32_t kWmBitRates[] = {24000, 32000, 40000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000};
 
 std::mutex g_mutex;
 bool g_initialised = false;
 TWmEntryPoints g_entryPoints;
-QList<TWmCodecInfo> g_table;
+QList<TWmCodecInfo> g_wmCodecs;
 
 const TFFmpegWmaCodec* CodecOfTag(int32_t formatTag)
 {
@@ -91,7 +91,7 @@ const TFFmpegWmaCodec* CodecOfTag(int32_t formatTag)
     return nullptr;
 }
 
-bool WritePackets(TWmWriterContext& context)
+bool WriteWmPackets(TWmWriterContext& context)
 {
     for (;;) {
         const int result = avcodec_receive_packet(context.codec.get(), context.packet.get());
@@ -108,7 +108,7 @@ bool WritePackets(TWmWriterContext& context)
 
 // Sends whole codec frames of the pending planes (a shorter last one when
 // flushing, padded with silence: the encoders take fixed frames).
-bool SendPending(TWmWriterContext& context, bool last)
+bool SendPendingWm(TWmWriterContext& context, bool last)
 {
     const int frameSize = context.codec->frame_size > 0 ? context.codec->frame_size : 2048;
     const int channels = context.codec->ch_layout.nb_channels;
@@ -130,7 +130,7 @@ bool SendPending(TWmWriterContext& context, bool last)
         }
         context.frame->pts = context.pts;
         context.pts += frameSize;
-        if (avcodec_send_frame(context.codec.get(), context.frame.get()) < 0 || !WritePackets(context))
+        if (avcodec_send_frame(context.codec.get(), context.frame.get()) < 0 || !WriteWmPackets(context))
             return false;
     }
     return true;
@@ -171,7 +171,7 @@ bool EncodeBlock(TWmWriterContext& context, const uint8_t* bytes, int32_t count)
     for (int c = 0; c < outputChannels; ++c)
         context.pending[size_t(c)].insert(context.pending[size_t(c)].end(), planes[size_t(c)].begin(),
                                           planes[size_t(c)].begin() + produced);
-    return SendPending(context, false);
+    return SendPendingWm(context, false);
 }
 
 // The ASF metadata of the request's tags: the attribute names FFmpeg's ASF
@@ -214,8 +214,8 @@ bool WmInitRuntime(bool report)
     g_entryPoints.readFrames = &WmReadFrames;
     g_entryPoints.readFileInfo = &ReadFileInfoEntry;
     g_entryPoints.enumerateCodecs = &WmEnumerateCodecs;
-    if (!WmEnumerateCodecs(g_table)) {
-        g_table.clear();
+    if (!WmEnumerateCodecs(g_wmCodecs)) {
+        g_wmCodecs.clear();
         if (report)
             qCWarning(LogAudioFileFormat) << "The Windows Media codecs could not be listed.";
         return false;
@@ -226,7 +226,7 @@ bool WmInitRuntime(bool report)
 void WmExitRuntime()
 {
     std::lock_guard lock(g_mutex);
-    g_table.clear();
+    g_wmCodecs.clear();
 }
 
 const TWmEntryPoints& WmEntryPoints()
@@ -236,7 +236,7 @@ const TWmEntryPoints& WmEntryPoints()
 
 const QList<TWmCodecInfo>& WmCodecTable()
 {
-    return g_table;
+    return g_wmCodecs;
 }
 
 bool WmEnumerateCodecs(QList<TWmCodecInfo>& table)
@@ -249,9 +249,9 @@ bool WmEnumerateCodecs(QList<TWmCodecInfo>& table)
         TWmCodecInfo info;
         info.name = QString::fromUtf8(codec.name);
         info.codecIndex = int32_t(table.size());
-        for (const int32_t rate : kRates) {
+        for (const int32_t rate : kWmRates) {
             for (const int32_t channels : {1, 2}) {
-                for (const int32_t bitRate : kBitRates) {
+                for (const int32_t bitRate : kWmBitRates) {
                     // Up to 4 bits a sample: more buys nothing at low rates.
                     if (int64_t(bitRate) > int64_t(rate) * channels * 4)
                         continue;
@@ -412,8 +412,8 @@ int32_t WmCloseWriter(TWmWriterContext* context)
             }
             // The end of writing: what the resampler and the encoder still hold.
             if (result == 0) {
-                const bool ended = EncodeBlock(*context, nullptr, 0) && SendPending(*context, true)
-                    && avcodec_send_frame(context->codec.get(), nullptr) == 0 && WritePackets(*context)
+                const bool ended = EncodeBlock(*context, nullptr, 0) && SendPendingWm(*context, true)
+                    && avcodec_send_frame(context->codec.get(), nullptr) == 0 && WriteWmPackets(*context)
                     && av_write_trailer(context->format) == 0;
                 if (!ended)
                     result = kWmCloseFailed;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qsizetype kHeaderSize = qsizetype(sizeof(TBextHeader));
+constexpr qsizetype kBextHeaderSize = qsizetype(sizeof(TBextHeader));
 
 QByteArray Today()
 {
@@ -72,7 +72,7 @@ TBextHeader DefaultBextHeader()
 
 void ParseBext(const QByteArray& data, TBextHeader& header)
 {
-    if (data.size() < kHeaderSize)
+    if (data.size() < kBextHeaderSize)
         header = DefaultBextHeader();
     else
         std::memcpy(&header, data.constData(), sizeof(header));
@@ -80,7 +80,7 @@ void ParseBext(const QByteArray& data, TBextHeader& header)
 
 QByteArray MakeBext(const TBextHeader& header, const QByteArray& codingHistory)
 {
-    QByteArray data(reinterpret_cast<const char*>(&header), kHeaderSize);
+    QByteArray data(reinterpret_cast<const char*>(&header), kBextHeaderSize);
     data += codingHistory;
     if (codingHistory.size() & 1)
         data.append('\0');
@@ -89,10 +89,10 @@ QByteArray MakeBext(const TBextHeader& header, const QByteArray& codingHistory)
 
 QByteArray GetCodingHistory(const QByteArray& data)
 {
-    if (data.size() <= kHeaderSize)
+    if (data.size() <= kBextHeaderSize)
         return {};
-    const char* history = data.constData() + kHeaderSize;
-    return QByteArray(history, qsizetype(strnlen(history, size_t(data.size() - kHeaderSize))));
+    const char* history = data.constData() + kBextHeaderSize;
+    return QByteArray(history, qsizetype(strnlen(history, size_t(data.size() - kBextHeaderSize))));
 }
 
 int64_t BextTimeReference(const TBextHeader& header)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qsizetype kHeaderSize = qsizetype(sizeof(TCartHeader));
+constexpr qsizetype kCartHeaderSize = qsizetype(sizeof(TCartHeader));
 constexpr int kPostTimerCount = 8;
 
 } // namespace
@@ -26,7 +26,7 @@ void MakeDefaultCart(TCartHeader& header)
 
 bool ParseCart(const QByteArray& data, TCartHeader& header)
 {
-    if (data.size() < kHeaderSize) {
+    if (data.size() < kCartHeaderSize) {
         MakeDefaultCart(header);
         return false;
     }
@@ -36,7 +36,7 @@ bool ParseCart(const QByteArray& data, TCartHeader& header)
 
 QByteArray MakeCart(const TCartHeader& header, const QByteArray& tagText)
 {
-    QByteArray data(reinterpret_cast<const char*>(&header), kHeaderSize);
+    QByteArray data(reinterpret_cast<const char*>(&header), kCartHeaderSize);
     data += tagText;
     if (tagText.size() & 1)
         data.append('\0');
@@ -45,10 +45,10 @@ QByteArray MakeCart(const TCartHeader& header, const QByteArray& tagText)
 
 QByteArray GetCartTagText(const QByteArray& data)
 {
-    if (data.size() <= kHeaderSize)
+    if (data.size() <= kCartHeaderSize)
         return {};
-    const char* text = data.constData() + kHeaderSize;
-    return QByteArray(text, qsizetype(strnlen(text, size_t(data.size() - kHeaderSize))));
+    const char* text = data.constData() + kCartHeaderSize;
+    return QByteArray(text, qsizetype(strnlen(text, size_t(data.size() - kCartHeaderSize))));
 }
 
 bool IsCartEmpty(const TCartHeader& header)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qsizetype kHeaderSize = 8;
+constexpr qsizetype kChunkHeaderSize = 8;
 
 qsizetype EvenSize(qsizetype size)
 {
@@ -31,28 +31,28 @@ struct TWalkChunk
 // in the array (the rest of the list then counts as absent).
 bool ChunkAt(const QByteArray& list, qsizetype position, TWalkChunk& chunk)
 {
-    if (list.size() - position < kHeaderSize)
+    if (list.size() - position < kChunkHeaderSize)
         return false;
     const int32_t size = qFromLittleEndian<qint32>(list.constData() + position + 4);
-    if (size < 0 || qsizetype(size) > list.size() - position - kHeaderSize)
+    if (size < 0 || qsizetype(size) > list.size() - position - kChunkHeaderSize)
         return false;
     chunk.start = position;
     chunk.size = size;
-    chunk.next = std::min(list.size(), position + kHeaderSize + EvenSize(size));
+    chunk.next = std::min(list.size(), position + kChunkHeaderSize + EvenSize(size));
     return true;
 }
 
-bool HasListType(const QByteArray& list, const TWalkChunk& chunk, const char* listType)
+bool ListChunkHasType(const QByteArray& list, const TWalkChunk& chunk, const char* listType)
 {
     return !listType
-        || (chunk.size >= 4 && std::memcmp(list.constData() + chunk.start + kHeaderSize, listType, 4) == 0);
+        || (chunk.size >= 4 && std::memcmp(list.constData() + chunk.start + kChunkHeaderSize, listType, 4) == 0);
 }
 
 bool Matches(const QByteArray& list, const TWalkChunk& chunk, const char* id, const char* listType, bool anyId3)
 {
     const char* chunkId = list.constData() + chunk.start;
     const bool idMatches = anyId3 ? IsId3ChunkId(chunkId) : std::memcmp(chunkId, id, 4) == 0;
-    return idMatches && HasListType(list, chunk, listType);
+    return idMatches && ListChunkHasType(list, chunk, listType);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ QByteArray ChunkIdText(uint32_t id)
 
 bool IsChunkList(const QByteArray& list)
 {
-    if (list.size() < kHeaderSize)
+    if (list.size() < kChunkHeaderSize)
         return false;
     for (int i = 0; i < 4; ++i) {
         const auto byte = uint8_t(list[i]);
@@ -79,7 +79,7 @@ bool IsChunkList(const QByteArray& list)
             return false;
     }
     const int32_t size = qFromLittleEndian<qint32>(list.constData() + 4);
-    return size > 0 && qsizetype(size) <= list.size() - kHeaderSize;
+    return size > 0 && qsizetype(size) <= list.size() - kChunkHeaderSize;
 }
 
 bool IsId3ChunkId(const char* id)
@@ -95,7 +95,7 @@ QByteArray FindChunk(const QByteArray& list, const char* id, const char* listTyp
     for (qsizetype position = 0; ChunkAt(list, position, chunk); position = chunk.next) {
         if (Matches(list, chunk, id, listType, false)) {
             const qsizetype skip = listType ? 4 : 0;
-            return list.mid(chunk.start + kHeaderSize + skip, chunk.size - skip);
+            return list.mid(chunk.start + kChunkHeaderSize + skip, chunk.size - skip);
         }
     }
     return {};
@@ -124,10 +124,10 @@ void SetChunk(const QByteArray& data, QByteArray& list, const char* id, const ch
 
 QByteArray WholeChunkData(const QByteArray& chunk)
 {
-    if (chunk.size() < kHeaderSize)
+    if (chunk.size() < kChunkHeaderSize)
         return {};
     const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
-    return chunk.mid(kHeaderSize, qsizetype(std::min<quint64>(size, quint64(chunk.size() - kHeaderSize))));
+    return chunk.mid(kChunkHeaderSize, qsizetype(std::min<quint64>(size, quint64(chunk.size() - kChunkHeaderSize))));
 }
 
 TMetaDataSnapshot MakeMetaDataSnapshot(const QByteArray& list)

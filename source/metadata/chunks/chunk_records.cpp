@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kFileTypeRiff = 3;
 constexpr int32_t kFileTypeAiffRecords = 4;
 
-bool HasListType(const TChunkRecord& record, const char* listType)
+bool RecordHasListType(const TChunkRecord& record, const char* listType)
 {
     return !listType
         || (record.size > 4 && record.data.size() >= 4 && std::memcmp(record.data.constData(), listType, 4) == 0);
@@ -78,7 +78,7 @@ void RemoveChunkRecords(QList<TChunkRecord>& records, const char* id, const char
     const uint32_t wanted = ChunkIdAt(id);
     for (qsizetype i = 0; i < records.size();) {
         const TChunkRecord& record = records[i];
-        if (record.id != wanted || !HasListType(record, listType)) {
+        if (record.id != wanted || !RecordHasListType(record, listType)) {
             ++i;
             continue;
         }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 // Room for a typical INFO list, so that building one does not grow the buffer.
-constexpr quint32 kInitialRoom = 10000;
+constexpr quint32 kInfoInitialRoom = 10000;
 
 bool StartsWithMark(const QByteArray& bytes)
 {
@@ -83,7 +83,7 @@ void ParseInfoList(TInfoMap& map, const QByteArray& data)
 
 QByteArray MakeInfoList(const TInfoMap& map)
 {
-    TOutputMemoryStream stream(kInitialRoom, 1);
+    TOutputMemoryStream stream(kInfoInitialRoom, 1);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (!it.value().isEmpty() && it.key().size() == 4)
             WriteInfoEntry(stream, EncodeInfoText(it.value()), it.key().constData());

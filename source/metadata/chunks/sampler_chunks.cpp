@@ -1,6 +1,7 @@
 #include "source/metadata/chunks/sampler_chunks.h"
 
 #include "source/metadata/chunks/chunk_list.h"
+#include "source/metadata/chunks/little_endian_fields.h"
 
 #include <QtCore/QtEndian>
 
@@ -23,16 +24,9 @@ bool Has(const QByteArray& payload, int offset, int size)
     return payload.size() >= offset + size;
 }
 
-uint32_t U32(const QByteArray& payload, int offset)
+uint32_t U32At(const QByteArray& payload, int offset)
 {
     return qFromLittleEndian<quint32>(payload.constData() + offset);
-}
-
-void PutU32(QByteArray& bytes, uint32_t value)
-{
-    char field[4];
-    qToLittleEndian<quint32>(value, field);
-    bytes.append(field, 4);
 }
 
 uint8_t Byte(int32_t value)
@@ -47,9 +41,9 @@ std::shared_ptr<TSamplerMetaData> ReadSmplChunk(const std::shared_ptr<const TSam
 {
     std::shared_ptr<TSamplerMetaData> sampler = CopyOf(current);
     if (Has(payload, 12, 4))
-        sampler->unityNote = int8_t(Byte(int32_t(U32(payload, 12))));
+        sampler->unityNote = int8_t(Byte(int32_t(U32At(payload, 12))));
     if (Has(payload, 16, 4)) {
-        sampler->fineTuneCents = int32_t(U32(payload, 16) / kPitchFractionPerCent);
+        sampler->fineTuneCents = int32_t(U32At(payload, 16) / kPitchFractionPerCent);
         if (sampler->fineTuneCents > 50) {
             sampler->unityNote += 1;
             sampler->fineTuneCents -= 100;
@@ -59,7 +53,7 @@ std::shared_ptr<TSamplerMetaData> ReadSmplChunk(const std::shared_ptr<const TSam
         return sampler;
     // The count is outside data: no more loops than the payload holds.
     const int64_t present = (payload.size() - kLoopsOffset) / kLoopSize;
-    const int64_t count = std::clamp<int64_t>(std::min<int64_t>(U32(payload, 28), present), 0, 2);
+    const int64_t count = std::clamp<int64_t>(std::min<int64_t>(U32At(payload, 28), present), 0, 2);
     for (int64_t i = 0; i < 2; ++i) {
         TSamplerLoop& loop = sampler->loops[size_t(i)];
         if (i >= count) {
@@ -68,10 +62,10 @@ std::shared_ptr<TSamplerMetaData> ReadSmplChunk(const std::shared_ptr<const TSam
             continue;
         }
         const int base = kLoopsOffset + int(i) * kLoopSize;
-        loop.start = U32(payload, base + 8);
-        loop.end = int64_t(U32(payload, base + 12)) + 1;
+        loop.start = U32At(payload, base + 8);
+        loop.end = int64_t(U32At(payload, base + 12)) + 1;
         // Unsigned in the file: PlayCount 0x80000000 must not overflow on the way down.
-        loop.playCount = int32_t(U32(payload, base + 20) - 1u);
+        loop.playCount = int32_t(U32At(payload, base + 20) - 1u);
     }
     return sampler;
 }
@@ -107,25 +101,25 @@ TSamplerChunks MakeSamplerChunks(const TSamplerMetaData& sampler, int32_t sample
         if (loop.start < 0)
             continue;
         ++count;
-        PutU32(loops, 0); // cue point id
-        PutU32(loops, 0); // type: forward
-        PutU32(loops, uint32_t(loop.start));
-        PutU32(loops, uint32_t(loop.end - 1));
-        PutU32(loops, 0); // fraction
+        AppendU32(loops, 0); // cue point id
+        AppendU32(loops, 0); // type: forward
+        AppendU32(loops, uint32_t(loop.start));
+        AppendU32(loops, uint32_t(loop.end - 1));
+        AppendU32(loops, 0); // fraction
         // The reader keeps PlayCount - 1 (endless, 0, as -1): written back symmetrically.
-        PutU32(loops, loop.playCount < 0 ? 0u : uint32_t(loop.playCount) + 1u);
+        AppendU32(loops, loop.playCount < 0 ? 0u : uint32_t(loop.playCount) + 1u);
     }
 
     QByteArray smpl;
-    PutU32(smpl, 0); // manufacturer
-    PutU32(smpl, 0); // product
-    PutU32(smpl, uint32_t(1000000000 / rate));
-    PutU32(smpl, uint32_t(note));
-    PutU32(smpl, cents * kPitchFractionPerCent);
-    PutU32(smpl, 0); // SMPTE format
-    PutU32(smpl, 0); // SMPTE offset
-    PutU32(smpl, count);
-    PutU32(smpl, 0); // sampler data
+    AppendU32(smpl, 0); // manufacturer
+    AppendU32(smpl, 0); // product
+    AppendU32(smpl, uint32_t(1000000000 / rate));
+    AppendU32(smpl, uint32_t(note));
+    AppendU32(smpl, cents * kPitchFractionPerCent);
+    AppendU32(smpl, 0); // SMPTE format
+    AppendU32(smpl, 0); // SMPTE offset
+    AppendU32(smpl, count);
+    AppendU32(smpl, 0); // sampler data
     smpl += loops;
 
     const char inst[7] = {char(Byte(note)),

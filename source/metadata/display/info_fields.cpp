@@ -127,7 +127,7 @@ struct TInfoTables
     QHash<QByteArray, QString> descriptions;
 };
 
-const TInfoTables& Tables()
+const TInfoTables& InfoTables()
 {
     static const TInfoTables tables;
     return tables;
@@ -153,17 +153,17 @@ QList<QByteArray> InfoFieldOrder()
 
 const QHash<QByteArray, int>& InfoFieldIndexMap()
 {
-    return Tables().indexes;
+    return InfoTables().indexes;
 }
 
 QString InfoFieldLabel(const QByteArray& id)
 {
-    return Tables().labels.value(id);
+    return InfoTables().labels.value(id);
 }
 
 QString InfoFieldDescription(const QByteArray& id)
 {
-    return Tables().descriptions.value(id);
+    return InfoTables().descriptions.value(id);
 }
 
 TVariableNames RiffInfoVariableList()

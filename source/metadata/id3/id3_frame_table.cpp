@@ -102,7 +102,7 @@ struct TFrameTables
     QSet<QByteArray> editable;
 };
 
-const TFrameTables& Tables()
+const TFrameTables& Id3Tables()
 {
     static const TFrameTables tables;
     return tables;
@@ -112,27 +112,27 @@ const TFrameTables& Tables()
 
 const QMap<QByteArray, QString>& Id3FrameNames()
 {
-    return Tables().names;
+    return Id3Tables().names;
 }
 
 const QList<QByteArray>& Id3StandardFrameOrder()
 {
-    return Tables().order;
+    return Id3Tables().order;
 }
 
 const QSet<QByteArray>& Id3EditableFrameIds()
 {
-    return Tables().editable;
+    return Id3Tables().editable;
 }
 
 void InitId3FrameTables()
 {
-    Tables();
+    Id3Tables();
 }
 
 QString Id3FrameName(const QByteArray& id)
 {
-    return Tables().names.value(id);
+    return Id3Tables().names.value(id);
 }
 
 QByteArray Id3v22FrameId(const QByteArray& id)
@@ -148,7 +148,7 @@ QByteArray Id3v22FrameId(const QByteArray& id)
 
 bool Id3FrameIdLess(const QByteArray& a, const QByteArray& b)
 {
-    const QHash<QByteArray, int>& positions = Tables().positions;
+    const QHash<QByteArray, int>& positions = Id3Tables().positions;
     const auto ia = positions.constFind(a);
     const auto ib = positions.constFind(b);
     const bool hasA = ia != positions.constEnd();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int64_t kHeaderSize = 10;
+constexpr int64_t kId3HeaderSize = 10;
 constexpr int64_t kV1BlockSize = 128;
 
 std::atomic<bool> frameOverrunWarned{false};
@@ -54,8 +54,8 @@ void ReadTagFrames(Id3FrameMap& map, QByteArray tag)
     if (version == 3 && unsynchronised)
         tag = ResyncId3Data(tag); // the whole tag, once
     const int64_t frameHeader = version == 2 ? 6 : 10;
-    int64_t position = kHeaderSize;
-    int64_t left = tag.size() - kHeaderSize;
+    int64_t position = kId3HeaderSize;
+    int64_t left = tag.size() - kId3HeaderSize;
     while (left >= frameHeader) {
         const char* frame = tag.constData() + position;
         if (version == 2) {
@@ -136,7 +136,7 @@ QByteArray MakeSyncsafeSize(uint32_t value)
 
 bool CheckId3v2Header(const char* bytes, int64_t available, int64_t* tagLength)
 {
-    if (available < kHeaderSize || std::memcmp(bytes, "ID3", 3) != 0)
+    if (available < kId3HeaderSize || std::memcmp(bytes, "ID3", 3) != 0)
         return false;
     const auto* header = reinterpret_cast<const uint8_t*>(bytes);
     if (header[3] == 0xFF || header[4] == 0xFF)
@@ -148,12 +148,12 @@ bool CheckId3v2Header(const char* bytes, int64_t available, int64_t* tagLength)
     const int64_t size = ReadId3Number(bytes + 6, 4, true);
     if (size == 0)
         return false;
-    if (size + kHeaderSize > available) {
+    if (size + kId3HeaderSize > available) {
         qCWarning(LogAudioFileFormat) << "Badly formatted ID3v2 Metadata. Information is ignored";
         return false;
     }
     if (tagLength)
-        *tagLength = size + kHeaderSize;
+        *tagLength = size + kId3HeaderSize;
     return true;
 }
 
@@ -226,7 +226,7 @@ void AppendId3Frame(const QByteArray& id, const QByteArray& body, QByteArray& ta
     if (Id3FrameNames().contains(id) && Id3FrameValue(id, body).isEmpty())
         return;
     if (tag.isEmpty())
-        tag = QByteArray(int(kHeaderSize), '\0');
+        tag = QByteArray(int(kId3HeaderSize), '\0');
     char size[4];
     qToBigEndian<quint32>(quint32(body.size()), size);
     tag += id;
@@ -244,7 +244,7 @@ QByteArray BuildId3v2Tag(const Id3FrameMap& frames, const QList<QByteArray>& pic
         AppendId3Frame(it.key(), it.value(), tag);
     if (tag.isEmpty())
         return {};
-    const QByteArray header = QByteArray("ID3\x03\x00\x00", 6) + MakeSyncsafeSize(uint32_t(tag.size() - kHeaderSize));
-    tag.replace(0, int(kHeaderSize), header);
+    const QByteArray header = QByteArray("ID3\x03\x00\x00", 6) + MakeSyncsafeSize(uint32_t(tag.size() - kId3HeaderSize));
+    tag.replace(0, int(kId3HeaderSize), header);
     return tag;
 }

@@ -2,6 +2,8 @@
 
 #include "source/metadata/chunks/cart_chunk.h"
 #include "source/metadata/chunks/chunk_list.h"
+#include "source/metadata/chunks/little_endian_fields.h"
+#include "source/metadata/marker_chunks/dropped_markers.h"
 #include "source/shared/rich_hash_map.h"
 #include "foundation/text/string_helpers.h"
 
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr qsizetype kInitialRoom = 10000;
+constexpr qsizetype kBwfInitialRoom = 10000;
 constexpr int kLabelSize = 256;
 constexpr uint32_t kValidEntry = 0x01;
 constexpr uint32_t kUtf8Label = 0x10;
@@ -21,14 +23,9 @@ constexpr uint32_t kUtf8Label = 0x10;
 constexpr uint8_t kVendorGuid[16] = {0x4B, 0x5A, 0x6D, 0x72, 0x1C, 0x3E, 0x4F, 0x5A,
                                      0x9E, 0x21, 0x6B, 0x7A, 0x4D, 0x41, 0x52, 0x4B};
 
-void PutU32(char* at, uint32_t value)
+void StoreU32(char* at, uint32_t value)
 {
     qToLittleEndian<quint32>(value, at);
-}
-
-uint32_t U32(const char* at)
-{
-    return qFromLittleEndian<quint32>(at);
 }
 
 // Name, zero, and when room is left the comment and a zero.
@@ -41,12 +38,6 @@ void FillLabel(char* label, const TMarker& marker)
         return;
     const QByteArray comment = Utf8Truncated(marker.comment(), int32_t(kLabelSize - 2 - nameLength));
     std::memcpy(label + nameLength + 1, comment.constData(), size_t(strnlen(comment.constData(), size_t(comment.size()))));
-}
-
-bool IsDropped(const TEditableMarkers& target, const TMarker& marker, bool skipExisting)
-{
-    const TMarkerDuplicate duplicate = target.findDuplicate(marker);
-    return (skipExisting && duplicate.exists) || duplicate.sameName;
 }
 
 } // namespace
@@ -88,20 +79,20 @@ QList<QByteArray> WriteBwfMarkerChunk(const TMarkerSequence& sequence)
     const auto numberOf = [&](TMarkerId id) { return id == 0 ? 0u : numbers.value(id, 0u); };
 
     QByteArray chunk;
-    chunk.reserve(std::max<qsizetype>(kInitialRoom, 8 + saved.size() * kBwfMarkerEntrySize));
+    chunk.reserve(std::max<qsizetype>(kBwfInitialRoom, 8 + saved.size() * kBwfMarkerEntrySize));
     chunk.append("r64m", 4);
     chunk.append(QByteArray(4, '\0'));
-    PutU32(chunk.data() + 4, uint32_t(saved.size() * kBwfMarkerEntrySize));
+    StoreU32(chunk.data() + 4, uint32_t(saved.size() * kBwfMarkerEntrySize));
     for (const TMarker* marker : std::as_const(saved)) {
         char entry[kBwfMarkerEntrySize] = {};
-        PutU32(entry, kValidEntry | kUtf8Label);
+        StoreU32(entry, kValidEntry | kUtf8Label);
         qToLittleEndian<quint64>(quint64(marker->position()), entry + 4);
         FillLabel(entry + 28, *marker);
         std::memcpy(entry + 288, kVendorGuid, sizeof(kVendorGuid));
-        PutU32(entry + 304, uint32_t(marker->type()));
-        PutU32(entry + 308, uint32_t(marker->flags() & kMarkerLocked) | uint32_t(ChannelCodeFromMask(marker->channelMask())) << 8);
-        PutU32(entry + 312, numberOf(marker->rightLinkId()));
-        PutU32(entry + 316, numberOf(marker->leftLinkId()));
+        StoreU32(entry + 304, uint32_t(marker->type()));
+        StoreU32(entry + 308, uint32_t(marker->flags() & kMarkerLocked) | uint32_t(ChannelCodeFromMask(marker->channelMask())) << 8);
+        StoreU32(entry + 312, numberOf(marker->rightLinkId()));
+        StoreU32(entry + 316, numberOf(marker->leftLinkId()));
         chunk.append(entry, kBwfMarkerEntrySize);
     }
     return {chunk};
@@ -120,7 +111,7 @@ int ReadBwfMarkerChunk(const TChunkRecord& record, TEditableMarkers& target, boo
     QList<TRead> read(count); // entry k is read[k - 1]; dropped entries stay empty
     for (qsizetype k = 0; k < count; ++k) {
         const char* entry = record.data.constData() + k * kBwfMarkerEntrySize;
-        const uint32_t flags = U32(entry);
+        const uint32_t flags = LittleU32(entry);
         if (!(flags & kValidEntry))
             continue;
         const char* label = entry + 28;
@@ -134,17 +125,17 @@ int ReadBwfMarkerChunk(const TChunkRecord& record, TEditableMarkers& target, boo
         QString comment;
         TRead links;
         if (std::memcmp(entry + 288, kVendorGuid, sizeof(kVendorGuid)) == 0) {
-            const uint32_t storedType = U32(entry + 304);
+            const uint32_t storedType = LittleU32(entry + 304);
             type = storedType > 16 ? 0 : int32_t(storedType);
-            const uint32_t data2 = U32(entry + 308);
+            const uint32_t data2 = LittleU32(entry + 308);
             markerFlags = int32_t(data2 & kMarkerLocked);
             channelMask = ChannelMaskFromCode(uint8_t(data2 >> 8));
             if (nameLength < kLabelSize - 2) {
                 const char* text = label + nameLength + 1;
                 comment = QString::fromUtf8(text, qsizetype(strnlen(text, size_t(kLabelSize - nameLength - 1))));
             }
-            links.right = U32(entry + 312);
-            links.left = U32(entry + 316);
+            links.right = LittleU32(entry + 312);
+            links.left = LittleU32(entry + 316);
         }
         TRetainPtr<TMarker> marker(new TMarker(name, comment, position, type, markerFlags, 0));
         marker->setChannelMask(channelMask);
@@ -180,7 +171,7 @@ int ReadCartPostTimers(const TChunkRecord& record, TEditableMarkers& target, boo
     ParseCart(FindChunk(MakeChunkFromRecord(record), "cart"), cart);
     int inserted = 0;
     for (const TCartPostTimer& timer : cart.postTimers) {
-        if (U32(timer.usage) == 0)
+        if (LittleU32(timer.usage) == 0)
             continue;
         const QString name = QString::fromLatin1(timer.usage, qsizetype(strnlen(timer.usage, 4))).trimmed();
         int32_t type = kMarkerGeneric;

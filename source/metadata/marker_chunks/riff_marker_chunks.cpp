@@ -1,7 +1,9 @@
 #include "source/metadata/marker_chunks/riff_marker_chunks.h"
 
 #include "source/metadata/chunks/chunk_list.h"
+#include "source/metadata/chunks/little_endian_fields.h"
 #include "source/metadata/marker_chunks/bwf_marker_chunks.h"
+#include "source/metadata/marker_chunks/dropped_markers.h"
 #include "source/metadata/marker_chunks/marker_note.h"
 #include "source/markers/quick_markers.h"
 
@@ -12,26 +14,14 @@
 
 namespace {
 
-constexpr qsizetype kInitialRoom = 10000;
+constexpr qsizetype kRiffInitialRoom = 10000;
 constexpr qsizetype kCuePointSize = 24;
 // Markers that open a range with their partner: 2, 6, 8, 11, 13 and 15.
 constexpr uint32_t kRangeStartTypes = 0xA944;
 
-void PutU32(QByteArray& bytes, uint32_t value)
-{
-    char field[4];
-    qToLittleEndian<quint32>(value, field);
-    bytes.append(field, 4);
-}
-
 void PatchU32(QByteArray& bytes, qsizetype offset, uint32_t value)
 {
     qToLittleEndian<quint32>(value, bytes.data() + offset);
-}
-
-uint32_t U32(const char* at)
-{
-    return qFromLittleEndian<quint32>(at);
 }
 
 // "labl" and "note": cue id, text, a zero byte and one more to reach an
@@ -40,8 +30,8 @@ void AppendTextSubChunk(QByteArray& list, const char* id, uint32_t cueId, const 
 {
     const qsizetype size = 4 + ((text.size() + 2) & ~qsizetype(1));
     list.append(id, 4);
-    PutU32(list, uint32_t(size));
-    PutU32(list, cueId);
+    AppendU32(list, uint32_t(size));
+    AppendU32(list, cueId);
     list += text;
     list.append(QByteArray(size - 4 - text.size(), '\0'));
 }
@@ -51,12 +41,6 @@ QByteArray Utf8UpToZero(const QString& text)
     QByteArray utf8 = text.toUtf8();
     utf8.truncate(qsizetype(strnlen(utf8.constData(), size_t(utf8.size()))));
     return utf8;
-}
-
-bool IsDropped(const TEditableMarkers& target, const TMarker& marker, bool skipExisting)
-{
-    const TMarkerDuplicate duplicate = target.findDuplicate(marker);
-    return (skipExisting && duplicate.exists) || duplicate.sameName;
 }
 
 } // namespace
@@ -72,14 +56,14 @@ QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
     UpdateQuickMarkers(quick, sequence);
 
     QByteArray cue;
-    cue.reserve(kInitialRoom);
+    cue.reserve(kRiffInitialRoom);
     cue.append("cue ", 4);
-    PutU32(cue, 0);
-    PutU32(cue, 0);
+    AppendU32(cue, 0);
+    AppendU32(cue, 0);
     QByteArray list;
-    list.reserve(kInitialRoom);
+    list.reserve(kRiffInitialRoom);
     list.append("LIST", 4);
-    PutU32(list, 0);
+    AppendU32(list, 0);
     list.append("adtl", 4);
 
     uint32_t cueId = 1;
@@ -98,12 +82,12 @@ QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
             && (partner->position() < marker.position() || !FitsCuePoint(partner->position() - marker.position())))
             partner = nullptr;
         const auto position = uint32_t(marker.position());
-        PutU32(cue, cueId);
-        PutU32(cue, position);
+        AppendU32(cue, cueId);
+        AppendU32(cue, position);
         cue.append("data", 4);
-        PutU32(cue, 0);
-        PutU32(cue, 0);
-        PutU32(cue, position);
+        AppendU32(cue, 0);
+        AppendU32(cue, 0);
+        AppendU32(cue, position);
 
         AppendTextSubChunk(list, "labl", cueId, EscapeLabelText(Utf8UpToZero(marker.name())));
         const QByteArray note = MakeMarkerNoteText(marker, partner.get());
@@ -111,9 +95,9 @@ QList<QByteArray> WriteRiffMarkerChunks(const TMarkerSequence& sequence)
             AppendTextSubChunk(list, "note", cueId, note);
         if (partner) {
             list.append("ltxt", 4);
-            PutU32(list, 20);
-            PutU32(list, cueId);
-            PutU32(list, uint32_t(partner->position() - marker.position()));
+            AppendU32(list, 20);
+            AppendU32(list, cueId);
+            AppendU32(list, uint32_t(partner->position() - marker.position()));
             list.append("rgn ", 4);
             list.append(QByteArray(8, '\0')); // country, language, dialect, code page
         }
@@ -278,7 +262,7 @@ private:
         const qsizetype end = std::min<qsizetype>(qsizetype(record.size), record.data.size());
         for (qsizetype offset = 4; end - offset >= 8;) {
             const char* header = record.data.constData() + offset;
-            const uint32_t size = U32(header + 4);
+            const uint32_t size = LittleU32(header + 4);
             if (size > uint64_t(end - offset - 8)) {
                 list.damaged = true;
                 break;
@@ -291,7 +275,7 @@ private:
             sub.id = ChunkIdAt(header);
             sub.size = size;
             if (size >= 4)
-                m_byCue[U32(header + 8)].append(int(m_subChunks.size()));
+                m_byCue[LittleU32(header + 8)].append(int(m_subChunks.size()));
             m_subChunks.append(sub);
             offset += step;
         }
@@ -320,7 +304,7 @@ private:
             return typeSeen;
         }
         if (sub.id == ChunkId("ltxt") && sub.size >= 12 && std::memcmp(bytes + 8, "rgn ", 4) == 0) {
-            const int64_t length = U32(bytes + 4);
+            const int64_t length = LittleU32(bytes + 4);
             if (found.partner)
                 found.partner->moveBy(length);
             else
@@ -344,16 +328,16 @@ int ReadCuePointsWith(const TChunkRecord& cue, TEditableMarkers& target, TAssoci
         return 0;
     const char* data = cue.data.constData();
     const qsizetype present = (size - 4) / kCuePointSize;
-    const qsizetype count = std::min<qsizetype>(U32(data), present);
+    const qsizetype count = std::min<qsizetype>(LittleU32(data), present);
     int inserted = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const char* point = data + 4 + i * kCuePointSize;
-        if (U32(point + 12) != 0 || U32(point + 16) != 0)
+        if (LittleU32(point + 12) != 0 || LittleU32(point + 16) != 0)
             continue; // a cue point into another chunk than "data"
-        const uint32_t sampleOffset = U32(point + 20);
-        const int64_t position = sampleOffset != 0 ? sampleOffset : U32(point + 4);
+        const uint32_t sampleOffset = LittleU32(point + 20);
+        const int64_t position = sampleOffset != 0 ? sampleOffset : LittleU32(point + 4);
         TRetainPtr<TMarker> marker(new TMarker({}, {}, position, 0, 0, 0));
-        TRetainPtr<TMarker> partner = associated.apply(*marker, U32(point));
+        TRetainPtr<TMarker> partner = associated.apply(*marker, LittleU32(point));
         if (IsDropped(target, *marker, skipExisting))
             continue;
         target.insertMarker(marker.get());

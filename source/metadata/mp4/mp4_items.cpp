@@ -34,7 +34,7 @@ struct TItemTables
     QHash<QByteArray, QByteArray> itemToFrame;
 };
 
-const TItemTables& Tables()
+const TItemTables& Mp4ItemTables()
 {
     static const TItemTables tables;
     return tables;
@@ -96,12 +96,12 @@ void AppendItems(TMp4ItemList& items, const Id3FrameMap& frames, bool compilatio
 
 QByteArray Id3FrameIdToMp4Item(const QByteArray& frameId)
 {
-    return Tables().frameToItem.value(frameId);
+    return Mp4ItemTables().frameToItem.value(frameId);
 }
 
 QByteArray Mp4ItemToId3FrameId(const QByteArray& itemKey)
 {
-    return Tables().itemToFrame.value(itemKey);
+    return Mp4ItemTables().itemToFrame.value(itemKey);
 }
 
 QByteArray Mp4ItemsToId3Chunk(const TMp4ItemList& items)

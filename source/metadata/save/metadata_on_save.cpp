@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int kHeaderSize = 48;
+constexpr int kSaveHeaderSize = 48;
 constexpr int64_t kMaxRiffLength = 0x7FFFFFFF;
 
-std::atomic<bool> invalidListWarned{false};
+std::atomic<bool> invalidSaveListWarned{false};
 
 QByteArray GroupKey(const char* group, int index, const QByteArray& chunk)
 {
@@ -107,7 +107,7 @@ bool UpdateChunkListWithEditableMetaData(const QByteArray& list, TChunkRecords& 
     if (list.isEmpty())
         return false;
     if (!IsChunkList(list)) {
-        WarnNoGoZoneOnce(invalidListWarned, "UpdateChunkListWithEditableMetaData", 929);
+        WarnNoGoZoneOnce(invalidSaveListWarned, "UpdateChunkListWithEditableMetaData", 929);
         return false;
     }
     const QByteArray expanded = ReplaceVariablesInMetaData(list, variables);
@@ -262,8 +262,8 @@ void AppendMetaDataToFile(const QString& path, const TMetaDataSaveInfo& info, co
             return;
 
         TFile file(path, TFileOpenMode(EOpenFlag::ReadWrite));
-        char header[kHeaderSize];
-        if (!file.readAt(0, header, kHeaderSize, false))
+        char header[kSaveHeaderSize];
+        if (!file.readAt(0, header, kSaveHeaderSize, false))
             return;
         const bool rf64 = std::memcmp(header + 12, "ds64", 4) == 0;
         int64_t length = file.size();
@@ -290,7 +290,7 @@ void AppendMetaDataToFile(const QString& path, const TMetaDataSaveInfo& info, co
         else
             qToLittleEndian<quint32>(quint32(length - 8), header + 4);
         file.seek(0, 0, true);
-        file.write(header, kHeaderSize);
+        file.write(header, kSaveHeaderSize);
         if (id3Position >= 0 && !id3Data.isEmpty()) {
             file.seek(id3Position, 0, true);
             file.writeByteArray(id3Data);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<bool> invalidListWarned{false};
+std::atomic<bool> invalidVariableListWarned{false};
 
 struct TCdTextField
 {
@@ -32,7 +32,7 @@ QByteArray ReplaceVariablesInMetaData(const QByteArray& list, const QList<TTextV
     if (list.isEmpty())
         return list;
     if (!IsChunkList(list)) {
-        WarnNoGoZoneOnce(invalidListWarned, "ReplaceVariablesInMetaData", 596);
+        WarnNoGoZoneOnce(invalidVariableListWarned, "ReplaceVariablesInMetaData", 596);
         return list;
     }
     const auto expand = MetaDataHooks().expandVariables;

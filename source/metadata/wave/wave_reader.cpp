@@ -5,6 +5,7 @@
 #include "source/metadata/chunks/sampler_chunks.h"
 #include "source/metadata/metadata_hooks.h"
 #include "source/metadata/wave/riff_reader.h"
+#include "source/metadata/wave/wave_exceptions.h"
 #include "source/metadata/wave/wave_format.h"
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/formats/file_type_ids.h"
@@ -46,12 +47,6 @@ QString NotRecognisedText(const QString& path)
                                        "This audio format is not recognized by $APP_NAME$. The file can not be "
                                        "opened.\n\n(%1)")
         .arg(TPath(path).toNativeText());
-}
-
-[[noreturn]] void Raise(const QString& message, int64_t code = 0)
-{
-    RaiseException(TErrorPolicy{}, message, code);
-    throw TException(message, code); // not reached: the throwing policy throws
 }
 
 void WarnMalformedHeader()

@@ -4,6 +4,7 @@
 #include "source/metadata/chunks/chunk_records.h"
 #include "source/metadata/metadata_hooks.h"
 #include "source/metadata/wave/riff_writer.h"
+#include "source/metadata/wave/wave_exceptions.h"
 #include "source/metadata/wave/wave_format.h"
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/formats/file_type_ids.h"
@@ -31,12 +32,6 @@ constexpr int kMaxHeaderChunks = 65536;
 QString ChunkSaveFailedText()
 {
     return QCoreApplication::translate("Audio", "An error occurred! A data chunk could not be saved correctly.");
-}
-
-[[noreturn]] void Raise(const QString& message, int64_t code = 0)
-{
-    RaiseException(TErrorPolicy{}, message, code);
-    throw TException(message, code); // not reached: the throwing policy throws
 }
 
 TChunkRecord MakeRecord(const char* id, const QByteArray& data, uint32_t listType = 0, uint16_t level = 1)

@@ -12,6 +12,7 @@
 #include "lib.qtx/source/application/rich_text.h"
 #include "lib.qtx/source/dialogs/base/dialog_buttons.h"
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
+#include "lib.qtx/source/dialogs/progress/progress_ui.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
 
 #include <QtCore/QCoreApplication>
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int kBarMaximum = 10000;
 constexpr int64_t kRefreshMs = 100;
 constexpr int kWorkPeriodMs = 50;
 constexpr int kStallPeriodMs = 1000;
@@ -47,7 +47,7 @@ QPointer<TProgressDialog>& CurrentDialogPointer()
     return current;
 }
 
-QString Text(const char* text)
+QString ProgressDialogText(const char* text)
 {
     return QCoreApplication::translate("ProgressDialog", text);
 }
@@ -185,16 +185,16 @@ void TProgressDialog::build(bool notStayOnTop)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     setObjectName(QStringLiteral("ProgressDialog"));
-    setWindowTitle(Text("Operation in progress..."));
+    setWindowTitle(ProgressDialogText("Operation in progress..."));
     resize(466, 246);
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     const auto makeBar = [this, layout](const char* labelName, const char* labelText, const char* barName) {
-        auto* label = new QLabel(Text(labelText), this);
+        auto* label = new QLabel(ProgressDialogText(labelText), this);
         label->setObjectName(QString::fromLatin1(labelName));
         auto* bar = new QProgressBar(this);
         bar->setObjectName(QString::fromLatin1(barName));
-        bar->setRange(0, kBarMaximum);
+        bar->setRange(0, kProgressBarMaximum);
         bar->setValue(0);
         layout->addWidget(label);
         layout->addWidget(bar);
@@ -210,12 +210,12 @@ void TProgressDialog::build(bool notStayOnTop)
     m_timeLine->setObjectName(QStringLiteral("m_timeLine"));
     auto* timeLayout = new QHBoxLayout(m_timeLine);
     timeLayout->setContentsMargins(0, 0, 0, 0);
-    timeLayout->addWidget(new QLabel(Text("Elapsed time:"), m_timeLine));
+    timeLayout->addWidget(new QLabel(ProgressDialogText("Elapsed time:"), m_timeLine));
     m_elaspsedTime = new QLabel(m_timeLine);
     m_elaspsedTime->setObjectName(QStringLiteral("m_elaspsedTime"));
     m_elaspsedTime->setMinimumWidth(100);
     timeLayout->addWidget(m_elaspsedTime);
-    timeLayout->addWidget(new QLabel(Text("Remaining time:"), m_timeLine));
+    timeLayout->addWidget(new QLabel(ProgressDialogText("Remaining time:"), m_timeLine));
     m_remainingTime = new QLabel(m_timeLine);
     m_remainingTime->setObjectName(QStringLiteral("m_remainingTime"));
     m_remainingTime->setMinimumWidth(60);
@@ -292,7 +292,7 @@ void TProgressDialog::waitForWorker()
         qCWarning(LogNoGoZone) << "TProgressDialog: the worker thread" << thread->name() << "still runs after" << waited
                                << "ms";
         m_link->m_cancel.store(1, std::memory_order_release);
-        if (AskYesNo(Text("The operation does not stop. Do you want to stop waiting for it?"), 1))
+        if (AskYesNo(ProgressDialogText("The operation does not stop. Do you want to stop waiting for it?"), 1))
             return;
         waited = 0;
     }
@@ -387,7 +387,7 @@ void TProgressDialog::setup(int64_t total, const QString& title, bool cancellabl
         setWindowTitle(title);
         m_progressLabel->clear();
     } else {
-        setWindowTitle(Text("Operation in progress..."));
+        setWindowTitle(ProgressDialogText("Operation in progress..."));
         const bool bold = m_barCount == 1 && !Qt::mightBeRichText(title) && title.size() < kBoldTitleLimit;
         m_progressLabel->setText(bold ? BoldOnce(title) : title);
     }
@@ -438,7 +438,7 @@ bool TProgressDialog::progressStep(int bar, int64_t value, int64_t total, bool t
                 m_remainingTime->setText(Bold(m_estimator.remainingTimeText(fraction)));
                 m_elaspsedTime->setText(Bold(m_estimator.elapsedTimeText()));
             }
-            state.bar->setValue(int(std::clamp<int64_t>(value * kBarMaximum / total, 0, kBarMaximum)));
+            state.bar->setValue(int(std::clamp<int64_t>(value * kProgressBarMaximum / total, 0, kProgressBarMaximum)));
             if (pump == 1)
                 processMainLoop();
             state.lastDisplayTime = now;
@@ -482,7 +482,7 @@ bool TProgressDialog::setBusy(int bar, bool busy, bool setValueOneFirst)
     if (!validBar(bar))
         return false;
     QProgressBar* widget = m_bars[bar].bar;
-    const int maximum = busy ? 0 : kBarMaximum;
+    const int maximum = busy ? 0 : kProgressBarMaximum;
     if (widget->maximum() == maximum)
         return false;
     if (setValueOneFirst)
@@ -526,7 +526,7 @@ void TProgressDialog::finishWithMessage(const QString& text)
     m_progressLabel->setText(Bold(text));
     for (int bar = 0; bar < m_barCount; ++bar) {
         setBusy(bar, false, false);
-        m_bars[bar].bar->setValue(kBarMaximum);
+        m_bars[bar].bar->setValue(kProgressBarMaximum);
     }
     m_progressAllLabel->clear();
     m_progressReadingLabel->clear();
@@ -537,7 +537,7 @@ void TProgressDialog::finishWithMessage(const QString& text)
 
 void TProgressDialog::setStopText()
 {
-    m_buttonBox->button(QDialogButtonBox::Cancel)->setText(Text("Stop"));
+    m_buttonBox->button(QDialogButtonBox::Cancel)->setText(ProgressDialogText("Stop"));
 }
 
 void TProgressDialog::skipCompletionReport()

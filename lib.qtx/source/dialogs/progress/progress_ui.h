@@ -12,6 +12,9 @@
 
 class TProgressDialog;
 
+// The range of the progress bars, which show the done part in these steps.
+inline constexpr int kProgressBarMaximum = 10000;
+
 // What a work function driven by a progress dialog answers on each call;
 // bit 3 or bit 4 ends the dialog.
 enum EProgress : int32_t {

@@ -5,6 +5,7 @@
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
+#include "lib.qtx/source/dialogs/progress/progress_ui.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr int kBarMaximum = 10000;
-
-QString Text(const char* text)
+QString StatusBarText(const char* text)
 {
     return QCoreApplication::translate("TStatusBarProgressControl", text);
 }
@@ -81,7 +80,7 @@ void TStatusBarProgressControl::attach(QStatusBar* statusBar, const QAction* can
     auto* group = new QHBoxLayout(m_container);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(0);
-    QString cancelTip = Text("Cancel current process");
+    QString cancelTip = StatusBarText("Cancel current process");
     if (cancelAction) {
         const QString shortcut = ActionServices::ShortcutHintText(cancelAction);
         if (!shortcut.isEmpty())
@@ -89,7 +88,7 @@ void TStatusBarProgressControl::attach(QStatusBar* statusBar, const QAction* can
     }
     m_cancelButton = MakeButton(m_container, "cancel 16", cancelTip);
     connect(m_cancelButton, &QToolButton::clicked, this, qOverload<>(&TStatusBarProgressControl::_CancelTask));
-    m_pauseButton = MakeButton(m_container, "pause 16", Text("Pause current process"));
+    m_pauseButton = MakeButton(m_container, "pause 16", StatusBarText("Pause current process"));
     m_pauseButton->setCheckable(true);
     connect(m_pauseButton, &QToolButton::clicked, this, &TStatusBarProgressControl::_PauseTask);
     group->addWidget(m_cancelButton);
@@ -97,7 +96,7 @@ void TStatusBarProgressControl::attach(QStatusBar* statusBar, const QAction* can
     m_container->hide();
 
     m_bar = new TStatusProgressBar(statusBar);
-    m_bar->setRange(0, kBarMaximum);
+    m_bar->setRange(0, kProgressBarMaximum);
     m_bar->setTextVisible(false);
     const TFontRegistry* fonts = TFontRegistry::instance();
     const int textHeight = fonts ? fonts->lineHeight(8, 0) : m_bar->fontMetrics().height();
@@ -127,7 +126,7 @@ void TStatusBarProgressControl::setActive(bool active, int32_t flags)
     }
     if (flags & kShowWidgets) {
         if (active && m_bar) {
-            m_bar->setMaximum(kBarMaximum);
+            m_bar->setMaximum(kProgressBarMaximum);
             m_bar->setValue(0);
         }
         for (QWidget* widget : {static_cast<QWidget*>(m_container.data()), static_cast<QWidget*>(m_bar.data()),
@@ -176,9 +175,9 @@ int32_t TStatusBarProgressControl::update(const TStatusProgressRecord& record, i
             return answer;
     }
     if (m_bar)
-        m_bar->setValue(int(std::clamp(record.fraction, 0.0, 1.0) * kBarMaximum));
+        m_bar->setValue(int(std::clamp(record.fraction, 0.0, 1.0) * kProgressBarMaximum));
     if (m_timeLabel)
-        m_timeLabel->setText(Text("Elapsed: <b>%1</b> / Remaining: <b>%2</b>").arg(record.elapsedText, record.remainingText)
+        m_timeLabel->setText(StatusBarText("Elapsed: <b>%1</b> / Remaining: <b>%2</b>").arg(record.elapsedText, record.remainingText)
                              + QStringLiteral("  "));
     return answer;
 }
@@ -192,7 +191,7 @@ void TStatusBarProgressControl::_CancelTask(BAskConfirmation ask)
 {
     if (ask) {
         TPreferredAnswer preferred(0, QByteArrayLiteral("StatusBarProgressCancel"), 0, QMessageBox::Yes);
-        if (!AskYesNoWithOption(&preferred, Text("Are you sure you want to cancel the active process?")))
+        if (!AskYesNoWithOption(&preferred, StatusBarText("Are you sure you want to cancel the active process?")))
             return;
     }
     m_cancelState = 0;
