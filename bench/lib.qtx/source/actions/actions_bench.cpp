@@ -1,6 +1,7 @@
 // Building the actions of every declared command in one window, and one
 // update pass over them, beside plain QActions as the baseline.
 
+#include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/actions/command_tables.h"
 
@@ -16,13 +17,7 @@ namespace {
 // Widgets need the application object; it stays to the end of the run.
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_actions";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_actions");
 }
 
 QList<TActionKey> AllCommandKeys()

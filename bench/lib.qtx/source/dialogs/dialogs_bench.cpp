@@ -3,6 +3,7 @@
 // beside a plain baseline: a directory iteration and raw reads of the same
 // files, and a plain QTableView on the same model.
 
+#include "tests/support/offscreen_application.h"
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/folders/preset_listing_cache.h"
@@ -26,13 +27,7 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_dialogs";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_dialogs");
 }
 
 class TBenchPreset : public APreset

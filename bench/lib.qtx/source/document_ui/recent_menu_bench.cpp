@@ -1,6 +1,7 @@
 // Rebuilding the recent-files menu of one type with 1,000 entries, beside
 // filling a plain QMenu with 1,000 actions of the same texts.
 
+#include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/document_ui/recent_file_menus.h"
 #include "lib.qtx/source/documents/doc_manager.h"
@@ -26,13 +27,7 @@ constexpr int kEntries = 1000;
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_document_ui";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_document_ui");
 }
 
 class TBenchType : public TMetaDocument

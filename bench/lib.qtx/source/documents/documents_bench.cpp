@@ -3,6 +3,7 @@
 // item), and inserting items into a file group, each beside the plain
 // containers and objects it must stay close to.
 
+#include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document.h"
 #include "lib.qtx/source/documents/project/file_group.h"
@@ -25,13 +26,7 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_documents";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_documents");
 }
 
 class TBenchDocument : public TDocument

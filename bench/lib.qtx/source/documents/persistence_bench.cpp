@@ -4,6 +4,7 @@
 // and reading the recent-file caches (1,000 entries) beside QFile on the
 // same bytes.
 
+#include "tests/support/offscreen_application.h"
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
@@ -28,13 +29,7 @@ namespace {
 
 void EnsurePersistenceBenchApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_documents";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_documents");
 }
 
 class TPersistenceBenchType : public TMetaDocument

@@ -3,6 +3,7 @@
 // the themed icons after a scheme switch, beside loading the same images
 // into QIcons.
 
+#include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_panel_base.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_panel_layouts.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_hooks.h"
@@ -31,13 +32,7 @@ constexpr int kStep = 40;
 // Widgets need the application object; it stays to the end of the run.
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_ribbon";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_ribbon");
 }
 
 class TBenchPanel : public ARibbonPanel

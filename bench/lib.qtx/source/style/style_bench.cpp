@@ -3,6 +3,7 @@
 // 2,000 widgets beside re-setting the application palette under stock
 // fusion.
 
+#include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/style/colors/scheme_colors.h"
 #include "lib.qtx/source/style/icons/icon_coloring.h"
 #include "lib.qtx/source/style/icons/image_resource.h"
@@ -32,11 +33,7 @@ void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_style";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_style");
     InitStyleResources();
     SetColorScheme(kLightColorScheme);
 }

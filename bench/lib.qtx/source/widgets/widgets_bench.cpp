@@ -2,6 +2,7 @@
 // old and the new image with opacity; and the numeric spin box's value ->
 // text -> value round trip beside QDoubleSpinBox's own conversion.
 
+#include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/widgets/full_text_mode_line_edit.h"
 #include "lib.qtx/source/widgets/numeric_spin_box.h"
 #include "lib.qtx/source/widgets/widget_animation.h"
@@ -16,13 +17,7 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qtx_widgets";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureOffscreenApplication("bench_qtx_widgets");
 }
 
 constexpr QSize kFrameSize(1920, 1080);
