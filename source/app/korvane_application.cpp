@@ -39,6 +39,7 @@
 #include "source/app/event_filter.h"
 #include "source/app/korvane_action_informer.h"
 #include "lib.qtx/source/audio_formats/multi_format_preset.h"
+#include "lib.qtx/source/audio_formats/special_audio_file_dialog.h"
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/device_layer_services.h"
 #include "source/audio_objects/main_thread_orders.h"
@@ -230,6 +231,7 @@ void TKorvaneApplication::PostCtorInit()
     InitFioPlugins();
     InitAudioFileFormat();
     InstallFormatPresetLoader();
+    InstallSpecialAudioFileDialog();
     // Files the program made in an earlier run and no longer needs go now;
     // lost recordings stay in the log until the main window offers them.
     if (IsRegularRun())

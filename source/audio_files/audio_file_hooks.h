@@ -9,12 +9,14 @@
 
 #include "source/audio_files/formats/wave_format_header.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class AExecutor;
 class QWidget;
@@ -85,6 +87,12 @@ struct TAudioFileHooks
     // can show it; empty means nobody is asked.
     bool (*runRawSettingsDialog)(QWidget* parent, const TSpecialAudioFileConfig* initial,
                                  TSpecialAudioFileConfig& result) = nullptr;
+
+    // ---- Metadata read for the file layer.
+    // The track number in a RIFF-style metadata chunk list (INFO entries,
+    // then the other chunks the metadata layer knows); nullopt when none
+    // gives one. Empty: no file has a track number.
+    std::optional<int64_t> (*readTrackNumber)(const QByteArray& attributeBytes) = nullptr;
 
     // ---- Documents and image files.
     // Tells the documents that use the file about image-build progress; true

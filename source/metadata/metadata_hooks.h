@@ -56,6 +56,7 @@ struct TMetaDataHooks
 
 TMetaDataHooks& MetaDataHooks();
 
-// Makes the audio file layer read WAV and RF64 headers with ReadWaveInfo and
-// finish written WAV files with FinishWaveHeader. Called once at start-up.
+// Makes the audio file layer read WAV and RF64 headers with ReadWaveInfo,
+// finish written WAV files with FinishWaveHeader and read track numbers
+// from metadata chunk lists. Called once at start-up.
 void InstallMetaDataFileHooks();
