@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int H = TFixedRibbonStyle::kContentHeight;
 
 int IndicatorWidth(const QToolButton& button)
 {
@@ -59,22 +58,22 @@ TEST(RibbonToolButton, SizeByStyle)
 
     button.setText(QStringLiteral("Cut"));
     button.setToolButtonStyle(Qt::ToolButtonIconOnly);
-    EXPECT_EQ(button.sizeHint(), QSize(H / 3, H / 3));
+    EXPECT_EQ(button.sizeHint(), QSize(kContentH / 3, kContentH / 3));
 
     button.setToolButtonStyle(Qt::ToolButtonTextOnly);
     const QSize text = metrics.size(Qt::TextShowMnemonic, QStringLiteral("Cut"));
-    EXPECT_EQ(button.sizeHint(), QSize(text.width() + 2 * space + 3, std::max(H / 3, 0)));
+    EXPECT_EQ(button.sizeHint(), QSize(text.width() + 2 * space + 3, std::max(kContentH / 3, 0)));
 
     button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button.setIconSize(QSize(16, 16));
-    EXPECT_EQ(button.sizeHint(), QSize(text.width() + 2 * space + 3 + 16 + 3, std::max(H / 3, text.height())));
+    EXPECT_EQ(button.sizeHint(), QSize(text.width() + 2 * space + 3 + 16 + 3, std::max(kContentH / 3, text.height())));
 
     button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button.setIconSize(QSize(32, 32));
     button.setText(QStringLiteral("Paste Special"));
     const int twoLines = std::max(metrics.size(Qt::TextShowMnemonic, QStringLiteral("Paste")).width(),
                                   metrics.size(Qt::TextShowMnemonic, QStringLiteral("Special")).width());
-    EXPECT_EQ(button.sizeHint(), QSize(std::max(32, twoLines) + 10, H));
+    EXPECT_EQ(button.sizeHint(), QSize(std::max(32, twoLines) + 10, kContentH));
 }
 
 TEST(RibbonToolButton, DefaultActionIconGivesIconWidth)
@@ -142,7 +141,7 @@ TEST(RibbonPanelControlSeparator, GroupsInRowPanelHidesSeparator)
     TRibbonPanelControlSeparator drawn(&columns);
     TRibbonPanelControlSeparator hidden(&groups);
     EXPECT_TRUE(drawn.isDrawn());
-    EXPECT_EQ(drawn.sizeHint().height(), H);
+    EXPECT_EQ(drawn.sizeHint().height(), kContentH);
     EXPECT_GE(drawn.sizeHint().width(), 0);
     EXPECT_FALSE(hidden.isDrawn());
     EXPECT_EQ(hidden.sizeHint(), QSize(0, 0));

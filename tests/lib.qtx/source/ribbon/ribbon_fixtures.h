@@ -30,6 +30,9 @@ private:
     TRibbonHooks saved;
 };
 
+// The content height of a panel under the fixed style.
+inline constexpr int kContentH = TFixedRibbonStyle::kContentHeight;
+
 class TTestRibbonPanel : public ARibbonPanel
 {
     Q_OBJECT

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int H = TFixedRibbonStyle::kContentHeight;
 
 class TFixedWidget : public QWidget
 {
@@ -97,33 +96,33 @@ TEST(RibbonPanelLayouts, ContentsToPositions)
         {"column flow: three per column", ARibbonPanel::ColumnFlow,
          {Box(20, 22), Box(20, 22), Box(20, 22), Box(20, 22)}, 0,
          {{0, {4, 4, 20, 22}}, {1, {4, 26, 20, 22}}, {2, {4, 48, 20, 22}}, {3, {24, 4, 20, 22}}},
-         {49, H}},
+         {49, kContentH}},
         // The extent counts from the panel's left edge: hint = 2 x 4 + width + 1.
         // A separator is a full-height item: it always starts a column.
         {"column flow: a group starts a column after a gap", ARibbonPanel::ColumnFlow,
          {Box(20, 22), kSep, Box(20, 22)}, 0,
-         {{0, {4, 4, 20, 22}}, {1, {24, 4, sep, H}}, {2, {24 + sep + 6, 4, 20, 22}}},
-         {4 + 24 + sep + 6 + 20 + 1, H}},
+         {{0, {4, 4, 20, 22}}, {1, {24, 4, sep, kContentH}}, {2, {24 + sep + 6, 4, 20, 22}}},
+         {4 + 24 + sep + 6 + 20 + 1, kContentH}},
         {"column flow: separator moves on when the column is full", ARibbonPanel::ColumnFlow,
          {Box(20, 22), Box(20, 22), kSep, Box(20, 22)}, 0,
-         {{2, {24, 4, sep, H}}, {3, {24 + 6 + sep, 4, 20, 22}}},
-         {4 + 24 + 6 + sep + 20 + 1, H}},
+         {{2, {24, 4, sep, kContentH}}, {3, {24 + 6 + sep, 4, 20, 22}}},
+         {4 + 24 + 6 + sep + 20 + 1, kContentH}},
         {"column flow: short items take a row height", ARibbonPanel::ColumnFlow,
-         {Box(30, 10), Box(30, 10)}, 0, {{0, {4, 4, 30, 22}}, {1, {4, 26, 30, 22}}}, {39, H}},
+         {Box(30, 10), Box(30, 10)}, 0, {{0, {4, 4, 30, 22}}, {1, {4, 26, 30, 22}}}, {39, kContentH}},
         {"column flow: a tall item raises the hint", ARibbonPanel::ColumnFlow,
          {Box(30, 80)}, 0, {{0, {4, 4, 30, 80}}}, {39, 80}},
         {"column flow: centred under a wide title", ARibbonPanel::ColumnFlow,
-         {Box(20, 22)}, 100, {{0, {40, 4, 20, 22}}}, {29, H}},
+         {Box(20, 22)}, 100, {{0, {40, 4, 20, 22}}}, {29, kContentH}},
         {"spread column: two items with equal gaps", ARibbonPanel::SpreadColumnFlow,
-         {Box(20, 22), Box(20, 22)}, 0, {{0, {4, 11, 20, 22}}, {1, {4, 41, 20, 22}}}, {29, H}},
+         {Box(20, 22), Box(20, 22)}, 0, {{0, {4, 11, 20, 22}}, {1, {4, 41, 20, 22}}}, {29, kContentH}},
         {"groups in rows: four groups, two per row", ARibbonPanel::GroupsInRows,
          {Box(30, 22), kSep, Box(30, 22), kSep, Box(30, 22), kSep, Box(30, 22)}, 0,
          {{0, {6, 15, 30, 22}}, {2, {39, 15, 30, 22}}, {4, {6, 44, 30, 22}}, {6, {39, 44, 30, 22}}},
-         {72, H}},
+         {72, kContentH}},
         {"groups in rows: two groups always two rows", ARibbonPanel::GroupsInRows,
-         {Box(30, 22), kSep, Box(30, 22)}, 0, {{0, {6, 15, 30, 22}}, {2, {6, 44, 30, 22}}}, {39, H}},
+         {Box(30, 22), kSep, Box(30, 22)}, 0, {{0, {6, 15, 30, 22}}, {2, {6, 44, 30, 22}}}, {39, kContentH}},
         {"groups in rows: one group one row", ARibbonPanel::GroupsInRows,
-         {Box(30, 22), Box(30, 22)}, 0, {{0, {6, 30, 30, 22}}, {1, {36, 30, 30, 22}}}, {69, H}},
+         {Box(30, 22), Box(30, 22)}, 0, {{0, {6, 30, 30, 22}}, {1, {36, 30, 30, 22}}}, {69, kContentH}},
     };
     for (const auto& c : cases) {
         TPanelFixture fixture(c.kind, c.entries, c.titleWidth);
@@ -150,7 +149,7 @@ TEST(RibbonPanelLayouts, SetGeometryShowsAndPlacesControls)
 {
     TPanelFixture fixture(ARibbonPanel::ColumnFlow, {Box(20, 22), Box(20, 22)});
     fixture.layout->layoutItem(1)->action->setVisible(false);
-    fixture.panel->resize(200, H + 8);
+    fixture.panel->resize(200, kContentH + 8);
     fixture.panel->show();
     fixture.layout->activate();
     EXPECT_EQ(fixture.layout->widgetAt(0)->geometry(), QRect(4, 4, 20, 22));
@@ -175,7 +174,7 @@ TEST(RibbonPanelLayouts, GridIgnoresOfferedRectangle)
     for (int i = 0; i < 4; ++i)
         placed.append(layout->widgetAt(i)->geometry());
     layout->setGeometry(QRect(0, 0, 10, 10));
-    const QRect home(0, 0, 7 + 30 + 3 + 30 + 7, H);
+    const QRect home(0, 0, 7 + 30 + 3 + 30 + 7, kContentH);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(layout->widgetAt(i)->geometry(), placed.at(i)) << i;
         EXPECT_TRUE(home.contains(placed.at(i))) << i;
@@ -190,7 +189,7 @@ TEST(RibbonPanelLayouts, CandidateWidths)
     {
         TPanelFixture fixture(ARibbonPanel::ColumnFlow, {Box(20, 22), Box(20, 22), Box(20, 22), Box(20, 22)});
         for (int target : {10, 48, 100})
-            EXPECT_EQ(fixture.layout->candidateWidths(H, target), QList<int>{49}) << target;
+            EXPECT_EQ(fixture.layout->candidateWidths(kContentH, target), QList<int>{49}) << target;
     }
     // A resizable gallery of six 40-pixel tiles narrows by whole tiles.
     TFixedRibbonStyle style;
@@ -211,11 +210,11 @@ TEST(RibbonPanelLayouts, CandidateWidths)
     layout->insertAction(0, action);
     // Framed, margins (1, 0, 1, 0): gallery min(d - d mod 40, 242) + 3; panel
     // 2 x 4 + gallery + 1. The last step (52) is close enough to the target.
-    EXPECT_EQ(layout->candidateWidths(H, TFixedRibbonStyle::kFoldedWidth), (QList<int>{254, 212, 172, 132, 92}));
+    EXPECT_EQ(layout->candidateWidths(kContentH, TFixedRibbonStyle::kFoldedWidth), (QList<int>{254, 212, 172, 132, 92}));
     EXPECT_EQ(layout->layoutItem(0)->widthCandidates, (QList<int>{245, 203, 163, 123, 83, 43}));
 
     // Placement tries the candidates: the widest that fits wins.
-    layout->setGeometry(QRect(0, 0, 130, H + 8));
+    layout->setGeometry(QRect(0, 0, 130, kContentH + 8));
     EXPECT_EQ(gallery->width(), 123);
 }
 

@@ -47,14 +47,6 @@ public:
     bool okAllowed = false;
 };
 
-bool SendShortcutOverride(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
-    event.ignore();
-    QApplication::sendEvent(widget, &event);
-    return event.isAccepted();
-}
-
 TEST(DialogConstruction, ModalParentGivesPlacementNearTheParent)
 {
     QWidget modalParent;

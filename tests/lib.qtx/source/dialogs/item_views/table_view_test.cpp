@@ -1,4 +1,5 @@
 #include "lib.qtx/source/dialogs/item_views/table_view.h"
+#include "tests/lib.qtx/source/dialogs/dialog_test_support.h"
 
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 #include "lib.qtx/source/dialogs/item_views/item_models.h"
@@ -49,14 +50,6 @@ public:
 private:
     int m_rows;
 };
-
-bool SendShortcutOverride(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
-    event.ignore();
-    QApplication::sendEvent(widget, &event);
-    return event.isAccepted();
-}
 
 class TFixedWidthDelegate : public QStyledItemDelegate
 {
