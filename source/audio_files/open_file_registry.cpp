@@ -14,16 +14,16 @@
 
 namespace {
 
-struct TRegistry
+struct TOpenFileTable
 {
     std::mutex mutex;
     std::vector<std::weak_ptr<TAudioFile>> entries; // registration order
     bool purge = false;
 };
 
-TRegistry& Registry()
+TOpenFileTable& OpenFileTable()
 {
-    static TRegistry registry;
+    static TOpenFileTable registry;
     return registry;
 }
 
@@ -31,7 +31,7 @@ TRegistry& Registry()
 // possibly destroying a file) after the mutex is released.
 std::vector<std::weak_ptr<TAudioFile>> Snapshot()
 {
-    TRegistry& registry = Registry();
+    TOpenFileTable& registry = OpenFileTable();
     std::lock_guard lock(registry.mutex);
     return registry.entries;
 }
@@ -78,7 +78,7 @@ void OpenFileRegistry::registerFile(TAudioFile& file)
         return;
     // Throws std::bad_weak_ptr for a file that no shared_ptr owns.
     const std::shared_ptr<TAudioFile> owner(file.weak_from_this());
-    TRegistry& registry = Registry();
+    TOpenFileTable& registry = OpenFileTable();
     {
         std::lock_guard lock(registry.mutex);
         registry.entries.push_back(owner);
@@ -88,14 +88,14 @@ void OpenFileRegistry::registerFile(TAudioFile& file)
 
 void OpenFileRegistry::markRegistryForPurge()
 {
-    TRegistry& registry = Registry();
+    TOpenFileTable& registry = OpenFileTable();
     std::lock_guard lock(registry.mutex);
     registry.purge = true;
 }
 
 void OpenFileRegistry::purgeRegistry()
 {
-    TRegistry& registry = Registry();
+    TOpenFileTable& registry = OpenFileTable();
     std::vector<std::weak_ptr<TAudioFile>> dead;
     {
         std::lock_guard lock(registry.mutex);
@@ -135,7 +135,7 @@ QList<std::shared_ptr<TAudioFile>> OpenFileRegistry::allOpenFiles()
 
 int OpenFileRegistry::entryCount()
 {
-    TRegistry& registry = Registry();
+    TOpenFileTable& registry = OpenFileTable();
     std::lock_guard lock(registry.mutex);
     return int(registry.entries.size());
 }

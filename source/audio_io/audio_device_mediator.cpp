@@ -1,5 +1,6 @@
 #include "source/audio_io/audio_device_mediator.h"
 
+#include "audio_types/audio_texts.h"
 #include "audio_types/sample_pattern.h"
 #include "foundation/containers/any.h"
 #include "foundation/logging/log_categories.h"
@@ -18,7 +19,6 @@
 #include "source/audio_io/streaming/output_audio_stream.h"
 #include "source/audio_io/streaming/patch_bay.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutexLocker>
 
@@ -27,11 +27,6 @@
 namespace {
 
 std::atomic<TAudioDeviceMediator*> installedMediator{nullptr};
-
-QString AudioText(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
-}
 
 // The rate of the chain's resampler when it has one.
 int32_t ChainResamplerRate()

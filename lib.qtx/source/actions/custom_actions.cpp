@@ -23,14 +23,14 @@ TCustomActionStore& Store()
     return store;
 }
 
-void ReadGroup(TArchiveDeserializer& reader)
+void ReadCustomActionGroup(TArchiveDeserializer& reader)
 {
     ReadCustomActions(reader);
 }
 
 TAutoSetting& ActionsGroup()
 {
-    static TAutoSetting group(102, "Actions", &ReadGroup, &WriteCustomActions, "CustomActions",
+    static TAutoSetting group(102, "Actions", &ReadCustomActionGroup, &WriteCustomActions, "CustomActions",
                               QStringLiteral("Preferences/CustomActions2.dat"), "Custom actions",
                               TAutoSetting::LoadAtStart | TAutoSetting::SaveAtExit | TAutoSetting::BinaryFile);
     return group;

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString FormText(const char* text)
+QString TemplateListText(const char* text)
 {
     return QCoreApplication::translate("TemplateListDialog", text);
 }
@@ -188,14 +188,14 @@ void Ui_TemplateListDialog::setupUi(QDialog* dialog)
 
 void Ui_TemplateListDialog::retranslateUi(QDialog*)
 {
-    m_list->setWhatsThis(FormText("List of all available templates."));
-    m_useTemplateName->setText(FormText("Use Template Name as Default Document Name"));
-    m_useTemplateName->setWhatsThis(FormText("If this option is activated, the new document will be assigned the "
+    m_list->setWhatsThis(TemplateListText("List of all available templates."));
+    m_useTemplateName->setText(TemplateListText("Use Template Name as Default Document Name"));
+    m_useTemplateName->setWhatsThis(TemplateListText("If this option is activated, the new document will be assigned the "
                                              "template name. If not, the name will be \"Untitled\"."));
-    m_open->setText(FormText("Use Selected"));
-    m_open->setWhatsThis(FormText("Open the selected template and create a document from it."));
-    m_none->setText(FormText("None"));
-    m_none->setWhatsThis(FormText("Creates a document without any reference to an existing template."));
+    m_open->setText(TemplateListText("Use Selected"));
+    m_open->setWhatsThis(TemplateListText("Open the selected template and create a document from it."));
+    m_none->setText(TemplateListText("None"));
+    m_none->setWhatsThis(TemplateListText("Creates a document without any reference to an existing template."));
 }
 
 TCreateFromTemplateDialog::TCreateFromTemplateDialog(QWidget* parent, TMetaDocument* type)

@@ -22,7 +22,7 @@
 
 namespace {
 
-QString FormText(const char* text)
+QString GroupTemplateText(const char* text)
 {
     return QCoreApplication::translate("FileGroupTemplateDialog", text);
 }
@@ -87,11 +87,11 @@ void Ui_FileGroupTemplateDialog::setupUi(QDialog* dialog)
 
 void Ui_FileGroupTemplateDialog::retranslateUi(QDialog* dialog)
 {
-    dialog->setWindowTitle(FormText("File Group Template"));
-    label_3->setText(FormText("Create template based on the contents of:"));
+    dialog->setWindowTitle(GroupTemplateText("File Group Template"));
+    label_3->setText(GroupTemplateText("Create template based on the contents of:"));
     m_sourceFilePath->setText(QStringLiteral("---"));
-    m_includeFiles->setText(FormText("Include Links to the Files Inside the File Group"));
-    label_2->setText(FormText("Template Name"));
+    m_includeFiles->setText(GroupTemplateText("Include Links to the Files Inside the File Group"));
+    label_2->setText(GroupTemplateText("Template Name"));
 }
 
 TFileGroupTemplateDialog::TFileGroupTemplateDialog(QWidget* parent, TDocument* document)

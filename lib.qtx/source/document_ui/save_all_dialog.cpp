@@ -20,7 +20,7 @@
 
 namespace {
 
-QString FormText(const char* text)
+QString SaveAllDialogText(const char* text)
 {
     return QCoreApplication::translate("SaveAllDialog", text);
 }
@@ -91,14 +91,15 @@ void Ui_SaveAllDialog::setupUi(QDialog* dialog)
 
 void Ui_SaveAllDialog::retranslateUi(QDialog* dialog)
 {
-    dialog->setWindowTitle(FormText("Modified Files"));
-    m_documentList->setHorizontalHeaderLabels({FormText("File Name"), FormText("Type"), FormText("Folder")});
+    dialog->setWindowTitle(SaveAllDialogText("Modified Files"));
+    m_documentList->setHorizontalHeaderLabels(
+        {SaveAllDialogText("File Name"), SaveAllDialogText("Type"), SaveAllDialogText("Folder")});
     m_documentList->setWhatsThis(
-        FormText("List of all open files with unsaved changes. Click on a file to select it for saving."));
-    m_selectAll->setText(FormText("Select All"));
-    m_selectAll->setWhatsThis(FormText("Select all files in the list."));
-    m_selectNone->setText(FormText("Deselect All"));
-    m_selectNone->setWhatsThis(FormText("Deselect all files in the list."));
+        SaveAllDialogText("List of all open files with unsaved changes. Click on a file to select it for saving."));
+    m_selectAll->setText(SaveAllDialogText("Select All"));
+    m_selectAll->setWhatsThis(SaveAllDialogText("Select all files in the list."));
+    m_selectNone->setText(SaveAllDialogText("Deselect All"));
+    m_selectNone->setWhatsThis(SaveAllDialogText("Deselect all files in the list."));
 }
 
 TSaveAllDialog::TSaveAllDialog(QWidget* parent, QList<TRetainPtr<TDocument>>* documents, int32_t kind,

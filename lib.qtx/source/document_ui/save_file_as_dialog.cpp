@@ -21,7 +21,7 @@
 
 namespace {
 
-QString FormText(const char* text)
+QString SaveFileAsText(const char* text)
 {
     return QCoreApplication::translate("SaveFileAs", text);
 }
@@ -77,10 +77,10 @@ void Ui_SaveFileAs::setupUi(QDialog* dialog)
 
 void Ui_SaveFileAs::retranslateUi(QDialog*)
 {
-    m_labFileTitle->setText(FormText("Name"));
-    label_2->setText(FormText("Location"));
-    m_saveCopy->setText(FormText("Save Copy, Don't Change Current File"));
-    m_saveCopy->setWhatsThis(FormText("When this option is activated, a copy of the open document is saved and "
+    m_labFileTitle->setText(SaveFileAsText("Name"));
+    label_2->setText(SaveFileAsText("Location"));
+    m_saveCopy->setText(SaveFileAsText("Save Copy, Don't Change Current File"));
+    m_saveCopy->setWhatsThis(SaveFileAsText("When this option is activated, a copy of the open document is saved and "
                                       "the document continues to refer to the source file."));
 }
 

@@ -4,17 +4,12 @@
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/file_selector.h"
 #include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/meta_document.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("TDocument", text);
-}
 
 bool FileExists(const QString& path)
 {
@@ -46,7 +41,7 @@ QString WriteToChosenPath(TDocument* document, QWidget* parent, bool wait, TFile
     if (path.isEmpty())
         return {};
     if ((request.mode == 4 || request.mode == 5) && document->doc_isFile(path)) {
-        ShowWarningMessage(Tr("The name you have specified is used by a file which is currently open. Please close "
+        ShowWarningMessage(DocumentText("The name you have specified is used by a file which is currently open. Please close "
                               "that file or use another name."),
                            {}, parent);
         return {};
@@ -103,12 +98,12 @@ void PrepareSaveAs(TDocument* document, TFileSelector* selector, const TSaveRequ
         format ? format : document->doc_defaultFileFormat(request, selector->proposedPath);
     const QString typeName = type ? type->displayName() : QString();
     if (request.mode == 7 && chosenFormat)
-        selector->caption = Tr("Export %1 \"%2\" as %3")
+        selector->caption = DocumentText("Export %1 \"%2\" as %3")
                                 .arg(typeName, proposedName, QString::fromLatin1(chosenFormat->formatKey));
     else if (request.mode == 3)
-        selector->caption = Tr("Save %1").arg(typeName);
+        selector->caption = DocumentText("Save %1").arg(typeName);
     else
-        selector->caption = Tr("Save %1 \"%2\"").arg(typeName, proposedName);
+        selector->caption = DocumentText("Save %1 \"%2\"").arg(typeName, proposedName);
     if (!request.path.isEmpty())
         selector->caption += QStringLiteral(" (") + request.path + u')';
 

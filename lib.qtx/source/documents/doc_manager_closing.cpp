@@ -25,7 +25,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString DocManagerText(const char* text)
 {
     return QCoreApplication::translate("TDocManager", text);
 }
@@ -177,7 +177,7 @@ void TDocManager::revertDocument(TDocument* document, bool force)
     if (document == nullptr || (!force && !document->doc_isModified()) || document->doc_isBusy(true, 2))
         return;
     if (!force
-        && AskQuestion(Tr("This document contains unsaved changes. Are you sure you want to revert to the last saved "
+        && AskQuestion(DocManagerText("This document contains unsaved changes. Are you sure you want to revert to the last saved "
                           "version?"),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
                != QMessageBox::Yes)
@@ -224,7 +224,7 @@ void TDocManager::deleteFiles(const QStringList& paths, bool knownInUse)
             const TApplication* application = TheApplication();
             const QString name = application ? application->options().applicationName
                                              : QCoreApplication::applicationName();
-            ShowWarningMessage(Tr("The following file could not be deleted. It is probably in use by %1 or another "
+            ShowWarningMessage(DocManagerText("The following file could not be deleted. It is probably in use by %1 or another "
                                   "application.\n\n\"%2\"")
                                    .arg(name, TPath::nativeText(path)));
             break;

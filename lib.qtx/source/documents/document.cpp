@@ -16,6 +16,7 @@
 #include "lib.qtx/source/application/temp_messages.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/document_log.h"
 #include "lib.qtx/source/documents/doc_type.h"
@@ -34,11 +35,6 @@
 #include <exception>
 
 namespace {
-
-QString Tr(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("TDocument", text, disambiguation);
-}
 
 QString NormalizedPath(const QString& path)
 {
@@ -804,7 +800,7 @@ QString TDocument::doc_closeQuestion(unsigned)
 {
     const QString typeName = m_type ? m_type->displayName() : QString();
     return typeName + QStringLiteral(": ")
-           + Tr("%1\nDo you want to save this document before closing it?")
+           + DocumentText("%1\nDo you want to save this document before closing it?")
                  .arg(HtmlEmphasis(doc_displayName(kNameWithExtension)));
 }
 
@@ -863,8 +859,8 @@ bool TDocument::doc_isBusy(bool verbose, int purpose)
     const bool logging = LogFlow().isInfoEnabled();
     if (!verbose && !logging)
         return true;
-    const QString text = (purpose == 2 ? Tr("%1 is being processed. It cannot be closed now.")
-                                       : Tr("%1 is being processed. It cannot be modified now."))
+    const QString text = (purpose == 2 ? DocumentText("%1 is being processed. It cannot be closed now.")
+                                       : DocumentText("%1 is being processed. It cannot be modified now."))
                              .arg(doc_displayName(kNameWithExtension));
     if (logging)
         qCInfo(LogFlow).noquote() << text;
@@ -917,10 +913,10 @@ QString TDocument::doc_infoText()
     } else {
         names = doc_displayName(0);
     }
-    lines.append(Tr("Name", "File Name") + separator + names);
+    lines.append(DocumentText("Name", "File Name") + separator + names);
     const QString folderText = folder();
     if (!folderText.isEmpty())
-        lines.append(Tr("Folder") + separator + TPath::nativeText(folderText)
+        lines.append(DocumentText("Folder") + separator + TPath::nativeText(folderText)
                      + u'/');
     if (hasFilePath()) {
         const QFileInfo info(TPath(m_filePaths.first()).toSystemPath());

@@ -16,10 +16,10 @@
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_view.h"
 #include "lib.qtx/source/documents/document_log.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/meta_document.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QStorageInfo>
 
@@ -27,11 +27,6 @@
 #include <exception>
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("TDocument", text);
-}
 
 void LogFileError(const TException& error)
 {
@@ -128,8 +123,8 @@ QString TDocument::doc_prepareSaveTarget(const QString& path, const TFileFormatP
     if (!PathExists(TPath(path), kPathFile))
         return path;
     if (!CanOverwrite(path)) {
-        ShowMessageBox(nullptr, QMessageBox::Critical, Tr("Error"),
-                       Tr("This file cannot be overwritten because it is already in use. Please use another name."),
+        ShowMessageBox(nullptr, QMessageBox::Critical, DocumentText("Error"),
+                       DocumentText("This file cannot be overwritten because it is already in use. Please use another name."),
                        QMessageBox::Ok);
         return {};
     }
@@ -323,7 +318,7 @@ bool TDocument::checkSavedForOperation(bool verbose)
     if (hasFilePath() && !doc_isModified())
         return true;
     if (verbose)
-        ShowWarningMessage(Tr("The active file is not saved. Please save it, then call this function again."));
+        ShowWarningMessage(DocumentText("The active file is not saved. Please save it, then call this function again."));
     return false;
 }
 
@@ -337,16 +332,16 @@ bool TDocument::rename(const QString& newPath, QStringList* oldPathsOut)
 
     if (fileDocument) {
         if (IsReadOnly(TPath(current))) {
-            ShowWarningMessage(Tr("The file is set as \"read-only\". It cannot be modified."));
+            ShowWarningMessage(DocumentText("The file is set as \"read-only\". It cannot be modified."));
             return false;
         }
         if (VolumeOf(current) != VolumeOf(target)) {
-            ShowWarningMessage(Tr("The file could not be renamed: it must remain on the same volume."));
+            ShowWarningMessage(DocumentText("The file could not be renamed: it must remain on the same volume."));
             return false;
         }
         const TPath folder = TPath::parentPath(target);
         if (!PathExists(folder, kPathFolder)) {
-            if (!AskYesNo(Tr("The following directory does not exist. Do you want to create it?\n\n\"%1\"")
+            if (!AskYesNo(DocumentText("The following directory does not exist. Do you want to create it?\n\n\"%1\"")
                               .arg(folder.toNativeText())))
                 return false;
             try {
@@ -361,7 +356,7 @@ bool TDocument::rename(const QString& newPath, QStringList* oldPathsOut)
         if (target != current) {
             QString existing;
             if (!doc_canRenameTo(target, &existing)) {
-                ShowWarningMessage(Tr("The file could not be renamed because the following file already exists:\n\n\"%1\"")
+                ShowWarningMessage(DocumentText("The file could not be renamed because the following file already exists:\n\n\"%1\"")
                                        .arg(TPath::nativeText(existing)));
                 return false;
             }
@@ -445,7 +440,7 @@ bool TDocument::doc_canDelete(bool verbose, QStringList* paths)
         const bool referenced = std::any_of(m_clients.cbegin(), m_clients.cend(),
                                             [&isViewClient](const TClientUse& use) { return !isViewClient(use.client); });
         if (referenced) {
-            ShowCriticalMessage(Tr("Some open documents have a reference to this file. It is not possible to delete it."));
+            ShowCriticalMessage(DocumentText("Some open documents have a reference to this file. It is not possible to delete it."));
             return false;
         }
     }

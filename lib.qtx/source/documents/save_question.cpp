@@ -14,7 +14,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString SaveAllText(const char* text)
 {
     return QCoreApplication::translate("TSaveAllDialog", text);
 }
@@ -39,13 +39,13 @@ bool AskAboutTheProject(QWidget* window, const TCloseRequest& request)
 {
     QString text;
     if (request.kind == TCloseRequest::kCloseProject)
-        text = Tr("The current project will be closed. Do you want to save it?");
+        text = SaveAllText("The current project will be closed. Do you want to save it?");
     else if (request.isQuitting())
-        text = Tr("Do you want to save the <b>Project</b> before quitting $APP_NAME$?");
+        text = SaveAllText("Do you want to save the <b>Project</b> before quitting $APP_NAME$?");
     else
-        text = Tr("Do you want to save the Project?");
+        text = SaveAllText("Do you want to save the Project?");
     const int answer = AskWithButtons(text,
-                                      {TMessageBoxButton(QMessageBox::Yes, Tr("Save"), "save 16"),
+                                      {TMessageBoxButton(QMessageBox::Yes, SaveAllText("Save"), "save 16"),
                                        TMessageBoxButton(QMessageBox::No), TMessageBoxButton(QMessageBox::Cancel)},
                                       QMessageBox::Yes, {}, window);
     if (answer == QMessageBox::Yes) {
@@ -137,7 +137,7 @@ bool AskSaveBeforeClosing(QWidget* window, const TCloseRequest& request)
         }
     } else if (request.kind == TCloseRequest::kCloseMainWindow) {
         TPreferredAnswer remembered(0, QByteArrayLiteral("AutoQuitOnLastWindow"), 0, 0);
-        answer = AskOkCancelWithOption(&remembered, Tr("Are you sure you want to quit $APP_NAME$?"), 1);
+        answer = AskOkCancelWithOption(&remembered, SaveAllText("Are you sure you want to quit $APP_NAME$?"), 1);
     }
 
     if (answer && quitting) {

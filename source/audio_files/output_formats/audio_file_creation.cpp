@@ -1,5 +1,6 @@
 #include "source/audio_files/output_formats/audio_file_creation.h"
 
+#include "audio_types/audio_texts.h"
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_type_ids.h"
@@ -15,7 +16,6 @@
 #include "foundation/paths/path.h"
 #include "foundation/system/exception.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 
@@ -23,11 +23,6 @@
 #include <vector>
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
-}
 
 void Append32(QByteArray& bytes, uint32_t value)
 {
@@ -123,7 +118,7 @@ int64_t WritePlainWaveHeader(const QString& path, const TSamplePattern& pattern,
     const int32_t channels = pattern.channelLayout.channelCount;
     const int32_t frameBytes = pattern.bytesPerFrame();
     if (channels < 1 || channels > 0xFFFF || frameBytes <= 0 || pattern.sampleRate <= 0)
-        throw TException(Tr("The sample format cannot be written into a WAV file."), 0);
+        throw TException(AudioText("The sample format cannot be written into a WAV file."), 0);
 
     QByteArray format;
     Append16(format, tag);
@@ -138,7 +133,7 @@ int64_t WritePlainWaveHeader(const QString& path, const TSamplePattern& pattern,
     // 32) would be read back as another format.
     const TWaveFormatHeaderPtr record = CopyWaveFormatHeader(format.constData(), size_t(format.size()));
     if (!record || SampleFormatOfWaveHeader(*record) != pattern.sampleFormat)
-        throw TException(Tr("The sample format cannot be written into a WAV file."), 0);
+        throw TException(AudioText("The sample format cannot be written into a WAV file."), 0);
 
     const int64_t frames = std::max<int64_t>(size, 0);
     const int64_t dataBytes = frames * frameBytes;
@@ -185,7 +180,7 @@ std::shared_ptr<TAudioFile> CreateAudioFileForWriting(const QString& path, const
         switch (preset.fileType) {
         case kFileTypeAu: {
             if (!hooks.writeAuHeader || !hooks.readAuHeader)
-                throw TException(Tr("AU files cannot be written."), 0);
+                throw TException(AudioText("AU files cannot be written."), 0);
             uint32_t size = uint32_t(creation.size);
             hooks.writeAuHeader(path, pattern, size);
             creation.size = size;
@@ -194,7 +189,7 @@ std::shared_ptr<TAudioFile> CreateAudioFileForWriting(const QString& path, const
         }
         case kFileTypeAiff: {
             if (!hooks.writeAiffHeader || !hooks.readAiffHeader)
-                throw TException(Tr("AIFF files cannot be written."), 0);
+                throw TException(AudioText("AIFF files cannot be written."), 0);
             uint32_t size = uint32_t(creation.size);
             hooks.writeAiffHeader(path, pattern, creation.sourceMetadata, size, creation.samplerData.get());
             creation.size = size;

@@ -4,6 +4,7 @@
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/audio_files/formats/file_format_spec.h"
 #include "source/audio_files/formats/file_type_ids.h"
+#include "source/audio_files/output_formats/format_texts.h"
 #include "source/audio_files/output_formats/output_extensions.h"
 #include "audio_types/byte_string_edit.h"
 #include "audio_types/channel_groups.h"
@@ -12,7 +13,6 @@
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/logging/log_categories.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -29,11 +29,6 @@ namespace {
         if (!warned.exchange(true))                                                                         \
             qCWarning(LogNoGoZone, "%s", MakeFunctionLineText(function, number).constData());               \
     } while (false)
-
-QString Tr(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("QFile", text, disambiguation);
-}
 
 const char* const kOptionTags[TMetadataOptions::kCount] = {"128", "RPG", "md5", "ixm", "cmk",
                                                             "usi", "umi", "oot", "otm"};
@@ -237,34 +232,34 @@ QString TAudioFileFormatConfig::contentsToTitle(bool rawTypeTexts, bool withMeta
         add(current.fileTypeEntry->info.name);
     } else {
         switch (current.fileType) {
-        case kFileTypeWindowsMedia: add(Tr("WMA")); break;
-        case kFileTypeMuLaw: add(Tr("Ulaw")); break;
-        case kFileTypeALaw: add(Tr("Alaw")); break;
-        case kFileTypeAu: add(Tr("Au")); break;
-        case kFileTypeAiff: add(Tr("Aiff")); break;
+        case kFileTypeWindowsMedia: add(FormatText("WMA")); break;
+        case kFileTypeMuLaw: add(FormatText("Ulaw")); break;
+        case kFileTypeALaw: add(FormatText("Alaw")); break;
+        case kFileTypeAu: add(FormatText("Au")); break;
+        case kFileTypeAiff: add(FormatText("Aiff")); break;
         case kFileTypeRawLittleEndian:
             if (rawTypeTexts)
-                add(Tr("Raw Audio File format (little endian)"));
+                add(FormatText("Raw Audio File format (little endian)"));
             break;
         case kFileTypeRawBigEndian:
             if (rawTypeTexts)
-                add(Tr("Raw Audio File format (big endian)"));
+                add(FormatText("Raw Audio File format (big endian)"));
             break;
         case kFileTypeWave: {
             QString format;
             if (current.audioFormat == kFileTypeWave)
-                format = Tr("PCM");
+                format = FormatText("PCM");
             else if (current.audioFormat == kFileTypeMuLaw)
-                format = Tr("Ulaw");
+                format = FormatText("Ulaw");
             else if (current.audioFormat == kFileTypeALaw)
-                format = Tr("Alaw");
+                format = FormatText("Alaw");
             else if (current.audioFormatEntry)
                 format = current.audioFormatEntry->info.name;
-            add(Tr("Wav", "file format WAV") + QStringLiteral(" (") + format + u')');
+            add(FormatText("Wav", "file format WAV") + QStringLiteral(" (") + format + u')');
             break;
         }
         case kMatchSourceFileType:
-            return Tr("Match Source File");
+            return FormatText("Match Source File");
         default:
             KZ_NO_GO_ONCE("ap_contentsToTitle", 3090);
             break;
@@ -583,18 +578,18 @@ int32_t ChannelCountForMode(int32_t mode, int32_t defaultCount, int32_t purpose)
 QString ChannelModeText(int32_t mode, bool sourceIsMono)
 {
     switch (mode) {
-    case kChannelsMatchInput: return Tr("Match Input Stream");
-    case kChannelsLeft: return sourceIsMono ? Tr("Mono") : Tr("Left Channel");
-    case kChannelsRight: return Tr("Right Channel");
-    case kChannelsMonoMix: return sourceIsMono ? Tr("Mono") : Tr("Mono (Mix)");
-    case kChannelsMonoMix3dB: return Tr("Mono (Mix -3 dB)");
-    case kChannelsMonoMix6dB: return Tr("Mono (Mix -6 dB)");
-    case kChannelsStereo: return Tr("Stereo");
-    case kChannelsDualMono: return Tr("Dual Mono");
-    case kChannelsMultiMono: return Tr("Multi Mono");
-    case kChannelsMultiStereoMono: return Tr("Multi Stereo/Mono");
-    case kChannelsMultiChannel: return Tr("Multi Channel");
-    case kChannelsMultiStereo: return Tr("Multi Stereo");
+    case kChannelsMatchInput: return FormatText("Match Input Stream");
+    case kChannelsLeft: return sourceIsMono ? FormatText("Mono") : FormatText("Left Channel");
+    case kChannelsRight: return FormatText("Right Channel");
+    case kChannelsMonoMix: return sourceIsMono ? FormatText("Mono") : FormatText("Mono (Mix)");
+    case kChannelsMonoMix3dB: return FormatText("Mono (Mix -3 dB)");
+    case kChannelsMonoMix6dB: return FormatText("Mono (Mix -6 dB)");
+    case kChannelsStereo: return FormatText("Stereo");
+    case kChannelsDualMono: return FormatText("Dual Mono");
+    case kChannelsMultiMono: return FormatText("Multi Mono");
+    case kChannelsMultiStereoMono: return FormatText("Multi Stereo/Mono");
+    case kChannelsMultiChannel: return FormatText("Multi Channel");
+    case kChannelsMultiStereo: return FormatText("Multi Stereo");
     default: return {};
     }
 }
@@ -602,11 +597,11 @@ QString ChannelModeText(int32_t mode, bool sourceIsMono)
 QString ChannelModeTitle(int32_t mode)
 {
     switch (mode) {
-    case kChannelsLeft: return Tr("L-channel", "left short version");
-    case kChannelsRight: return Tr("R-channel", "right short version");
-    case kChannelsMonoMix: return Tr("Mono");
-    case kChannelsMonoMix3dB: return Tr("Mono-3dB");
-    case kChannelsMonoMix6dB: return Tr("Mono-6dB");
+    case kChannelsLeft: return FormatText("L-channel", "left short version");
+    case kChannelsRight: return FormatText("R-channel", "right short version");
+    case kChannelsMonoMix: return FormatText("Mono");
+    case kChannelsMonoMix3dB: return FormatText("Mono-3dB");
+    case kChannelsMonoMix6dB: return FormatText("Mono-6dB");
     case kChannelsMatchInput: return {};
     default: return ChannelModeText(mode, false);
     }
@@ -713,13 +708,13 @@ TModeOutputPaths OutputFilePathsForMode(const QString& basePath, int32_t mode, c
 QString BitDepthText(int32_t signedBitDepth)
 {
     switch (signedBitDepth) {
-    case 8: return Tr("8 bit");
-    case 16: return Tr("16 bit");
-    case 20: return Tr("20 bit");
-    case 24: return Tr("24 bit");
-    case 32: return Tr("32 bit");
-    case -32: return Tr("32 bit float");
-    case -64: return Tr("64 bit float");
+    case 8: return FormatText("8 bit");
+    case 16: return FormatText("16 bit");
+    case 20: return FormatText("20 bit");
+    case 24: return FormatText("24 bit");
+    case 32: return FormatText("32 bit");
+    case -32: return FormatText("32 bit float");
+    case -64: return FormatText("64 bit float");
     default: return {};
     }
 }
@@ -729,3 +724,5 @@ QString SampleRateText(int32_t rate)
     const QByteArray digits = QByteArray::number(std::abs(rate));
     return QString::fromLatin1((rate < 0 ? "-" : "") + GroupDigits(digits)) + QStringLiteral(" Hz");
 }
+
+#undef KZ_NO_GO_ONCE

@@ -5,6 +5,7 @@
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/output_formats/audio_file_format_config.h"
+#include "source/audio_files/output_formats/format_texts.h"
 #include "source/audio_files/output_formats/output_extensions.h"
 #include "foundation/events/event_type_id.h"
 #include "foundation/logging/log_categories.h"
@@ -28,11 +29,6 @@ std::list<TFileDataMemory>& Memories()
 {
     static std::list<TFileDataMemory> memories;
     return memories;
-}
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("QFile", text);
 }
 
 QString TrAudio(const char* text)
@@ -77,7 +73,7 @@ void AudioFormatList(TAudioFileFormatConfig& p, int32_t type, int32_t& format, c
                      {"VOX (ADPCM)", 20}};
         bool offered = false;
         for (const auto& item : items) {
-            Add(list, Tr(item.label), item.value);
+            Add(list, FormatText(item.label), item.value);
             offered = offered || item.value == format;
         }
         if (!offered)
@@ -85,15 +81,15 @@ void AudioFormatList(TAudioFileFormatConfig& p, int32_t type, int32_t& format, c
         break;
     }
     case 1: case 2: case 4: case 5: case 6: case 12: case 22:
-        Add(list, Tr("PCM (uncompressed)"), type);
+        Add(list, FormatText("PCM (uncompressed)"), type);
         format = type;
         break;
     case 7: case 8: case 10: case 15: case 16: case 17: case 18: case 20:
-        Add(list, Tr("Compressed (lossy)"), type);
+        Add(list, FormatText("Compressed (lossy)"), type);
         format = type;
         break;
     case 13:
-        Add(list, Tr("Compressed (lossless)"), type);
+        Add(list, FormatText("Compressed (lossless)"), type);
         format = type;
         break;
     case kMatchSourceFileType:
@@ -103,9 +99,9 @@ void AudioFormatList(TAudioFileFormatConfig& p, int32_t type, int32_t& format, c
         format = type;
         if (list && typeEntry) {
             if (typeEntry->info.flags & kFioLossless)
-                Add(list, Tr("Compressed (lossless)"), type);
+                Add(list, FormatText("Compressed (lossless)"), type);
             else if (typeEntry->info.flags & kFioCompressed)
-                Add(list, Tr("Compressed (lossy)"), type);
+                Add(list, FormatText("Compressed (lossy)"), type);
         }
         break;
     }
@@ -304,7 +300,7 @@ void UpdateChoices(TAudioFileFormatConfig& p, const TFormatChoiceRequest& reques
                 for (int32_t mode = 1; mode <= 5; ++mode)
                     Add(channels, ChannelModeText(mode, false), mode);
             } else {
-                Add(channels, Tr("Mono"), kChannelsMonoMix);
+                Add(channels, FormatText("Mono"), kChannelsMonoMix);
                 noMulti = (p.audioFormat == 1 || p.audioFormat == 2)
                           && (!source || source->channelLayout.channelCount <= 2);
             }
@@ -323,7 +319,7 @@ void UpdateChoices(TAudioFileFormatConfig& p, const TFormatChoiceRequest& reques
                 && p.channelMode != 5)
                 p.channelMode = kChannelsMonoMix;
         } else {
-            Add(channels, Tr("Mono"), kChannelsMonoMix);
+            Add(channels, FormatText("Mono"), kChannelsMonoMix);
             if (stereoAllowed)
                 Add(channels, ChannelModeText(kChannelsStereo, false), kChannelsStereo);
             if (source && p.channelMode != 0 && p.channelMode != 3
@@ -347,7 +343,7 @@ void UpdateChoices(TAudioFileFormatConfig& p, const TFormatChoiceRequest& reques
     } else {
         const bool telephony = p.audioFormat == 15 || p.audioFormat == 17;
         if (!telephony && !(request.options & kNoMatchInputSampleRate)) {
-            QString label = Tr("Match Input Stream");
+            QString label = FormatText("Match Input Stream");
             if (source)
                 label += u' ' + TrAudio("(Currently %1)").arg(SampleRateText(source->sampleRate));
             Add(rates, label, 0);
@@ -399,7 +395,7 @@ void UpdateChoices(TAudioFileFormatConfig& p, const TFormatChoiceRequest& reques
         const auto matchItem = [&](bool withCurrentFromPreference) {
             if (request.options & kNoMatchSourceBitDepth)
                 return;
-            QString label = Tr("Match Source File");
+            QString label = FormatText("Match Source File");
             int32_t current = 0;
             if (source)
                 current = source->signedBitDepth();

@@ -1,5 +1,6 @@
 #include "source/audio_io/connections/audio_connections_config.h"
 
+#include "audio_types/audio_texts.h"
 #include "audio_types/channel_layout.h"
 #include "audio_types/layout_names.h"
 #include "audio_types/layout_registry.h"
@@ -13,8 +14,6 @@
 #include "foundation/logging/log_categories.h"
 #include "foundation/numbers/powers.h"
 #include "foundation/settings/auto_setting.h"
-
-#include <QtCore/QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +31,6 @@ std::unique_ptr<TAudioConnectionsConfig> currentConfig;
 // Set when the user chose to go on with too few ports; cleared when the bus fits again.
 bool continueChosen = false;
 bool noExchange = false;
-
-QString AudioText(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
-}
 
 bool ChannelInLayout(int32_t layout, uint8_t channel)
 {

@@ -1,5 +1,6 @@
 #include "source/audio_io/device/device_list.h"
 
+#include "audio_types/audio_texts.h"
 #include "audio_types/channel_layout.h"
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
@@ -12,7 +13,6 @@
 #include "foundation/system/exception.h"
 #include "source/audio_io/connections/audio_connections_config.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -39,11 +39,6 @@ TDeviceListState& State()
 {
     static TDeviceListState state;
     return state;
-}
-
-QString AudioText(const char* text)
-{
-    return QCoreApplication::translate("Audio", text);
 }
 
 void ForEachActivePort(IDevice* device, int32_t direction, const TPortBufferVisit& visit)

@@ -40,14 +40,14 @@ QSet<TActionKey>& FactorySet()
     return keys;
 }
 
-void ReadGroup(TArchiveDeserializer& reader)
+void ReadKeyShortcutGroup(TArchiveDeserializer& reader)
 {
     ReadKeyShortcuts(reader);
 }
 
 TAutoSetting& KeyShortcutsGroup()
 {
-    static TAutoSetting group(102, "KeyShortcuts", &ReadGroup, &WriteKeyShortcuts, "KeyShortcuts",
+    static TAutoSetting group(102, "KeyShortcuts", &ReadKeyShortcutGroup, &WriteKeyShortcuts, "KeyShortcuts",
                               QStringLiteral("Preferences/KeyShortcuts.dat"), "Key shortcuts",
                               TAutoSetting::LoadAtStart | TAutoSetting::SaveAtExit | TAutoSetting::BinaryFile);
     return group;

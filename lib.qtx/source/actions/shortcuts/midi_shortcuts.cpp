@@ -28,14 +28,14 @@ TFlexHashMap<TMidiShortcut>& Table()
     return table;
 }
 
-void ReadGroup(TArchiveDeserializer& reader)
+void ReadMidiShortcutGroup(TArchiveDeserializer& reader)
 {
     ReadMidiShortcuts(reader);
 }
 
 TAutoSetting& MidiShortcutsGroup()
 {
-    static TAutoSetting group(102, "MidiShortcuts", &ReadGroup, &WriteMidiShortcuts, "MidiControl",
+    static TAutoSetting group(102, "MidiShortcuts", &ReadMidiShortcutGroup, &WriteMidiShortcuts, "MidiControl",
                               QStringLiteral("Preferences/MidiControl.dat"), "MIDI control",
                               TAutoSetting::LoadAtStart | TAutoSetting::SaveAtExit | TAutoSetting::BinaryFile);
     return group;

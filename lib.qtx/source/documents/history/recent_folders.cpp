@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kFolderRoot[] = "FolderRegistry";
 // A folder list is a few kilobytes; anything far larger is not ours.
-constexpr int64_t kMaxRegistrySize = 16 * 1024 * 1024;
+constexpr int64_t kMaxRecentFoldersSize = 16 * 1024 * 1024;
 constexpr int32_t kMaxRegistryFolders = 100000;
 
 } // namespace
@@ -64,7 +64,7 @@ void AddRecentFolder(const QString& path, bool isFolder)
 void readFolderRegistry(QStringList& list, const QString& file)
 {
     const int64_t size = GetFileSizeWithMessage(TPath(file), false);
-    if (size <= 0 || size > kMaxRegistrySize)
+    if (size <= 0 || size > kMaxRecentFoldersSize)
         return;
     try {
         TArchiveDeserializer reader(0, file, true, false);

@@ -34,7 +34,7 @@ namespace {
 
 constexpr qint64 kCompareBlockSize = 1024 * 1024;
 // A registry of a few thousand imports is far below this.
-constexpr int64_t kMaxRegistrySize = 64 * 1024 * 1024;
+constexpr int64_t kMaxImportRegistrySize = 64 * 1024 * 1024;
 constexpr int32_t kMaxRegistryEntries = 1000000;
 
 TImportFileCopier& Copier()
@@ -235,7 +235,7 @@ bool TMontageImportRegistry::read(const QString& file)
     bySource.clear();
     byName.clear();
     const int64_t size = GetFileSizeWithMessage(TPath(file), false);
-    if (size <= 0 || size > kMaxRegistrySize)
+    if (size <= 0 || size > kMaxImportRegistrySize)
         return false;
     try {
         TArchiveDeserializer reader(0, file, true, false);

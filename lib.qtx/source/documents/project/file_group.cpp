@@ -14,13 +14,13 @@
 #include "lib.qtx/source/application/preferred_answers.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/document_log.h"
 #include "lib.qtx/source/documents/save_question.h"
 #include "lib.qtx/source/documents/doc_type.h"
 #include "lib.qtx/source/documents/project/project.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QPainter>
@@ -30,11 +30,6 @@
 #include <memory>
 
 namespace {
-
-QString Tr(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
 
 TMetaDocument* gFileGroupType = nullptr;
 
@@ -51,20 +46,20 @@ QString FileGroupsFolder()
 TFileGroupMetaDocument::TFileGroupMetaDocument()
     : TMetaDocument("FileGroup", kFileGroupTypeId, "400")
 {
-    m_displayName = Tr("QFile", "File Group");
+    m_displayName = ContextText("QFile", "File Group");
     m_editorTitle = m_displayName;
-    m_pluralName = Tr("QFile", "File Groups");
+    m_pluralName = ContextText("QFile", "File Groups");
     m_categoryWord = QStringLiteral("file groups");
     m_shortKey = "file_group";
     m_iconName = "file_group";
     m_openActionKey = "ActOpenSpecifiedFileGroup";
     m_recentListName = "Recent File Groups";
-    m_saveFilterText += Tr("QFile", "{txt}Text Format (*.txt)|*.txt");
-    m_openFilterText = Tr("QFile", "{txt}Text Format (*.txt, *.csv)|*.txt;*.csv") + u'|'
-                       + Tr("QFile", "{fileList}Old File List Format|*.fileList");
+    m_saveFilterText += ContextText("QFile", "{txt}Text Format (*.txt)|*.txt");
+    m_openFilterText = ContextText("QFile", "{txt}Text Format (*.txt, *.csv)|*.txt;*.csv") + u'|'
+                       + ContextText("QFile", "{fileList}Old File List Format|*.fileList");
     m_defaultExtension = QStringLiteral("wfg");
     m_order = 1900;
-    m_defaultUntitledName = Tr("TFileGroup", "File Group");
+    m_defaultUntitledName = ContextText("TFileGroup", "File Group");
     m_initialOpenFolder = FileGroupsFolder();
     m_initialSaveFolder = m_initialOpenFolder;
     m_defaultFavouriteFolders.append(m_initialOpenFolder);
@@ -691,7 +686,7 @@ bool TFileGroup::confirmAndClose(bool closeDocuments, bool ask)
 {
     if (ask) {
         if (hasPersistentItems()) {
-            if (!AskOkCancel(Tr("TFileGroup", "The file group contains files marked as persistent for this project. "
+            if (!AskOkCancel(ContextText("TFileGroup", "The file group contains files marked as persistent for this project. "
                                               "Closing the file group will result in the removal of all these files "
                                               "from the project."),
                              0))
@@ -700,13 +695,13 @@ bool TFileGroup::confirmAndClose(bool closeDocuments, bool ask)
             TPreferredAnswer remembered(0, QByteArrayLiteral("DeleteFileGroupWithFiles"), 0, 0);
             if (!AskOkCancelWithOption(
                     &remembered,
-                    Tr("TFileGroup", "This file group and all its files will be removed from the project and closed."),
+                    ContextText("TFileGroup", "This file group and all its files will be removed from the project and closed."),
                     1))
                 return false;
         } else if (const TProject* project = GetProject(); project && project->fileGroups().size() > 1) {
             TPreferredAnswer remembered(0, QByteArrayLiteral("DeleteFileGroup"), 0, 0);
             if (!AskOkCancelWithOption(&remembered,
-                                       Tr("TFileGroup", "This empty file group is going to be removed from the project."),
+                                       ContextText("TFileGroup", "This empty file group is going to be removed from the project."),
                                        1))
                 return false;
         }

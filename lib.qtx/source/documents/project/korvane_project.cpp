@@ -9,8 +9,8 @@
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document_log.h"
+#include "lib.qtx/source/documents/document_texts.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 
 #include <exception>
@@ -27,17 +27,12 @@ const char* const projectDescriptionText =
 namespace {
 
 constexpr int32_t kMaxRegistryEntries = 100000;
-constexpr int64_t kMaxRegistrySize = 64 * 1024 * 1024;
+constexpr int64_t kMaxProjectRegistrySize = 64 * 1024 * 1024;
 
 bool QuietRun()
 {
     const auto& quiet = ProjectServices().isQuietRun;
     return quiet && quiet();
-}
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("TProject", text);
 }
 
 void LogInfo(const char* text)
@@ -119,7 +114,7 @@ bool TProjectPathRegistry::writeFile(const QString& path) const
 std::optional<TProjectPathRegistry> TProjectPathRegistry::readFile(const QString& path)
 {
     const int64_t size = GetFileSizeWithMessage(TPath(path), false);
-    if (size <= 0 || size > kMaxRegistrySize)
+    if (size <= 0 || size > kMaxProjectRegistrySize)
         return std::nullopt;
     try {
         TArchiveDeserializer reader(0, path, true, false);
@@ -186,15 +181,15 @@ void TKorvaneProject::updateProjectActions()
     if (!services.setActionTexts)
         return;
     if (isDefaultProject()) {
-        const QString text = Tr("Save Current Session As New Project...");
+        const QString text = ProjectText("Save Current Session As New Project...");
         services.setActionTexts("ActSaveProject", text, text,
-                                Tr("A new project will be created, integrating all the file groups presently "
+                                ProjectText("A new project will be created, integrating all the file groups presently "
                                    "opened, as well as the Master Section and other settings."));
     } else {
-        const QString text = Tr("Save");
+        const QString text = ProjectText("Save");
         services.setActionTexts(
             "ActSaveProject", text, text,
-            Tr("Saves the project settings. If any files are modified, you are asked to save them as well."));
+            ProjectText("Saves the project settings. If any files are modified, you are asked to save them as well."));
     }
 }
 

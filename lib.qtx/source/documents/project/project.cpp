@@ -11,14 +11,15 @@
 #include "lib.qtx/source/application/temp_messages.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/document_log.h"
+#include "lib.qtx/source/documents/project/project_selection.h"
 #include "lib.qtx/source/documents/save_question.h"
 #include "lib.qtx/source/documents/project/file_group.h"
 #include "lib.qtx/source/documents/project/file_item.h"
 #include "lib.qtx/source/documents/task_scopes.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QInputDialog>
@@ -27,13 +28,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("TProject", text);
-}
-
-constexpr QItemSelectionModel::SelectionFlags kSelectCurrent = QItemSelectionModel::Select
-                                                                | QItemSelectionModel::Current; // 18
 constexpr QItemSelectionModel::SelectionFlags kClearSelectCurrent = QItemSelectionModel::Clear
                                                                      | QItemSelectionModel::Select
                                                                      | QItemSelectionModel::Current; // 19
@@ -445,9 +439,9 @@ void TProject::closeOtherFileGroups(TFileGroup* keep)
         persistent = persistent || group->hasPersistentItems();
     }
     const QString question =
-        persistent ? Tr("One or more file groups contain files marked as persistent for this project. Closing these "
+        persistent ? ProjectText("One or more file groups contain files marked as persistent for this project. Closing these "
                         "groups will result in the removal of all their files from the project.")
-                   : Tr("Please confirm you want to close the other file groups. Closing these groups will result in "
+                   : ProjectText("Please confirm you want to close the other file groups. Closing these groups will result in "
                         "the removal of all their files from the project.");
     if (!AskOkCancel(question))
         return;
@@ -477,7 +471,7 @@ void TProject::deleteFileGroup(TFileGroup* group)
         recreateFileGroupId(group);
         emit signalUpdatedFileGroupTitle(group->groupId());
     } else {
-        ShowTempInfoMessage(Tr("A file group needs to be always opened."), 2000);
+        ShowTempInfoMessage(ProjectText("A file group needs to be always opened."), 2000);
     }
     if (m_fileGroups.size() == 1) {
         TFileGroup* remaining = m_fileGroups.first();
@@ -518,10 +512,10 @@ bool TProject::renameFileGroup(QWidget* parent, TFileGroup* group)
     bool accepted = false;
     QString text;
     if (const auto& ask = DocumentUiHooks().askText)
-        text = ask(parent, Tr("Rename"), Tr("Active File Group"), current, &accepted);
+        text = ask(parent, ProjectText("Rename"), ProjectText("Active File Group"), current, &accepted);
     else
-        text = QInputDialog::getText(parent, Tr("Rename"), Tr("Active File Group"), QLineEdit::Normal, current,
-                                     &accepted);
+        text = QInputDialog::getText(parent, ProjectText("Rename"), ProjectText("Active File Group"), QLineEdit::Normal,
+                                     current, &accepted);
     text = text.trimmed();
     if (!accepted || text.isEmpty() || text == current)
         return false;

@@ -18,6 +18,7 @@
 #include "foundation/system/exception.h"
 #include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/save_question.h"
 #include "lib.qtx/source/documents/access_points.h"
@@ -25,7 +26,6 @@
 #include "lib.qtx/source/documents/document_log.h"
 #include "lib.qtx/source/documents/project/file_group.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtWidgets/QWidget>
@@ -38,11 +38,6 @@ namespace {
 constexpr qint64 kMaxProjectFileSize = 256 * 1024 * 1024;
 
 const QByteArray kProjectRoot = QByteArrayLiteral("Project");
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("TProject", text);
-}
 
 } // namespace
 
@@ -297,14 +292,14 @@ bool TProject::askSaveModifiedFiles(QWidget* mainWindow, int kind)
     request.allowChoice = true;
     switch (kind) {
     case 1:
-        request.title = Tr("Modified files to optionally save before creating the new project");
+        request.title = ProjectText("Modified files to optionally save before creating the new project");
         break;
     case 2:
-        request.title = Tr("Modified files to optionally save before opening a new project");
+        request.title = ProjectText("Modified files to optionally save before opening a new project");
         break;
     default:
-        request.title = m_isDefault ? Tr("Modified files to optionally save before proceeding")
-                                    : Tr("Modified files to optionally save before closing the project");
+        request.title = m_isDefault ? ProjectText("Modified files to optionally save before proceeding")
+                                    : ProjectText("Modified files to optionally save before closing the project");
         break;
     }
     return AskSaveBeforeClosing(mainWindow, request);

@@ -8,11 +8,11 @@
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_type.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/project/file_group.h"
 #include "lib.qtx/source/documents/project/project.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTextStream>
@@ -20,11 +20,6 @@
 #include <memory>
 
 namespace {
-
-QString Tr(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
 
 TMetaDocument* gProjectType = nullptr;
 
@@ -68,7 +63,7 @@ TAutoSetting_FactoryProject gFactoryProjectGroup;
 TProjectMetaDocument::TProjectMetaDocument()
     : TMetaDocument("Project", kProjectTypeId, "390")
 {
-    m_displayName = Tr("TProject", "Project");
+    m_displayName = ContextText("TProject", "Project");
     m_editorTitle = m_displayName;
     m_pluralName = m_displayName;
     m_categoryWord = QStringLiteral("projets");
@@ -77,7 +72,7 @@ TProjectMetaDocument::TProjectMetaDocument()
     m_openActionKey = "ActOpenSpecifiedProject";
     m_recentListName = "Recent Projects";
     m_keyText = QStringLiteral("Project");
-    m_openFilterText = Tr("TProject", "{proj}Projects (*.zpj)|*.zpj");
+    m_openFilterText = ContextText("TProject", "{proj}Projects (*.zpj)|*.zpj");
     m_saveFilterText = m_openFilterText;
     m_defaultExtension = QStringLiteral("zpj");
     m_tag = "zpj";
@@ -135,7 +130,7 @@ TRetainPtr<TDocument> TProjectMetaDocument::openFile(QWidget*, const QString& pa
     if (const auto& hide = DocumentUiHooks().hideBackstageView)
         hide(0);
     if (imported > TFileGroup::kOpenedByAddFiles)
-        ShowInformationMessage(Tr("TProject", "%1 files successfully imported.\nThe first %2 files are opened in the "
+        ShowInformationMessage(ContextText("TProject", "%1 files successfully imported.\nThe first %2 files are opened in the "
                                               "edit area.\nThe other files can be accessed in the Project tool window.")
                                    .arg(imported)
                                    .arg(TFileGroup::kOpenedByAddFiles));

@@ -8,24 +8,19 @@
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_mime_data.h"
+#include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/project/file_group.h"
 #include "lib.qtx/source/documents/project/file_item.h"
+#include "lib.qtx/source/documents/project/project_selection.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QItemSelectionModel>
 
 namespace {
 
-constexpr QItemSelectionModel::SelectionFlags kSelectCurrent = QItemSelectionModel::Select
-                                                                | QItemSelectionModel::Current; // 18
 constexpr int kColumnCount = 4;
 constexpr int kHeaderAlignment = Qt::AlignHCenter | Qt::AlignVCenter; // 132
-
-QString TrProject(const char* text)
-{
-    return QCoreApplication::translate("TProject", text);
-}
 
 QString TrGroup(const char* text)
 {
@@ -185,11 +180,11 @@ QVariant TProject::headerData(int section, Qt::Orientation orientation, int role
                                                         QT_TRANSLATE_NOOP("TProject", "Modification Status")};
     switch (role) {
     case Qt::DisplayRole:
-        return section == 0 ? TrProject("Name") : QString();
+        return section == 0 ? ProjectText("Name") : QString();
     case Qt::DecorationRole:
         return kIcons[section] ? QVariant(DocumentNamedIcon(QString::fromLatin1(kIcons[section]))) : QVariant();
     case Qt::ToolTipRole:
-        return kTips[section] ? QVariant(TrProject(kTips[section])) : QVariant();
+        return kTips[section] ? QVariant(ProjectText(kTips[section])) : QVariant();
     case Qt::TextAlignmentRole:
         return kHeaderAlignment;
     default:
