@@ -29,7 +29,9 @@ TEST_F(PlaybackPath, AGeneratedFilePlaysFromStartToEndWithEveryFrameOnceAndInOrd
 TEST_F(PlaybackPath, StoppingMidStreamAndPlayingAgainGoesOnFromWhereItStopped)
 {
     constexpr int64_t frames = 3 * kRate;
-    startPath(frames);
+    // At a device's pace: a free-running device on a busy machine could
+    // reach the end before the stop is asked for.
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime);
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate / 2));
     appTick(); // the views ask where playback is; the stop lands there
@@ -54,7 +56,8 @@ TEST_F(PlaybackPath, ARelocationJumpsWithoutMovingTheCursorAndRestartsThereLater
 {
     constexpr int64_t frames = 3 * kRate;
     constexpr int64_t target = 2 * kRate;
-    startPath(frames);
+    // At a device's pace, so that the relocation comes before the target.
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime);
     document->cursor = 123;
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate / 4));
