@@ -1,5 +1,6 @@
 #include "source/audio_objects/audio_object_streamer.h"
 
+#include "tests/support/order_queue_stand_in.h"
 #include "tests/support/real_time_check.h"
 
 #include <gtest/gtest.h>
@@ -9,35 +10,7 @@
 
 namespace {
 
-// Stands in for the application's order queue: a fixed ring that refuses
-// pushes beyond its room; draining it is what the main thread does.
-struct TTestOrderQueue
-{
-    static constexpr int kSlots = 8;
-    std::array<TAny, kSlots> orders;
-    int count = 0;
-    int room = kSlots;
-
-    static TTestOrderQueue& instance()
-    {
-        static TTestOrderQueue queue;
-        return queue;
-    }
-    static bool push(TAny& order) noexcept
-    {
-        TTestOrderQueue& queue = instance();
-        if (queue.count >= queue.room)
-            return false;
-        queue.orders[queue.count++] = std::move(order);
-        return true;
-    }
-    void drain()
-    {
-        for (int i = 0; i < count; ++i)
-            orders[i].reset();
-        count = 0;
-    }
-};
+using TTestOrderQueue = TOrderQueueStandIn<8>;
 
 class OrderQueueScope
 {

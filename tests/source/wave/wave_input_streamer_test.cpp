@@ -3,6 +3,7 @@
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "tests/source/wave/test_wav_files.h"
+#include "tests/support/order_queue_stand_in.h"
 #include "tests/support/real_time_check.h"
 
 #include <QtCore/QFile>
@@ -17,34 +18,7 @@ namespace {
 
 using namespace WaveFiles;
 
-// Stands in for the application's order queue; draining is the main thread's work.
-struct TWaveOrders
-{
-    static constexpr int kSlots = 16;
-    std::array<TAny, kSlots> orders;
-    int count = 0;
-    int room = kSlots;
-
-    static TWaveOrders& instance()
-    {
-        static TWaveOrders orders;
-        return orders;
-    }
-    static bool push(TAny& order) noexcept
-    {
-        TWaveOrders& queue = instance();
-        if (queue.count >= queue.room)
-            return false;
-        queue.orders[queue.count++] = std::move(order);
-        return true;
-    }
-    void drain()
-    {
-        for (int i = 0; i < count; ++i)
-            orders[i].reset();
-        count = 0;
-    }
-};
+using TWaveOrders = TOrderQueueStandIn<16>;
 
 class WaveStreamer : public ::testing::Test
 {
