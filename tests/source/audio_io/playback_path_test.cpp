@@ -97,7 +97,7 @@ TEST_F(PlaybackPath, ANewPlayRangeEndsTheRunningPlaybackWhereItSays)
 {
     constexpr int64_t frames = 4 * kRate;
     constexpr int64_t end = 2 * kRate;
-    startPath(frames);
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime); // acts mid-stream
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate / 2));
     TPlayModeSettings settings;
@@ -134,7 +134,7 @@ TEST_F(PlaybackPath, ADeviceAtAnotherRateIsSetToTheFilesRateBeforeThePlayBegins)
 TEST_F(PlaybackPath, ARestartAfterTheDeviceChangedItsRateSetsTheRateBackAndPlaysOn)
 {
     constexpr int64_t frames = 3 * kRate;
-    startPath(frames);
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime); // acts mid-stream
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate / 4));
     // The driver switched by itself; the engine then asks for a restart.
@@ -178,7 +178,7 @@ private:
 TEST_F(PlaybackPath, RearrangingTheChainWhileItPlaysLosesNoBlock)
 {
     constexpr int64_t frames = 4 * kRate;
-    startPath(frames);
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime); // acts mid-stream
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate));
 
@@ -204,7 +204,7 @@ TEST_F(PlaybackPath, ABlockedDeviceIsReleasedAndThePlayAfterItTakesTheDeviceAgai
 {
     constexpr int64_t frames = 2 * kRate;
     config().sampleRateTimeout = 100; // blocked after 600 ms without a block
-    startPath(frames);
+    startPath(frames, kRate, {}, TDeviceEars::EPace::RealTime); // acts mid-stream
     ASSERT_TRUE(document->play(TPlaybackRequest(EPlaybackRequestKind::FromFrame, 0, 0)));
     ASSERT_TRUE(waitForFrame(kRate / 4));
     ASSERT_EQ(control()->injectFault(Halvorn::Tolvex::EDeviceFault::Stall, -1), 0);
