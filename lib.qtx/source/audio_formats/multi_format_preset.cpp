@@ -56,8 +56,17 @@ bool TMultiAudioFileFormatPreset::ap_readFrom(TArchiveDeserializer& reader, TArc
     return true;
 }
 
+// The resources live in this static library; naming them keeps the linker
+// from dropping them.
+static void InitFormatFactoryPresets()
+{
+    Q_INIT_RESOURCE(format_factory_presets);
+}
+
 void InstallFormatPresetLoader()
 {
+    static const bool resources = (InitFormatFactoryPresets(), true);
+    (void)resources;
     SetFormatPresetLoader(
         [](const QString& presetPath) -> std::optional<TAudioFileFormatConfig> {
             TAudioFileFormatPreset preset;

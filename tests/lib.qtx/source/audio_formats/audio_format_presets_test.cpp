@@ -152,4 +152,23 @@ TEST_F(AudioFormatPresetsTest, EntriesLoadTheirPresetFiles)
     EXPECT_EQ(loaded.ap_compare(formats, 0), 0);
 }
 
+TEST_F(AudioFormatPresetsTest, ShippedPairNamesTheShippedFormats)
+{
+    InstallFormatPresetLoader();
+    LoadFileFormatEntries(&InitMp3, nullptr);
+    TMultiAudioFileFormatPreset pair;
+    ASSERT_TRUE(pair.ap_load(pair.resolvePresetPath(QStringLiteral("%factory%/Wav16 + Mp3")), true, kLoadByUser, false));
+    ASSERT_EQ(pair.formatCount(), 2);
+    TOutputFormatSet set(pair);
+    const TAudioFileFormatConfig* wav = set.formatAt(0);
+    const TAudioFileFormatConfig* mp3 = set.formatAt(1);
+    ASSERT_NE(wav, nullptr);
+    ASSERT_NE(mp3, nullptr);
+    EXPECT_EQ(wav->fileType, 3);
+    EXPECT_EQ(wav->bitDepth, 16);
+    EXPECT_FALSE(wav->bitDepthAsSource);
+    EXPECT_EQ(mp3->audioFormat, 8);
+    EXPECT_EQ(mp3->fileExt, QByteArray("mp3"));
+}
+
 } // namespace
