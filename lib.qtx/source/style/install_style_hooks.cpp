@@ -1,5 +1,6 @@
 #include "lib.qtx/source/style/install_style_hooks.h"
 
+#include "lib.qtx/source/actions/action_ui_hooks.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/dialogs/painting/style_image.h"
 #include "lib.qtx/source/style/color_editor_dialog.h"
@@ -37,4 +38,10 @@ void InstallStyleHooks()
     };
     hooks.namedIconSource = [](const QString& name) { return NamedIconFilePath(name); };
     StyleImageLookUp() = [](const QString& path) { return GetStyleImage(path); };
+    // Command icons: the field's files, composed into one multi-size icon.
+    TActionUiHooks& actions = ActionUiHooks();
+    actions.parseIconNames = [](const QString& field) { return ListIconFiles(field); };
+    actions.composedIcon = [](const QString& field, const QStringList& files) {
+        return BuildMultiSizeIcon(field, files);
+    };
 }

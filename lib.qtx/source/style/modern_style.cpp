@@ -1,5 +1,6 @@
 #include "lib.qtx/source/style/modern_style.h"
 
+#include "lib.qtx/source/actions/action.h"
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
 #include "lib.qtx/source/style/colors/color_role.h"
@@ -10,6 +11,7 @@
 #include "lib.qtx/source/style/schemes/style_colors.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
 #include <QtWidgets/QAbstractButton>
@@ -513,6 +515,25 @@ void BroadcastStyleChange()
     for (QWidget* widget : widgets) {
         if (widget->testAttribute(Qt::WA_WState_Polished))
             style->polish(widget);
+    }
+    // Action icons are built from the files of the scheme's folder: each
+    // germ finds its files again, then every action takes its new icon (an
+    // action shown by several widgets once).
+    QSet<QAction*> refreshed;
+    QSet<TAction::TGerm*> reparsed;
+    for (QWidget* widget : widgets) {
+        for (QAction* action : widget->actions()) {
+            const auto* own = qobject_cast<TAction*>(action);
+            if (!own || !own->descriptor() || refreshed.contains(action))
+                continue;
+            refreshed.insert(action);
+            TAction::TGerm* germ = GetActionGerm(own->descriptor()->key);
+            if (germ && !reparsed.contains(germ)) {
+                reparsed.insert(germ);
+                germ->ReloadIconNames();
+            }
+            ResetActionIcon(action);
+        }
     }
     for (QWidget* widget : widgets) {
         QEvent change(QEvent::StyleChange);

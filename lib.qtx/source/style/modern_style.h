@@ -80,8 +80,8 @@ QList<QAbstractButton*> FindChildButtons(QObject* object, Qt::FindChildOptions o
 QComboBox* ParentComboBox(QWidget* widget);
 bool StyleAnimationsEnabled();
 void CopyCurrentColorGroup(QPalette& target, const QWidget* widget);
-// The icon recoloured for the widget by the application's theme-aware rule
-// (none yet: the icon as it is).
+// The icon recoloured for the widget by the application's theme-aware rule;
+// the widgets library owns that rule: until it is there, the icon as it is.
 QIcon MakeThemeAwareIcon(const QIcon& icon, const QWidget* widget, int variant);
 
 // After the scheme id changed: flush the icon caches, rebuild the colours,

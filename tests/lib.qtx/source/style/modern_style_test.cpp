@@ -1,6 +1,10 @@
 #include "tests/lib.qtx/source/style/style_test_support.h"
 
+#include "lib.qtx/source/actions/action.h"
+#include "lib.qtx/source/actions/action_ui_hooks.h"
+#include "lib.qtx/source/actions/command_descriptor.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
+#include "lib.qtx/source/style/icons/named_icon.h"
 #include "lib.qtx/source/style/modern_style.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
 
@@ -330,6 +334,41 @@ TEST_F(ModernStyleTest, RefreshEmptiesTheCachesAndRebuildsForTheNewScheme)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), colors->basePalette.color(QPalette::Window));
     EXPECT_EQ(dialog->palette().color(QPalette::Window), colors->dialogPalette.color(QPalette::Window));
     QApplication::setStyle(QStringLiteral("fusion"));
+}
+
+const TCommandDescriptor kStyleCommands[] = {
+    {"ActStyleIcon", nullptr, 0x200, 1, -1, nullptr, nullptr, "Icon", nullptr, nullptr, nullptr, nullptr, "check 16",
+     {}, 0, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, 0, 0},
+};
+
+TEST_F(ModernStyleTest, StyleChangeRebuildsActionIconsForTheNewScheme)
+{
+    RegisterActionDescriptors(kStyleCommands);
+    const TActionUiHooks saved = ActionUiHooks();
+    ActionUiHooks().parseIconNames = [](const QString& field) { return ListIconFiles(field); };
+    ActionUiHooks().composedIcon = [](const QString& field, const QStringList& files) {
+        return BuildMultiSizeIcon(field, files);
+    };
+    QWidget window;
+    auto* action = new TAction(&window, GetActionDescriptor("ActStyleIcon"));
+    window.addAction(action);
+    auto* second = new QWidget(&window);
+    second->addAction(action);
+    auto* plain = new QAction(QStringLiteral("Plain"), &window);
+    window.addAction(plain);
+    action->setIcon(QIcon());
+
+    SetColorScheme(kDarkColorScheme);
+    RefreshColorScheme();
+    ASSERT_FALSE(action->icon().isNull());
+    // The germ found the dark scheme's file again.
+    const TAction::TGerm* germ = GetActionGerm("ActStyleIcon");
+    ASSERT_NE(germ, nullptr);
+    EXPECT_EQ(germ->iconNames, ListIconFiles(QStringLiteral("check 16")));
+    EXPECT_TRUE(plain->icon().isNull());
+    ActionUiHooks() = saved;
+    DeleteActionGerms();
 }
 
 } // namespace
