@@ -9,6 +9,7 @@
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/modern_animator.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
+#include "foundation/logging/scoped_log.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
@@ -539,6 +540,18 @@ void BroadcastStyleChange()
         QEvent change(QEvent::StyleChange);
         QCoreApplication::sendEvent(widget, &change);
         widget->update();
+    }
+    {
+        const TScopedLogMarker marker(LogStyle(), "void __cdecl BroadcastStyleChange(void)");
+        QCoreApplication::processEvents();
+    }
+    // Widgets whose size hints changed with the metrics lay out again.
+    if (const TGuiApplication* application = TheGuiApplication()) {
+        QWidget* window = application->mainWindow();
+        auto* main = qobject_cast<QMainWindow*>(window);
+        QWidget* central = main && main->centralWidget() ? main->centralWidget() : window;
+        if (central)
+            QCoreApplication::postEvent(central, new QEvent(QEvent::LayoutRequest));
     }
     qCInfo(LogStyle) << "BroadcastStyleChange" << widgets.size() << "widgets in" << timer.elapsed() << "ms";
 }
