@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need; only those missing.
 # Quiet when everything is present. Later components add their packages here.
+# The codec and tag tools at the end make the files the tests read and read
+# the files the program writes.
 set -eu
 
 PACKAGES="
@@ -16,6 +18,8 @@ liblapacke-dev libopenblas-dev
 libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
 libabsl-dev ffmpeg
 libasound2-dev libjack-jackd2-dev
+lame twolame mpg123 vorbis-tools opus-tools wavpack flac sox
+eyed3 python3-mutagen id3v2 atomicparsley
 "
 
 missing=""
