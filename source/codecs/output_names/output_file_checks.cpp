@@ -1,7 +1,6 @@
 #include "source/codecs/output_names/output_file_checks.h"
 
 #include "source/audio_files/open_file_registry.h"
-#include "foundation/folders/file_operations.h"
 #include "foundation/logging/error_report_scope.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/paths/path.h"
@@ -123,17 +122,10 @@ bool CheckDestinationFiles(TOutputCheckContext& context, const QStringList& path
         CurrentErrorReportScope().reported = true;
         return false;
     }
-    if (deleteExisting == EDeleteExisting::Yes) {
-        for (const QString& path : existing) {
-            try {
-                if (!DeleteFileWithMessage(TPath(path), true, 1))
-                    return false;
-            } catch (...) {
-                // The file layer has shown its message.
-                return false;
-            }
-        }
-    }
+    // Agreed existing files stay until their replacements are complete: the
+    // writer renames its finished file over them, so a failed or cancelled
+    // write never costs the user the old file.
+    (void)deleteExisting;
     return true;
 }
 

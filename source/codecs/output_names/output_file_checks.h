@@ -35,6 +35,8 @@ struct TOutputCheckContext
 // markers.
 inline constexpr int32_t kRegionMarkerNaming = 100;
 
+// Yes: the caller replaces the existing files once the user agreed. They are
+// never deleted here; the writer renames its finished file over each one.
 enum class EDeleteExisting : bool { No = false, Yes = true };
 
 struct TOutputCheckHooks

@@ -136,7 +136,7 @@ TEST_F(OutputFileChecks, CallersOwnTextForOpenFiles)
     EXPECT_TRUE(g_checks.messages[0].startsWith(text + QStringLiteral("\n\n\"")));
 }
 
-TEST_F(OutputFileChecks, OverwriteQuestionDecidesAndDeletesOnlyWhenAsked)
+TEST_F(OutputFileChecks, OverwriteQuestionDecidesAndNeverDeletesFirst)
 {
     struct TCase
     {
@@ -148,7 +148,7 @@ TEST_F(OutputFileChecks, OverwriteQuestionDecidesAndDeletesOnlyWhenAsked)
     };
     const TCase cases[] = {
         {"ok keeps", true, EDeleteExisting::No, true, true},
-        {"ok deletes", true, EDeleteExisting::Yes, true, false},
+        {"ok to replace keeps them until replaced", true, EDeleteExisting::Yes, true, true},
         {"cancel", false, EDeleteExisting::Yes, false, true},
     };
     for (const TCase& c : cases) {
