@@ -13,7 +13,7 @@
 #include "lib.qtx/source/style/modern_style.h"
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
-#include "lib.qtx/source/style/widgets/color_triangle.h"
+#include "lib.qtx/source/widgets/color_triangle.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

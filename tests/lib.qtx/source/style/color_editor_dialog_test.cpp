@@ -3,7 +3,7 @@
 #include "lib.qtx/source/style/color_editor_dialog.h"
 #include "lib.qtx/source/style/modern_style.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
-#include "lib.qtx/source/style/widgets/color_triangle.h"
+#include "lib.qtx/source/widgets/color_triangle.h"
 #include "tests/support/modal_script.h"
 
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "lib.qtx/source/style/widgets/color_triangle.h"
+#include "lib.qtx/source/widgets/color_triangle.h"
 
 #include <gtest/gtest.h>
 
