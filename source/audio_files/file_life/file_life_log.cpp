@@ -342,9 +342,11 @@ void offerLostRecordings()
         const QString text = QCoreApplication::translate(
             "Audio", "A lost recorded file has been found. Do you want to recover it?");
         if (hooks.askRecovery(text) == 1) {
-            if (hooks.openRecovered)
-                hooks.openRecovered(entry.path, entry.format, size);
-            done.push_back(entry.path);
+            // A recording that could not be opened stays for the next start.
+            if (hooks.openRecovered && hooks.openRecovered(entry.path, entry.format, size))
+                done.push_back(entry.path);
+            else
+                kept = true;
         } else {
             // Kept for the next start: a recording is never thrown away on a Cancel.
             kept = true;

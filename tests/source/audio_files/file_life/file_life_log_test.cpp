@@ -270,6 +270,19 @@ TEST_F(FileLifeLogTest, WithoutAQuestionRecordingsStay)
     EXPECT_EQ(FileLifeLog::entries().size(), 1u);
 }
 
+TEST_F(FileLifeLogTest, ARecordingThatCannotBeOpenedStays)
+{
+    const QString lost = Made(QStringLiteral("unopenable.wav"));
+    WriteLog({Entry(lost, kLostRecording, false)});
+    FileLifeLog::cleanLogAtStart();
+    FileLifeLogHooks().askRecovery = [](const QString&) { return 1; };
+    FileLifeLogHooks().openRecovered = [](const QString&, const TSamplePattern&, int64_t) { return false; };
+    FileLifeLog::offerLostRecordings();
+    EXPECT_TRUE(QFileInfo::exists(lost));
+    ASSERT_EQ(FileLifeLog::entries().size(), 1u);
+    EXPECT_EQ(FileLifeLog::entries()[0].path, lost);
+}
+
 TEST_F(FileLifeLogTest, ProgramFiles)
 {
     EXPECT_TRUE(FileLifeLog::isProgramFile(QStringLiteral("/music/{12345}.wav")));
