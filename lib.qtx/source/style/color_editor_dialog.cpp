@@ -13,6 +13,7 @@
 #include "lib.qtx/source/style/modern_style.h"
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
+#include "lib.qtx/source/widgets/color_picker.h"
 #include "lib.qtx/source/widgets/color_triangle.h"
 
 #include <QtCore/QDir>
@@ -193,7 +194,11 @@ TColorEditorDialog::TColorEditorDialog(QWidget* parent, TStyleColors& colors, bo
     }
     m_undo = new QPushButton(tr("Undo"));
     m_copy = new QPushButton(tr("Copy"));
-    m_paste = new QPushButton(tr("Paste"));
+    // A plain button whose swatch shows the copied colour.
+    m_paste = new QtColorPicker;
+    m_paste->setFixedText(tr("Paste"));
+    m_paste->setColorDialogEnabled(false);
+    m_paste->setPopupSuppressed(true);
     m_paste->setEnabled(false);
     m_saveChange = new QPushButton(tr("Save Changes"));
     auto* edits = new QGridLayout;
@@ -213,6 +218,8 @@ TColorEditorDialog::TColorEditorDialog(QWidget* parent, TStyleColors& colors, bo
     auto* saves = new QHBoxLayout;
     const char* loadTexts[4] = {"Load #1", "Load #2", "Load #3", "Load Default"};
     const char* saveTexts[4] = {"Save #1", "Save #2", "Save #3", "Save Default"};
+    const char* loadNames[4] = {"m_load1", "m_load2", "m_load3", "m_loadDef"};
+    const char* saveNames[4] = {"m_save1", "m_save2", "m_save3", "m_saveDef"};
     for (int i = 0; i < 4; ++i) {
         if (i == 3) {
             loads->addStretch();
@@ -220,6 +227,8 @@ TColorEditorDialog::TColorEditorDialog(QWidget* parent, TStyleColors& colors, bo
         }
         m_loadButtons[i] = new QPushButton(tr(loadTexts[i]));
         m_saveButtons[i] = new QPushButton(tr(saveTexts[i]));
+        m_loadButtons[i]->setObjectName(QLatin1String(loadNames[i]));
+        m_saveButtons[i]->setObjectName(QLatin1String(saveNames[i]));
         loads->addWidget(m_loadButtons[i]);
         saves->addWidget(m_saveButtons[i]);
     }
@@ -581,9 +590,7 @@ void TColorEditorDialog::_Copy()
 {
     m_paste->setEnabled(true);
     m_copiedColor = m_currentColor;
-    QPixmap swatch(16, 16);
-    swatch.fill(m_copiedColor.isValid() ? m_copiedColor : QColor(Qt::transparent));
-    m_paste->setIcon(QIcon(swatch));
+    m_paste->setCurrentColor(m_copiedColor);
 }
 
 void TColorEditorDialog::_Paste()

@@ -17,6 +17,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QPushButton;
+class QtColorPicker;
 class QSpinBox;
 class QTableWidget;
 class QTableWidgetItem;
@@ -114,7 +115,7 @@ public:
     QSpinBox* m_opacity = nullptr;
     QPushButton* m_undo = nullptr;
     QPushButton* m_copy = nullptr;
-    QPushButton* m_paste = nullptr;
+    QtColorPicker* m_paste = nullptr;
     QPushButton* m_saveChange = nullptr;
     QPushButton* m_loadButtons[4] = {}; // #1, #2, #3, Default
     QPushButton* m_saveButtons[4] = {};

@@ -3,6 +3,7 @@
 #include "lib.qtx/source/style/color_editor_dialog.h"
 #include "lib.qtx/source/style/modern_style.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
+#include "lib.qtx/source/widgets/color_picker.h"
 #include "lib.qtx/source/widgets/color_triangle.h"
 #include "tests/support/modal_script.h"
 
@@ -128,6 +129,9 @@ TEST_F(ColorEditorTest, ValueBoxesEditTheColour)
     dialog->_Copy();
     EXPECT_TRUE(dialog->m_paste->isEnabled());
     const QColor copied = dialog->currentColor();
+    // The paste button's swatch shows the copied colour under its own text.
+    EXPECT_EQ(dialog->m_paste->currentColor(), copied);
+    EXPECT_EQ(dialog->m_paste->text(), QStringLiteral("Paste"));
     dialog->_Undo();
     EXPECT_EQ(dialog->currentColor(), QColor(255, 255, 105));
     dialog->_Paste();
