@@ -5,6 +5,7 @@
 #include "foundation/settings/auto_setting.h"
 #include "lib.qtx/source/actions/ribbon/ribbon.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_hooks.h"
+#include "lib.qtx/source/actions/ribbon/ribbon_style_options.h"
 
 #include <QtGui/QActionEvent>
 #include <QtGui/QActionGroup>
@@ -102,7 +103,7 @@ TQuickAccessBar::TQuickAccessBar(QWidget* parent) : QToolBar(parent)
     customizeButton->setPopupMode(QToolButton::InstantPopup);
     customizeButton->setProperty("_cm_ForceNoPopupMenuArrow", true);
     customizeButton->setFixedWidth(13);
-    customizeMenu = new QMenu(this);
+    customizeMenu = CreateRibbonMenu(1, this);
     customizeButton->setMenu(customizeMenu);
     customizeButtonAction = addWidget(customizeButton);
     entryGroup = new QActionGroup(this);
@@ -119,7 +120,7 @@ QIcon TQuickAccessBar::customizeIcon() const
     if (named.isNull())
         return {};
     const QPixmap pixmap = named.pixmap(QSize(16, 16));
-    return QIcon(pixmap.copy(QRect(3, 4, pixmap.width() - 7, pixmap.height() - 7)));
+    return RibbonSchemeAdaptedIcon(QIcon(pixmap.copy(QRect(3, 4, pixmap.width() - 7, pixmap.height() - 7))), this);
 }
 
 void TQuickAccessBar::addQuickAction(QAction* command, const char* key, bool separatorBefore)
@@ -175,6 +176,10 @@ void TQuickAccessBar::applyBackgroundColor()
 
 void TQuickAccessBar::refreshIcons()
 {
+    for (QAction* action : findChildren<QAction*>()) {
+        if (!action->icon().isNull())
+            action->setIcon(RibbonSchemeAdaptedIcon(action->icon(), this));
+    }
     if (customizeButton != nullptr)
         customizeButton->setIcon(customizeIcon());
 }
@@ -238,8 +243,9 @@ void TQuickAccessBar::paintEvent(QPaintEvent*)
 {
     if (qobject_cast<TRibbon*>(parentWidget()) == nullptr)
         return;
-    QStyleOptionToolBar option;
+    TQuickAccessBarStyleOption option;
     initStyleOption(&option);
+    option.position = RibbonQuickAccessPosition();
     QPainter painter(this);
     if (DrawsRibbonElements(this))
         DrawRibbonElement(ERibbonElement::QuickAccessBar, option, &painter, this);

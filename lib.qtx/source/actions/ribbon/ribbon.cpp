@@ -5,6 +5,7 @@
 #include "lib.qtx/source/actions/ribbon/ribbon_hooks.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_panel_base.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_section_base.h"
+#include "lib.qtx/source/actions/ribbon/ribbon_style_options.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_tabs.h"
 
 #include <QtCore/QCoreApplication>
@@ -261,6 +262,7 @@ void TRibbon::setLogo(const QPixmap& pixmap)
 {
     logo = pixmap;
     logoMargin = 10;
+    positionCornerWidget();
     layout();
     updateGeometry();
 }
@@ -307,12 +309,15 @@ bool TRibbon::hideUnusedTabs() const
 void TRibbon::setHideUnusedTabs(bool hide)
 {
     SetRibbonHidesUnusedTabs(hide);
-    rb_configureForDocument(nullptr);
+    rb_configureForDocument(RibbonMainEditArea());
 }
 
 void TRibbon::_SetQuickAccessBarPos(EQuickAccessBarPosition pos)
 {
     setQuickAccessBarPosition(int(pos));
+    if (auto* bar = qobject_cast<TQuickAccessBar*>(quickAccessBar))
+        bar->setOwnBackground(pos == EQuickAccessBarPosition(1));
+    StartRibbonEyeCatcher(quickAccessBar, 1, 1000);
     if (parentWidget() != nullptr)
         parentWidget()->update();
     layout();
@@ -321,6 +326,7 @@ void TRibbon::_SetQuickAccessBarPos(EQuickAccessBarPosition pos)
 void TRibbon::_ToggledQuickAccessBarPos()
 {
     setQuickAccessBarPosition(RibbonQuickAccessPosition() == 0 ? 1 : 0);
+    StartRibbonEyeCatcher(quickAccessBar, 1, 1000);
     if (parentWidget() != nullptr)
         parentWidget()->update();
     layout();
@@ -352,7 +358,8 @@ void TRibbon::setFolded(bool fold)
 void TRibbon::updateFoldIcon()
 {
     if (foldAction != nullptr)
-        foldAction->setIcon(RibbonNamedIcon(folded ? QStringLiteral("fold_down 16") : QStringLiteral("fold_up 16")));
+        foldAction->setIcon(RibbonSchemeAdaptedIcon(
+            RibbonNamedIcon(folded ? QStringLiteral("fold_down 16") : QStringLiteral("fold_up 16")), this));
 }
 
 void TRibbon::applyFoldState(ARibbonSection* section)
@@ -422,43 +429,77 @@ void TRibbon::ensureCornerWidget(QWidget* parent)
     if (cornerWidget != nullptr)
         return;
     cornerWidget = new QWidget(this);
-    maximizeButton = new QToolButton(cornerWidget);
-    maximizeButton->setAutoRaise(true);
-    maximizeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    maximizeButton->setIcon(RibbonNamedIcon(QStringLiteral("titlebar_maximize 16")));
-    maximizeButton->setToolTip(tr("Maximize Window"));
-    maximizeButton->setWhatsThis(tr("Maximize the edit area over the whole workspace, or restore its size. You "
-                                    "can equally double-click on the edit area's title bar."));
-    connect(maximizeButton, &QToolButton::clicked, this, [this, parent] {
-        if (RibbonHooks().isDockArea && RibbonHooks().isDockArea(parent) && RibbonHooks().toggleDockAreaMaximized)
-            RibbonHooks().toggleDockAreaMaximized(parent);
-        if (RibbonHooks().isDockArea && RibbonHooks().isDockArea(parent) && RibbonHooks().isDockAreaMaximized) {
-            const bool maximized = RibbonHooks().isDockAreaMaximized(parent);
-            maximizeButton->setToolTip(maximized ? tr("Restore Size") : tr("Maximize Window"));
-            maximizeButton->setIcon(RibbonNamedIcon(maximized ? QStringLiteral("titlebar_restore 16")
-                                                              : QStringLiteral("titlebar_maximize 16")));
-        }
-    });
-    layoutOptionsButton = new QToolButton(cornerWidget);
+    if (!RibbonNoEditAreaMaximize()) {
+        maximizeButton = new QToolButton(cornerWidget);
+        maximizeButton->setAutoRaise(true);
+        maximizeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        maximizeButton->setIcon(
+            RibbonSchemeAdaptedIcon(RibbonNamedIcon(QStringLiteral("titlebar_maximize 16")), cornerWidget));
+        maximizeButton->setToolTip(tr("Maximize Window"));
+        maximizeButton->setWhatsThis(tr("Maximize the edit area over the whole workspace, or restore its size. "
+                                        "You can equally double-click on the edit area's title bar."));
+        const QPointer<QWidget> area(parent);
+        connect(maximizeButton, &QToolButton::clicked, this, [this, area] {
+            if (area != nullptr && RibbonHooks().isDockArea && RibbonHooks().isDockArea(area) &&
+                RibbonHooks().toggleDockAreaMaximized)
+                RibbonHooks().toggleDockAreaMaximized(area);
+            updateMaximizeButton(area);
+        });
+    }
+    layoutOptionsButton = CreateRibbonMenuButton(cornerWidget);
     layoutOptionsButton->setToolTip(tr("Layout Options"));
     layoutOptionsButton->setWhatsThis(tr("A menu where you can change the placement of controls in the edit area."));
-    layoutOptionsButton->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(layoutOptionsButton);
+    QMenu* menu = CreateRibbonMenu(1, layoutOptionsButton);
     fillLayoutOptionsMenu(menu);
     layoutOptionsButton->setMenu(menu);
     auto* box = new QHBoxLayout(cornerWidget);
     box->setSpacing(1);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(maximizeButton);
+    if (maximizeButton != nullptr)
+        box->addWidget(maximizeButton);
     box->addWidget(layoutOptionsButton);
     cornerWidget->adjustSize();
     cornerWidget->show();
+}
+
+void TRibbon::updateMaximizeButton(QWidget* area)
+{
+    if (maximizeButton == nullptr || area == nullptr || !RibbonHooks().isDockArea || !RibbonHooks().isDockArea(area))
+        return;
+    const bool maximized = RibbonHooks().isDockAreaMaximized && RibbonHooks().isDockAreaMaximized(area);
+    maximizeButton->setToolTip(maximized ? tr("Restore Size") : tr("Maximize Window"));
+    maximizeButton->setIcon(RibbonSchemeAdaptedIcon(
+        RibbonNamedIcon(maximized ? QStringLiteral("titlebar_restore 16") : QStringLiteral("titlebar_maximize 16")),
+        cornerWidget));
+}
+
+void TRibbon::positionCornerWidget()
+{
+    for (QWidget* corner : {QMenuBar::cornerWidget(Qt::TopLeftCorner), QMenuBar::cornerWidget(Qt::TopRightCorner)}) {
+        if (corner != nullptr && !watchedCorners.contains(corner)) {
+            corner->installEventFilter(this);
+            watchedCorners.append(corner);
+        }
+    }
+    QWidget* right = QMenuBar::cornerWidget(Qt::TopRightCorner);
+    if (right == nullptr)
+        return;
+    const int margin = style()->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, this);
+    const QSize size = right->sizeHint().expandedTo(right->minimumSize()).boundedTo(right->maximumSize());
+    const QRect row = tabBarRect.isValid() ? tabBarRect : QRect(0, 0, width(), height());
+    const QRect place(width() - size.width() - margin, row.top() + (row.height() - size.height()) / 2, size.width(),
+                      size.height());
+    right->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
 }
 
 void TRibbon::layout()
 {
     if (layoutBlocked)
         return;
+    if (RibbonLayoutsDeferred() && (!isVisible() || !wideEnough)) {
+        layoutPending = true;
+        return;
+    }
     ensureCornerWidget(parentWidget());
     const bool savedWide = wideEnough;
     wideEnough = true;
@@ -474,9 +515,9 @@ void TRibbon::layout()
 
     if (mainButton != nullptr && mainButton->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
         mainButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    const bool hasIcon = window != nullptr && (window->windowFlags() & Qt::WindowTitleHint) &&
-                         !window->windowIcon().isNull();
+    TRibbonTitleBarStyleOption titleOption;
+    fillTitleBarOption(&titleOption);
+    const bool hasIcon = !titleOption.icon.isNull();
 
     for (QToolButton* button : {maximizeButton, layoutOptionsButton}) {
         if (button != nullptr)
@@ -668,9 +709,27 @@ bool TRibbon::event(QEvent* event)
     return result;
 }
 
+bool TRibbon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && (!isVisible() || !wideEnough)) {
+        layout();
+        return true;
+    }
+    const bool corner = watched != nullptr && (watched == QMenuBar::cornerWidget(Qt::TopLeftCorner) ||
+                                               watched == QMenuBar::cornerWidget(Qt::TopRightCorner));
+    if (corner && (event->type() == QEvent::Close || event->type() == QEvent::ShowToParent ||
+                   event->type() == QEvent::HideToParent)) {
+        positionCornerWidget();
+        return true;
+    }
+    return QMenuBar::eventFilter(watched, event);
+}
+
 void TRibbon::showEvent(QShowEvent* event)
 {
     QMenuBar::showEvent(event);
+    if (layoutPending)
+        layout();
 }
 
 void TRibbon::resizeEvent(QResizeEvent* event)
@@ -678,6 +737,7 @@ void TRibbon::resizeEvent(QResizeEvent* event)
     QMenuBar::resizeEvent(event);
     if (event->size() == event->oldSize())
         return;
+    positionCornerWidget();
     preparedSections.clear();
     layout();
     updateGeometry();
@@ -695,6 +755,7 @@ void TRibbon::changeEvent(QEvent* event)
     } else if (event->type() == QEvent::StyleChange) {
         updateFoldIcon();
         preparedSections.clear();
+        updateMaximizeButton(parentWidget());
     }
     QMenuBar::changeEvent(event);
 }
@@ -727,22 +788,61 @@ void TRibbon::mouseDoubleClickEvent(QMouseEvent* event)
         RibbonHooks().toggleMainEditAreaMaximized();
 }
 
+void TRibbon::fillTitleBarOption(TRibbonTitleBarStyleOption* option) const
+{
+    const QWidget* window = this->window();
+    option->initFrom(window);
+    option->state &= ~QStyle::State_MouseOver;
+    option->subControls = QStyle::SC_All;
+    option->activeSubControls = QStyle::SC_None;
+    option->titleBarFlags = window->windowFlags();
+    option->titleBarState = int(window->windowState());
+    if (window->windowFlags() & Qt::WindowTitleHint) {
+        const QIcon icon = window->windowIcon();
+        option->icon = QIcon(icon.pixmap(icon.actualSize(QSize(64, 64))));
+    }
+    option->text = window->windowTitle();
+    option->mainButtonVisible = mainButton != nullptr && mainButton->isVisible();
+    option->rect = titleRect;
+    if (auto* bar = qobject_cast<TQuickAccessBar*>(quickAccessBar))
+        option->visibleQuickActions = bar->visibleQuickActionCount();
+    option->quickAccessBarOnTop = isQuickAccessBarOnTop();
+    option->quickAccessBarShown = isQuickAccessBarShown() && !quickAccessBar->size().isEmpty();
+    option->quickAccessRect = quickAccessRect;
+    option->ribbonTitle = true;
+    option->hasMainButton = mainButton != nullptr;
+}
+
 void TRibbon::paintEvent(QPaintEvent* event)
 {
     if (QWidget* left = QMenuBar::cornerWidget(Qt::TopLeftCorner); left != nullptr && left->isVisible())
         left->hide();
     QPainter painter(this);
     painter.setClipRect(event->rect());
-    QStyleOption option;
-    option.initFrom(this);
     if (!DrawsRibbonElements(this)) {
         painter.fillRect(rect(), palette().window());
         return;
     }
+    TRibbonStyleOption option;
+    option.initFrom(this);
+    option.tabBarRect = tabBarRect;
+    option.folded = folded;
+    option.background = background;
+    option.titleHeight = titleHeight();
     if (event->rect().intersects(option.rect))
         DrawRibbonElement(ERibbonElement::RibbonBackground, option, &painter, this);
+    if (titleRect.isValid() && event->rect().intersects(titleRect)) {
+        TRibbonTitleBarStyleOption title;
+        fillTitleBarOption(&title);
+        title.tabBarRect = tabBarRect;
+        title.ribbonRect = rect();
+        title.contextHeaders = contextHeaders;
+        DrawRibbonElement(ERibbonElement::TitleBar, title, &painter, this);
+    }
     if (!folded && !sections.isEmpty() && event->rect().intersects(sectionArea)) {
         option.rect = sectionArea;
+        option.logo = logo;
+        option.logoRect = logoRect;
         DrawRibbonElement(ERibbonElement::SectionArea, option, &painter, this);
     }
 }

@@ -9,6 +9,7 @@
 #include "lib.qtx/source/actions/ribbon/ribbon_state.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QMenuBar>
 
@@ -72,6 +73,11 @@ public:
     void updateFoldIcon();
     void applyFoldState(ARibbonSection* section);
     void setLayoutBlocked(bool blocked);
+    // Tool tip and icon of the maximise button after the state of the area.
+    void updateMaximizeButton(QWidget* area);
+    QToolButton* maximizeButtonWidget() const { return maximizeButton; }
+    QToolButton* layoutOptionsButtonWidget() const { return layoutOptionsButton; }
+    bool isLayoutPending() const { return layoutPending; }
     void raisePopupBlock(int step) { popupBlockDepth += step; currentCheckBlockDepth += step; }
 
     // IRibbonState
@@ -104,6 +110,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -118,6 +125,8 @@ private:
     void bindSection(ARibbonSection* section, int tabIndex, const QByteArray& actionKey);
     void switchSection(int index);
     void ensureCornerWidget(QWidget* parent);
+    void positionCornerWidget();
+    void fillTitleBarOption(class TRibbonTitleBarStyleOption* option) const;
     void rebuildContextHeaders();
     void deleteContextHeaders();
 
@@ -141,6 +150,7 @@ private:
     QPixmap logo;
     int logoMargin = 0;
     QRect logoRect;
+    QPixmap background;
     QList<ARibbonSection*> sections;
     QList<int> preparedSections;
     TRibbonConfigWriters configWriters;
@@ -148,6 +158,10 @@ private:
     bool wideEnough = true;
     bool folded = false;
     bool layoutBlocked = true;
+    // Set when a layout waited for the ribbon to show; never cleared, so
+    // every later show lays out.
+    bool layoutPending = false;
+    QList<QPointer<QWidget>> watchedCorners;
 };
 
 // Builds the context headers of a run of tabs in ribbon coordinates, made

@@ -4,7 +4,9 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionToolButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
 TRibbonHooks& RibbonHooks()
@@ -94,4 +96,46 @@ void SendRibbonLayoutRequest(QWidget* widget)
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(widget, &request);
     widget->update();
+}
+
+bool RibbonLayoutsDeferred()
+{
+    return RibbonHooks().layoutsDeferred && RibbonHooks().layoutsDeferred();
+}
+
+bool RibbonNoEditAreaMaximize()
+{
+    return RibbonHooks().noEditAreaMaximize && RibbonHooks().noEditAreaMaximize();
+}
+
+QWidget* RibbonMainEditArea()
+{
+    return RibbonHooks().mainEditArea ? RibbonHooks().mainEditArea() : nullptr;
+}
+
+void StartRibbonEyeCatcher(QWidget* widget, int mode, int durationMs)
+{
+    if (widget != nullptr && RibbonHooks().startEyeCatcher)
+        RibbonHooks().startEyeCatcher(widget, mode, durationMs);
+}
+
+QIcon RibbonSchemeAdaptedIcon(const QIcon& icon, const QWidget* widget)
+{
+    return RibbonHooks().schemeAdaptedIcon ? RibbonHooks().schemeAdaptedIcon(icon, widget) : icon;
+}
+
+QMenu* CreateRibbonMenu(int kind, QWidget* parent)
+{
+    if (RibbonHooks().createMenu)
+        return RibbonHooks().createMenu(kind, parent);
+    return new QMenu(parent);
+}
+
+QToolButton* CreateRibbonMenuButton(QWidget* parent)
+{
+    if (RibbonHooks().createMenuButton)
+        return RibbonHooks().createMenuButton(parent);
+    auto* button = new QToolButton(parent);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
 }

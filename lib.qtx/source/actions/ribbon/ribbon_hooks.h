@@ -14,9 +14,11 @@
 
 #include <functional>
 
+class QMenu;
 class QPainter;
 class QStyleOption;
 class QStyleOptionToolButton;
+class QToolButton;
 class QWidget;
 
 // The ribbon's own style elements, drawn by the application style.
@@ -31,7 +33,8 @@ enum class ERibbonElement {
     TabBackground,      // a ribbon tab (header option) or the main button
     TabLabel,
     MainButtonLabel,
-    QuickAccessBar,
+    QuickAccessBar,     // a TQuickAccessBarStyleOption
+    TitleBar,           // the title row, a TRibbonTitleBarStyleOption
 };
 
 struct TRibbonHooks
@@ -72,6 +75,21 @@ struct TRibbonHooks
     std::function<bool(QWidget* widget)> isDockArea;
     // Toggles the maximisation of the main window's edit area; nothing.
     std::function<void()> toggleMainEditAreaMaximized;
+    // The application object's flags: layouts wait while the main window is
+    // built; the edit area has no maximise button. false.
+    std::function<bool()> layoutsDeferred;
+    std::function<bool()> noEditAreaMaximize;
+    // The main window's edit area; null.
+    std::function<QWidget*()> mainEditArea;
+    // Runs the attention animation on a widget; nothing.
+    std::function<void(QWidget* widget, int mode, int durationMs)> startEyeCatcher;
+    // The icon adapted to the colour scheme in effect for the widget; the
+    // icon unchanged.
+    std::function<QIcon(const QIcon& icon, const QWidget* widget)> schemeAdaptedIcon;
+    // The application's menu of a kind (0 to 2) and its tool button that
+    // opens a menu; a plain QMenu and an instant-pop-up QToolButton.
+    std::function<QMenu*(int kind, QWidget* parent)> createMenu;
+    std::function<QToolButton*(QWidget* parent)> createMenuButton;
     // A new ribbon section of the docking layer; a plain section.
     std::function<class ARibbonSection*(QWidget* ribbon, const QByteArray& key, const QString& title)> createSection;
 };
@@ -90,6 +108,14 @@ int RibbonColorScheme();
 QIcon RibbonNamedIcon(const QString& nameAndSize);
 QRect RibbonScreenGeometry(const QWidget* widget);
 void SplitRibbonButtonText(const QString& text, QString* first, QString* second);
+
+bool RibbonLayoutsDeferred();
+bool RibbonNoEditAreaMaximize();
+QWidget* RibbonMainEditArea();
+void StartRibbonEyeCatcher(QWidget* widget, int mode, int durationMs);
+QIcon RibbonSchemeAdaptedIcon(const QIcon& icon, const QWidget* widget);
+QMenu* CreateRibbonMenu(int kind, QWidget* parent);
+QToolButton* CreateRibbonMenuButton(QWidget* parent);
 
 // Sends a layout request to the widget at once and repaints it; null ignored.
 void SendRibbonLayoutRequest(QWidget* widget);

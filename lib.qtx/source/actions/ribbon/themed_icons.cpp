@@ -9,6 +9,14 @@
 
 #include <memory>
 
+// Outside any namespace, as the resource initializer must be named.
+static void InitArtwork()
+{
+    // The resource sits in a static library: naming its initializer keeps
+    // the linker from dropping it.
+    Q_INIT_RESOURCE(ribbon_artwork);
+}
+
 namespace {
 
 // The placeholder colour of images drawn in their own colours.
@@ -262,7 +270,10 @@ struct TThemedIconState
 
 TThemedIconState& State()
 {
-    static TThemedIconState state;
+    static TThemedIconState state = [] {
+        InitArtwork();
+        return TThemedIconState();
+    }();
     return state;
 }
 

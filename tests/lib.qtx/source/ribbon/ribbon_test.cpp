@@ -2,7 +2,9 @@
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
+#include "lib.qtx/source/actions/ribbon/quick_access_bar.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_section_base.h"
+#include "lib.qtx/source/actions/ribbon/ribbon_style_options.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_tabs.h"
 #include "tests/lib.qtx/source/ribbon/ribbon_fixtures.h"
 
@@ -11,6 +13,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -24,6 +28,74 @@ class TTestRibbon : public TRibbon
 public:
     using TRibbon::TRibbon;
     QList<QByteArray> rb_sectionKeys(QObject*) const override { return {}; }
+    void rb_configureForDocument(QWidget* editArea) override { configuredFor = editArea; }
+    void fillLayoutOptionsMenu(QMenu* menu) override { menu->addAction(QStringLiteral("Top Right")); }
+
+    QWidget* configuredFor = nullptr;
+};
+
+// The application's side of the ribbon, recorded: a dock area that can be
+// maximised, the menus and buttons it makes, the eye catcher and the
+// elements drawn. Installed for the life of the object.
+class TRecordingHooks
+{
+public:
+    TRecordingHooks()
+    {
+        TRibbonHooks& hooks = RibbonHooks();
+        hooks.noEditAreaMaximize = [this] { return noMaximize; };
+        hooks.layoutsDeferred = [this] { return deferred; };
+        hooks.mainEditArea = [this] { return &editArea; };
+        hooks.isDockArea = [](QWidget* widget) { return widget != nullptr && widget->property("dockArea").toBool(); };
+        hooks.isDockAreaMaximized = [this](QWidget*) { return maximized; };
+        hooks.toggleDockAreaMaximized = [this](QWidget*) { maximized = !maximized; };
+        hooks.createMenu = [this](int kind, QWidget* parent) {
+            menuKinds.append(kind);
+            return new QMenu(parent);
+        };
+        hooks.createMenuButton = [](QWidget* parent) {
+            auto* button = new QToolButton(parent);
+            button->setObjectName(QStringLiteral("menuButton"));
+            return button;
+        };
+        hooks.startEyeCatcher = [this](QWidget* widget, int mode, int durationMs) {
+            caught.append({widget, mode, durationMs});
+        };
+        hooks.drawsRibbonElements = [](const QWidget*) { return true; };
+        hooks.drawElement = [this](ERibbonElement element, const QStyleOption& option, QPainter*, const QWidget*) {
+            drawn.append(element);
+            if (element == ERibbonElement::TitleBar && option.version == TRibbonTitleBarStyleOption::Version)
+                titleOption = static_cast<const TRibbonTitleBarStyleOption&>(option).rect;
+            if (element == ERibbonElement::SectionArea && option.type == TRibbonStyleOption::Type)
+                logoRect = static_cast<const TRibbonStyleOption&>(option).logoRect;
+            if (element == ERibbonElement::QuickAccessBar && option.version == TQuickAccessBarStyleOption::Version)
+                barPosition = static_cast<const TQuickAccessBarStyleOption&>(option).position;
+        };
+        hooks.schemeAdaptedIcon = [this](const QIcon& icon, const QWidget*) {
+            ++adapted;
+            return icon;
+        };
+    }
+
+    struct TCatch
+    {
+        QWidget* widget;
+        int mode;
+        int durationMs;
+    };
+
+    TFixedRibbonStyle style{QRect(0, 0, 1200, 900)};
+    QWidget editArea;
+    bool noMaximize = false;
+    bool deferred = false;
+    bool maximized = false;
+    QList<int> menuKinds;
+    QList<TCatch> caught;
+    QList<ERibbonElement> drawn;
+    QRect titleOption;
+    QRect logoRect;
+    int barPosition = -1;
+    int adapted = 0;
 };
 
 // A tab of a given place and context, for the header builder.
@@ -294,4 +366,140 @@ TEST(RibbonWindow, QuickAccessPositionSetting)
     window.ribbon->_SetQuickAccessBarPos(EQuickAccessBarPosition::TopLeft);
     EXPECT_TRUE(window.ribbon->isQuickAccessBarOnTop());
     SetRibbonQuickAccessPosition(0);
+}
+
+TEST(RibbonCorner, ButtonsFollowTheApplication)
+{
+    for (const bool noMaximize : {false, true}) {
+        TRecordingHooks hooks;
+        hooks.noMaximize = noMaximize;
+        QTemporaryDir folder;
+        TRibbonWindow window(folder.filePath(QStringLiteral("RibbonConfig.dat")));
+        EXPECT_EQ(window.ribbon->maximizeButtonWidget() == nullptr, noMaximize);
+        QToolButton* options = window.ribbon->layoutOptionsButtonWidget();
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->objectName(), QStringLiteral("menuButton"));
+        EXPECT_EQ(hooks.menuKinds.value(0), 1);
+        ASSERT_NE(options->menu(), nullptr);
+        EXPECT_EQ(options->menu()->actions().size(), 1);
+    }
+}
+
+TEST(RibbonCorner, MaximizeButtonFollowsTheArea)
+{
+    TRecordingHooks hooks;
+    QTemporaryDir folder;
+    TRibbonWindow window(folder.filePath(QStringLiteral("RibbonConfig.dat")));
+    window.window.setProperty("dockArea", true);
+    QToolButton* maximize = window.ribbon->maximizeButtonWidget();
+    ASSERT_NE(maximize, nullptr);
+    EXPECT_EQ(maximize->toolTip(), QStringLiteral("Maximize Window"));
+    maximize->click();
+    EXPECT_TRUE(hooks.maximized);
+    EXPECT_EQ(maximize->toolTip(), QStringLiteral("Restore Size"));
+    // Restored elsewhere: the next style change brings the button in step.
+    hooks.maximized = false;
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(window.ribbon, &styleChange);
+    EXPECT_EQ(maximize->toolTip(), QStringLiteral("Maximize Window"));
+}
+
+TEST(RibbonLayout, DeferredWhileHiddenThenLaidOutOnShow)
+{
+    TRecordingHooks hooks;
+    hooks.deferred = true;
+    QWidget window;
+    window.resize(800, 400);
+    auto* ribbon = new TTestRibbon(&window);
+    ribbon->setGeometry(0, 0, 800, 150);
+    ribbon->addSection("Edit", QIcon(), QStringLiteral("Edit"), QByteArray(), 0);
+    ribbon->layout();
+    EXPECT_TRUE(ribbon->isLayoutPending());
+    EXPECT_EQ(ribbon->layoutOptionsButtonWidget(), nullptr);
+    window.show();
+    EXPECT_NE(ribbon->layoutOptionsButtonWidget(), nullptr);
+    EXPECT_FALSE(ribbon->sectionAreaRect().isNull());
+    EXPECT_TRUE(ribbon->isLayoutPending());  // stays set: every show lays out
+}
+
+TEST(RibbonLayout, RightCornerWidgetSitsOnTheTabRow)
+{
+    TRecordingHooks hooks;
+    QTemporaryDir folder;
+    TRibbonWindow window(folder.filePath(QStringLiteral("RibbonConfig.dat")));
+    auto* corner = new QWidget;
+    corner->setFixedSize(30, 10);
+    window.ribbon->setCornerWidget(corner, Qt::TopRightCorner);
+    window.ribbon->setLogo(QPixmap());
+    const int margin = window.ribbon->style()->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, window.ribbon);
+    EXPECT_EQ(corner->x(), window.ribbon->width() - 30 - margin);
+    const QRect row = window.ribbon->tabRowRect();
+    EXPECT_EQ(corner->y(), row.top() + (row.height() - 10) / 2);
+}
+
+TEST(RibbonQuickAccess, PositionChangesCatchTheEyeAndSettingUsesTheEditArea)
+{
+    TRecordingHooks hooks;
+    QTemporaryDir folder;
+    TRibbonWindow window(folder.filePath(QStringLiteral("RibbonConfig.dat")));
+    auto* bar = qobject_cast<TQuickAccessBar*>(window.ribbon->quickAccessBarWidget());
+    SetRibbonQuickAccessPosition(0);
+    window.ribbon->_SetQuickAccessBarPos(EQuickAccessBarPosition(1));
+    EXPECT_TRUE(bar->autoFillBackground());
+    window.ribbon->_ToggledQuickAccessBarPos();
+    EXPECT_FALSE(bar->autoFillBackground());
+    ASSERT_EQ(hooks.caught.size(), 2);
+    for (const TRecordingHooks::TCatch& caught : std::as_const(hooks.caught)) {
+        EXPECT_EQ(caught.widget, bar);
+        EXPECT_EQ(caught.mode, 1);
+        EXPECT_EQ(caught.durationMs, 1000);
+    }
+    const bool hide = window.ribbon->hideUnusedTabs();
+    window.ribbon->setHideUnusedTabs(hide);
+    EXPECT_EQ(window.ribbon->configuredFor, &hooks.editArea);
+    SetRibbonQuickAccessPosition(0);
+}
+
+TEST(RibbonPaint, StyleReceivesTheRibbonsOptions)
+{
+    TRecordingHooks hooks;
+    QTemporaryDir folder;
+    TRibbonWindow window(folder.filePath(QStringLiteral("RibbonConfig.dat")));
+    window.ribbon->setCurrentSection(0, true);
+    QPixmap logo(20, 20);
+    logo.fill(Qt::red);
+    window.ribbon->setLogo(logo);
+    auto* bar = qobject_cast<TQuickAccessBar*>(window.ribbon->quickAccessBarWidget());
+    bar->addQuickAction(new QAction(QStringLiteral("Save"), bar), "save", false);
+    window.ribbon->showQuickAccessBar();
+    window.ribbon->layout();
+    window.ribbon->grab();
+    bar->grab();
+    const QList<ERibbonElement> expected{ERibbonElement::RibbonBackground, ERibbonElement::TitleBar,
+                                         ERibbonElement::SectionArea};
+    for (const ERibbonElement element : expected)
+        EXPECT_TRUE(hooks.drawn.contains(element)) << int(element);
+    EXPECT_EQ(hooks.titleOption, window.ribbon->titleRowRect());
+    EXPECT_EQ(hooks.logoRect.size(), QSize(20, 20));
+    EXPECT_EQ(hooks.logoRect.right(), window.ribbon->sectionAreaRect().right() - 10);
+    EXPECT_EQ(hooks.barPosition, window.ribbon->quickAccessBarPosition());
+}
+
+TEST(RibbonQuickAccess, RefreshAdaptsIconsToTheScheme)
+{
+    TRecordingHooks hooks;
+    RibbonHooks().namedIcon = [](const QString&) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::black);
+        return QIcon(pixmap);
+    };
+    TQuickAccessBar bar(nullptr);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::blue);
+    auto* own = new QAction(QIcon(pixmap), QStringLiteral("Own"), &bar);
+    bar.addAction(own);
+    hooks.adapted = 0;
+    bar.refreshIcons();
+    // The bar's own command and the customise button.
+    EXPECT_EQ(hooks.adapted, 2);
 }

@@ -169,3 +169,38 @@ TEST(NamedIconKey, NameAndSize)
         EXPECT_EQ(key.size, c.size) << c.text;
     }
 }
+
+TEST_F(ThemedIconsTest, EveryRowHasShippedImageAtEachButtonSize)
+{
+    for (const QString& name : ThemedIconNames()) {
+        const QIcon plain = GetThemedIcon(name);
+        ASSERT_FALSE(plain.isNull()) << qPrintable(name);
+        EXPECT_EQ(plain.availableSizes().value(0), QSize(32, 32)) << qPrintable(name);
+        for (const int side : {16, 24, 32}) {
+            const QIcon icon = GetThemedIcon(name + u' ' + QString::number(side));
+            ASSERT_FALSE(icon.isNull()) << qPrintable(name) << ' ' << side;
+            EXPECT_EQ(icon.availableSizes().value(0), QSize(side, side)) << qPrintable(name) << ' ' << side;
+        }
+    }
+}
+
+TEST_F(ThemedIconsTest, ShippedImagesTakeTheSchemeColours)
+{
+    // Tinted: every painted pixel in the tint; two-tone: both colours show.
+    const auto colours = [](const QIcon& icon) {
+        QSet<QRgb> seen;
+        const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    seen.insert(image.pixel(x, y) | 0xff000000u);
+            }
+        }
+        return seen;
+    };
+    const QSet<QRgb> tinted = colours(GetThemedIcon(QStringLiteral("play_ribbon 32")));
+    EXPECT_EQ(tinted, QSet<QRgb>{QColor(40, 40, 255).rgb()});
+    const QSet<QRgb> twoTone = colours(GetThemedIcon(QStringLiteral("wave_ribbon 32")));
+    EXPECT_TRUE(twoTone.contains(QColor(40, 40, 255).rgb()));
+    EXPECT_TRUE(twoTone.contains(QColor(40, 0, 0).rgb()));
+}
