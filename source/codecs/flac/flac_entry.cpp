@@ -270,11 +270,15 @@ int32_t FlacWrite(void* handle, const void* samples, int32_t frames, int32_t* fr
 
 int32_t FlacFinishWrite(void* handle, int64_t totalFrames, int64_t* bytesWritten, QString*)
 {
-    auto* cell = static_cast<void**>(handle);
-    if (!cell)
+    std::unique_ptr<void*> cell(static_cast<void**>(handle));
+    if (!cell || !FlacWrapper())
         return -1;
-    if (FlacWrapper())
-        FlacWrapper()->closeEncoder(*cell, totalFrames, bytesWritten);
-    delete cell;
+    // A wrapper that does not set the size leaves the host's count.
+    int64_t size = bytesWritten ? *bytesWritten : 0;
+    FlacWrapper()->closeEncoder(*cell, totalFrames, &size);
+    if (size < 0)
+        return -1;
+    if (bytesWritten)
+        *bytesWritten = size;
     return 0;
 }

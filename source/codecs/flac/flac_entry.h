@@ -48,6 +48,8 @@ int32_t FlacCloseRead(void* handle);
 void* FlacOpenWrite(const void* path, TFIO_FileProperties* properties, QString* error, void* outputTask);
 int32_t FlacWrite(void* handle, const void* samples, int32_t frames, int32_t* framesDone, int64_t* bytesSoFar,
                   QString* error);
+// -1 when the end of the stream (last frame, stream information) did not
+// reach the file.
 int32_t FlacFinishWrite(void* handle, int64_t totalFrames, int64_t* bytesWritten, QString* error);
 
 // The tag array the encoder receives for the record (null when there are no

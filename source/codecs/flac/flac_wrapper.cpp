@@ -278,9 +278,10 @@ void CloseEncoder(void* encoder, int64_t, int64_t* fileSize)
     std::unique_ptr<TEncoder> e(static_cast<TEncoder*>(encoder));
     if (!e)
         return;
-    FLAC__stream_encoder_finish(e->encoder);
+    // The last frame and the final stream information are written here.
+    const bool finished = FLAC__stream_encoder_finish(e->encoder);
     if (fileSize)
-        *fileSize = QFileInfo(e->path).size();
+        *fileSize = finished ? QFileInfo(e->path).size() : -1;
 }
 
 bool Encode(void* encoder, const void* samples, int32_t frames, int32_t* framesDone)

@@ -35,6 +35,7 @@ struct TFlacWrapperTable
     void (*closeDecoder)(void* decoder);
     int32_t (*decode)(void* decoder, void* buffer, int32_t frames, double* progress);
     void* (*openEncoder)(const char* path, TFlacStreamFormat* format, int32_t level, const char* const* tags);
+    // The file size is -1 when the end of the stream did not reach the file.
     void (*closeEncoder)(void* encoder, int64_t totalFrames, int64_t* fileSize);
     // Interleaved 24-bit samples (three bytes, little-endian).
     bool (*encode)(void* encoder, const void* samples, int32_t frames, int32_t* framesDone);

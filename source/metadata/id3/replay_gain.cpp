@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kValueSize = 10;
+// "ID3", version, flags, then the 28-bit size of what follows the header.
+constexpr qsizetype kTagHeaderSize = 10;
+constexpr qsizetype kTagSizeField = 6;
 constexpr char kGainKey[] = "REPLAYGAIN_TRACK_GAIN";
 constexpr char kPeakKey[] = "REPLAYGAIN_TRACK_PEAK";
 constexpr char kGainPlaceholder[] = "+000.00 dB";
@@ -29,6 +32,11 @@ QByteArray ValueBytes(const QString& text)
     QByteArray bytes = text.toLatin1();
     bytes.resize(kValueSize, '\0');
     return bytes;
+}
+
+bool HasPlaceholder(const QByteArray& bytes)
+{
+    return bytes.contains(Pattern(kGainKey, kGainPlaceholder)) || bytes.contains(Pattern(kPeakKey, kPeakPlaceholder));
 }
 
 void ReplaceAll(QByteArray& tag, const QByteArray& pattern, const QByteArray& replacement)
@@ -82,4 +90,32 @@ QByteArray AddReplayGainPlaceholders(const QByteArray& tag)
     AddId3Frame(frames, "TXXX",
                 MakeId3FrameBody("TXXX", QLatin1String(kPeakKey), QLatin1String(kPeakPlaceholder)));
     return BuildId3v2Tag(frames, {});
+}
+
+QByteArray RemoveReplayGainPlaceholders(const QByteArray& tag)
+{
+    if (!HasPlaceholder(tag))
+        return tag;
+    Id3FrameMap frames = ExtractId3Frames(tag);
+    bool removed = false;
+    for (auto it = frames.find("TXXX"); it != frames.end() && it.key() == "TXXX";) {
+        if (HasPlaceholder(it.value())) {
+            it = frames.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (!removed)
+        return tag;
+    QByteArray rebuilt = BuildId3v2Tag(frames, {});
+    if (rebuilt.isEmpty())
+        return {};
+    // The size field holds 28 bits.
+    const qsizetype bodySize = tag.size() - kTagHeaderSize;
+    if (rebuilt.size() > tag.size() || bodySize >= (qsizetype(1) << 28))
+        return tag;
+    rebuilt.resize(tag.size(), '\0');
+    rebuilt.replace(kTagSizeField, 4, MakeSyncsafeSize(uint32_t(bodySize)));
+    return rebuilt;
 }

@@ -24,3 +24,10 @@ bool WriteReplayGainValues(QByteArray& tag, const std::array<float, 6>& loudness
 // The tag (a new one when empty) with the two placeholder frames, any
 // earlier frames of those descriptions replaced. Written as version 3.
 QByteArray AddReplayGainPlaceholders(const QByteArray& tag);
+
+// The tag without the placeholder frames still in it (values that were not
+// measured, which players would take for real ones), kept at its length:
+// the other frames move up and padding fills the rest, so that it can go
+// back over the old bytes. Empty when no frame stays. A tag without
+// placeholders, or one whose frames would not fit again, comes back as it is.
+QByteArray RemoveReplayGainPlaceholders(const QByteArray& tag);

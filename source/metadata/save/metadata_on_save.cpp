@@ -19,10 +19,13 @@
 #include "source/audio_files/formats/file_type_ids.h"
 #include "audio_types/sample_pattern.h"
 #include "foundation/files/file.h"
+#include "foundation/logging/error_report_scope.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/system/exception.h"
+#include "foundation/system/system_error.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QtEndian>
 
 #include <algorithm>
@@ -58,10 +61,12 @@ void PutGroup(TChunkMap& map, const char* group, const QList<QByteArray>& chunks
 
 void WarnUser(const QString& text)
 {
-    if (const auto warn = MetaDataHooks().warnUser)
+    if (const auto warn = MetaDataHooks().warnUser) {
         warn(text);
-    else
+        CurrentErrorReportScope().reported = true;
+    } else {
         qCWarning(LogRiff).noquote() << text;
+    }
 }
 
 // Without the broadcast marker chunk, markers beyond 32 bits have no place
@@ -91,6 +96,139 @@ QByteArray FindFileId3Chunk(const QString& path, int64_t& position)
             return record.data.left(qsizetype(record.size));
     }
     return {};
+}
+
+// Shown once for the operation: through the application's error report,
+// else in the log. An empty message is the user's cancel: nothing to show.
+void ReportAppendFailure(const TException& failure)
+{
+    if (failure.message.isEmpty())
+        return;
+    const TException shown(QCoreApplication::translate("Audio", "Could not save all metadata.") + QStringLiteral("\n\n")
+                               + failure.message,
+                           failure.code);
+    if (const TErrorHook hook = ErrorHook()) {
+        hook(shown, true);
+        CurrentErrorReportScope().reported = true;
+    } else {
+        qCWarning(LogRiff).noquote() << shown.message;
+    }
+}
+
+// What goes back over the file's ID3 chunk: the measured ReplayGain values
+// in place of their placeholders, and no placeholder left, since players
+// would read it as a real value. Same length as the old chunk data.
+struct TId3Update
+{
+    int64_t position = -1; // of the chunk data; -1: nothing to write
+    QByteArray data;
+    bool toJunk = false; // no frame stays: the chunk becomes padding
+};
+
+TId3Update UpdateReplayGain(const QString& path, const std::array<float, 6>& loudness)
+{
+    TId3Update update;
+    int64_t position = -1;
+    const QByteArray original = FindFileId3Chunk(path, position);
+    if (original.isEmpty() || position < 8)
+        return update;
+    QByteArray tag = original;
+    WriteReplayGainValues(tag, loudness);
+    tag = RemoveReplayGainPlaceholders(tag);
+    if (tag == original)
+        return update;
+    update.position = position;
+    update.toJunk = tag.isEmpty();
+    update.data = update.toJunk ? QByteArray(original.size(), '\0') : tag;
+    return update;
+}
+
+// Cuts the file back to its audio unless the append went through, so that
+// a failed write leaves no half chunk behind the RIFF form.
+class TAppendRollback
+{
+public:
+    TAppendRollback(TFile& file, int64_t length)
+        : m_file(file)
+        , m_length(length)
+    {
+    }
+    ~TAppendRollback()
+    {
+        if (m_done)
+            return;
+        try {
+            m_file.resize(m_length);
+        } catch (const TException&) {
+            // The failure that brought us here is the one reported.
+        }
+    }
+    TAppendRollback(const TAppendRollback&) = delete;
+    TAppendRollback& operator=(const TAppendRollback&) = delete;
+    void commit() { m_done = true; }
+
+private:
+    TFile& m_file;
+    int64_t m_length;
+    bool m_done = false;
+};
+
+// False when the metadata could not go in and the user was told why;
+// raises what the file layer raises.
+bool AppendChunks(const QString& path, const TMetaDataSaveInfo& info, const TSamplePattern& pattern,
+                  TMetaDataProcessOptions& options)
+{
+    const TChunkMap map = MakeAppendedChunks(info, pattern, options);
+    const bool replayGain = HasOption(options, kOptionReplayGain);
+    const TId3Update id3 = replayGain ? UpdateReplayGain(path, info.loudness) : TId3Update();
+    if (map.isEmpty() && !replayGain)
+        return true;
+
+    TFile file(path, TFileOpenMode(EOpenFlag::ReadWrite));
+    char header[kSaveHeaderSize];
+    if (!file.readAt(0, header, kSaveHeaderSize, false))
+        throw TException(QCoreApplication::translate("Audio", "The file is not a complete WAV file.")
+                             + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
+                         0);
+    const bool rf64 = std::memcmp(header + 12, "ds64", 4) == 0;
+    int64_t length = file.size();
+    bool complete = true;
+    TAppendRollback rollback(file, length);
+    if (!map.isEmpty()) {
+        int64_t total = length + (length & 1);
+        for (const QByteArray& chunk : map)
+            total += chunk.size();
+        if (!rf64 && total > kMaxRiffLength) {
+            WarnUser(QCoreApplication::translate("Audio", "Could not save all metadata because the file is too "
+                                                          "large. We recommend to activate RF64 in the Audio "
+                                                          "File Preferences and to save the file again."));
+            complete = false;
+        } else {
+            file.seek(0, 2, true);
+            // Chunks start at even offsets: odd audio data gets its pad byte first.
+            if (length & 1)
+                file.write("", 1);
+            for (const QByteArray& chunk : map)
+                file.writeByteArray(chunk);
+            length = file.size();
+        }
+    }
+    if (rf64)
+        qToLittleEndian<quint64>(quint64(length - 8), header + 20);
+    else
+        qToLittleEndian<quint32>(quint32(length - 8), header + 4);
+    file.seek(0, 0, true);
+    file.write(header, kSaveHeaderSize);
+    rollback.commit();
+    if (id3.position >= 0) {
+        if (id3.toJunk) {
+            file.seek(id3.position - 8, 0, true);
+            file.write("JUNK", 4);
+        }
+        file.seek(id3.position, 0, true);
+        file.writeByteArray(id3.data);
+    }
+    return complete;
 }
 
 } // namespace
@@ -242,61 +380,15 @@ TChunkMap MakeAppendedChunks(const TMetaDataSaveInfo& info, const TSamplePattern
     return map;
 }
 
-void AppendMetaDataToFile(const QString& path, const TMetaDataSaveInfo& info, const TSamplePattern& pattern,
+bool AppendMetaDataToFile(const QString& path, const TMetaDataSaveInfo& info, const TSamplePattern& pattern,
                           TMetaDataProcessOptions options)
 {
     try {
-        const TChunkMap map = MakeAppendedChunks(info, pattern, options);
-        // ReplayGain only from measured loudness: a placeholder is better than a made-up gain.
-        const bool replayGain = HasOption(options, kOptionReplayGain) && LoudnessPresent(info.loudness);
-        int64_t id3Position = -1;
-        QByteArray id3Data;
-        if (replayGain) {
-            const QByteArray original = FindFileId3Chunk(path, id3Position);
-            id3Data = original;
-            WriteReplayGainValues(id3Data, info.loudness);
-            if (id3Data == original)
-                id3Data.clear(); // nothing to write back
-        }
-        if (map.isEmpty() && !replayGain)
-            return;
-
-        TFile file(path, TFileOpenMode(EOpenFlag::ReadWrite));
-        char header[kSaveHeaderSize];
-        if (!file.readAt(0, header, kSaveHeaderSize, false))
-            return;
-        const bool rf64 = std::memcmp(header + 12, "ds64", 4) == 0;
-        int64_t length = file.size();
-        if (!map.isEmpty()) {
-            int64_t total = length + (length & 1);
-            for (const QByteArray& chunk : map)
-                total += chunk.size();
-            if (!rf64 && total > kMaxRiffLength) {
-                WarnUser(QCoreApplication::translate("Audio", "Could not save all metadata because the file is too "
-                                                              "large. We recommend to activate RF64 in the Audio "
-                                                              "File Preferences and to save the file again."));
-            } else {
-                file.seek(0, 2, true);
-                // Chunks start at even offsets: odd audio data gets its pad byte first.
-                if (length & 1)
-                    file.write("", 1);
-                for (const QByteArray& chunk : map)
-                    file.writeByteArray(chunk);
-                length = file.size();
-            }
-        }
-        if (rf64)
-            qToLittleEndian<quint64>(quint64(length - 8), header + 20);
-        else
-            qToLittleEndian<quint32>(quint32(length - 8), header + 4);
-        file.seek(0, 0, true);
-        file.write(header, kSaveHeaderSize);
-        if (id3Position >= 0 && !id3Data.isEmpty()) {
-            file.seek(id3Position, 0, true);
-            file.writeByteArray(id3Data);
-        }
-    } catch (const TException&) {
-        // What was written stays.
+        return AppendChunks(path, info, pattern, options);
+    } catch (const TException& failure) {
+        ReportAppendFailure(failure);
     } catch (const std::bad_alloc&) {
+        ReportAppendFailure(TException(QCoreApplication::translate("QFile", "Out of memory"), kErrorNotEnoughMemory));
     }
+    return false;
 }

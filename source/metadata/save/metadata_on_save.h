@@ -47,8 +47,10 @@ TChunkMap MakeAppendedChunks(const TMetaDataSaveInfo& info, const TSamplePattern
                              TMetaDataProcessOptions& options);
 
 // Appends the metadata chunks to the closed file and fixes its header; with
-// "RPG" and measured loudness also the ReplayGain values. Failures end the
-// step silently; a file that would pass 2 GiB without RF64 keeps its audio
-// and gets no metadata, with a warning to the user.
-void AppendMetaDataToFile(const QString& path, const TMetaDataSaveInfo& info, const TSamplePattern& pattern,
-                          TMetaDataProcessOptions options);
+// "RPG" also the ReplayGain values of its ID3 chunk: the measured ones in
+// place of their placeholders, and no placeholder left. False when not all
+// metadata went in: the user has been told (the application's error report,
+// or the warning of a file that would pass 2 GiB without RF64) and the
+// thread's error report scope is marked. The audio stays as it was written.
+[[nodiscard]] bool AppendMetaDataToFile(const QString& path, const TMetaDataSaveInfo& info,
+                                        const TSamplePattern& pattern, TMetaDataProcessOptions options);

@@ -116,7 +116,7 @@ protected:
         }
         TMetaDataSaveInfo info;
         info.markers = markers;
-        AppendMetaDataToFile(m_path, info, m_pattern, TMetaDataProcessOptions());
+        EXPECT_TRUE(AppendMetaDataToFile(m_path, info, m_pattern, TMetaDataProcessOptions()));
 
         TAudioFile file;
         {

@@ -246,7 +246,7 @@ TEST_F(MetaDataOnSaveTest, AppendedChunksAndTheirOrder)
     const QString path = wave(QStringLiteral("append.wav"), 4000);
     TMetaDataSaveInfo simple;
     simple.chunkRecords = Records({Bext("B"), Info({{"INAM", "T"}})}).riffChunks;
-    AppendMetaDataToFile(path, simple, m_pattern, TMetaDataProcessOptions());
+    EXPECT_TRUE(AppendMetaDataToFile(path, simple, m_pattern, TMetaDataProcessOptions()));
     const QByteArray bytes = ReadAll(path);
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), uint32_t(bytes.size() - 8));
     const qsizetype infoAt = bytes.indexOf("LIST");
@@ -265,7 +265,7 @@ TEST_F(MetaDataOnSaveTest, OddAudioGetsItsPadByte)
     const QString path = wave(QStringLiteral("odd.wav"), 4001);
     TMetaDataSaveInfo info;
     info.chunkRecords = Records({Bext("B")}).riffChunks;
-    AppendMetaDataToFile(path, info, m_pattern, TMetaDataProcessOptions());
+    EXPECT_TRUE(AppendMetaDataToFile(path, info, m_pattern, TMetaDataProcessOptions()));
     const auto file = read(path);
     EXPECT_FALSE(FindChunk(file->formatSpec.properties.attributeBytes, "bext").isEmpty());
 }
@@ -287,7 +287,7 @@ TEST_F(MetaDataOnSaveTest, TwoGigabyteLimitWithoutRf64)
         const int64_t dataBytes = 0x7FFFFFFF - chunkSize - headerSize - slack;
         const QString path = wave(QStringLiteral("big%1.wav").arg(slack), dataBytes);
         const int64_t before = QFile(path).size();
-        AppendMetaDataToFile(path, info, m_pattern, TMetaDataProcessOptions());
+        EXPECT_EQ(AppendMetaDataToFile(path, info, m_pattern, TMetaDataProcessOptions()), slack > 0);
         if (slack > 0) {
             EXPECT_EQ(QFile(path).size(), before + chunkSize);
             EXPECT_TRUE(warned.isEmpty());
@@ -304,7 +304,7 @@ TEST_F(MetaDataOnSaveTest, Rf64BeyondFourGigabytes)
     const QString path = wave(QStringLiteral("rf64.wav"), 5000000000LL, {}, true);
     TMetaDataSaveInfo info;
     info.chunkRecords = Records({Bext("big")}).riffChunks;
-    AppendMetaDataToFile(path, info, m_pattern, TMetaDataProcessOptions());
+    EXPECT_TRUE(AppendMetaDataToFile(path, info, m_pattern, TMetaDataProcessOptions()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray head = file.read(48);
@@ -331,7 +331,7 @@ TEST_F(MetaDataOnSaveTest, ReplayGainPatchedInPlace)
         TMetaDataSaveInfo info;
         if (measured)
             info.loudness = {-23.0f, 5.0f, -20.0f, -18.0f, -19.0f, -1.0f};
-        AppendMetaDataToFile(path, info, m_pattern, options);
+        EXPECT_TRUE(AppendMetaDataToFile(path, info, m_pattern, options));
         const QByteArray after = ReadAll(path);
         ASSERT_EQ(after.size(), before.size()); // no other metadata: only the header rewritten
         const QByteArray stored = FindId3Chunk(read(path)->formatSpec.properties.attributeBytes);
@@ -341,9 +341,11 @@ TEST_F(MetaDataOnSaveTest, ReplayGainPatchedInPlace)
             const QString value = Id3FrameValue("TXXX", body, &description);
             texts.insert(description, value);
         }
-        EXPECT_EQ(texts.value(QStringLiteral("REPLAYGAIN_TRACK_GAIN")), measured ? u"+3.59 dB" : u"+000.00 dB");
-        EXPECT_EQ(texts.value(QStringLiteral("REPLAYGAIN_TRACK_PEAK")), measured ? u"0.891251" : u"000.000000");
-        EXPECT_EQ(after == before, !measured);
+        // Not measured: the placeholders go, a player would take them for values.
+        EXPECT_EQ(texts.value(QStringLiteral("REPLAYGAIN_TRACK_GAIN")), measured ? u"+3.59 dB" : u"");
+        EXPECT_EQ(texts.value(QStringLiteral("REPLAYGAIN_TRACK_PEAK")), measured ? u"0.891251" : u"");
+        EXPECT_EQ(Id3FrameValue("TIT2", ExtractId3Frames(stored).value("TIT2")), u"Song");
+        EXPECT_NE(after, before);
         if (measured && !ToolRun::FfprobePath().isEmpty()) {
             const QJsonObject tags = ToolRun::Probe(path).value(u"format").toObject().value(u"tags").toObject();
             EXPECT_EQ(tags.value(u"title").toString(), u"Song");
@@ -359,10 +361,11 @@ TEST_F(MetaDataOnSaveTest, FilesThatCannotTakeMetadata)
     info.chunkRecords = Records({Bext("B")}).riffChunks;
     const QString tiny = m_folder.filePath(QStringLiteral("tiny.wav"));
     ASSERT_TRUE(Put(tiny, QByteArray("RIFF\x04\0\0\0WAVE", 12)));
-    AppendMetaDataToFile(tiny, info, m_pattern, TMetaDataProcessOptions());
-    EXPECT_EQ(ReadAll(tiny).size(), 12);
     TLogCapture quiet;
-    AppendMetaDataToFile(m_folder.filePath(QStringLiteral("missing.wav")), info, m_pattern, TMetaDataProcessOptions());
+    EXPECT_FALSE(AppendMetaDataToFile(tiny, info, m_pattern, TMetaDataProcessOptions()));
+    EXPECT_EQ(ReadAll(tiny).size(), 12);
+    EXPECT_FALSE(AppendMetaDataToFile(m_folder.filePath(QStringLiteral("missing.wav")), info, m_pattern,
+                                      TMetaDataProcessOptions()));
     EXPECT_FALSE(QFile::exists(m_folder.filePath(QStringLiteral("missing.wav"))));
 }
 
