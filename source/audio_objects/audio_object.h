@@ -13,11 +13,14 @@
 
 #include "lib.qtx/source/documents/document.h"
 #include "source/audio_engine/hooks/playback_document.h"
+#include "source/audio_objects/audio_object_hooks.h"
+#include "source/audio_objects/audio_range.h"
 #include "source/markers/marker_sequence.h"
 #include "source/shared/strong_bool.h"
 
 #include "foundation/events/event_publisher.h"
 
+#include <QtCore/QFlags>
 #include <QtCore/QPointer>
 
 #include <cstdint>
@@ -28,6 +31,16 @@
 struct BUserAction_tag;
 // True when a change comes from the user.
 using BUserAction = TStrongBool<BUserAction_tag>;
+
+// Flags of updatePlayStartPosition.
+enum class EPlayStartUpdate : uint32_t {
+    Skip = 0x1,
+    RestoreView = 0x2, // the view restores its saved scroll positions
+    Force = 0x4,
+    Ignore = 0x8,
+};
+Q_DECLARE_FLAGS(TPlayStartUpdates, EPlayStartUpdate)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPlayStartUpdates)
 
 // Where a stored master-section setting came from.
 enum class EMasterSectionPresetContext : int32_t {
@@ -161,6 +174,47 @@ public:
     virtual int64_t displayLength() const { return length(); }
     // The channels an edit or a selection covers.
     virtual uint64_t editChannels() const;
+    // Cut to the object and its channels; an empty range clears. The
+    // selection as it now is (here: unchanged, the documents select).
+    virtual TAudioRange setSelectedRange(TAudioRange::TRange range, uint64_t channels, BUserAction userAction);
+    // Resumes a running playback at its position after the engine had to
+    // rebuild; the preparation runs under the engine's change guard. False
+    // when nothing was restarted.
+    virtual bool applyAndRestartPlayback(std::function<void()> preparation = {});
+    // The bookkeeping of the next play start.
+    virtual void updatePlayStartPosition(int64_t position, int64_t anchor, TPlayStartUpdates flags);
+    // The key of the default rendering folder; empty: none of its own.
+    virtual QByteArray renderFolderKey() const { return {}; }
+    virtual QString mainSourcePath() const { return titleText(); }
+    // The title in the form (TDocument::EDisplayNameFlag) with the modified
+    // mark; empty when onlyWithPath is set and there is no file.
+    virtual QString captionTitle(unsigned form, bool onlyWithPath);
+    // In the first view's time format; frames without a view.
+    virtual QString timeText(int64_t position) const;
+    virtual QString timeTextShort(int64_t position) const;
+    // A start and an end marker of a range type at the selection's edges;
+    // false without a selection or for a type that is no range start.
+    virtual bool addMarkerPair(int32_t startType, const QString& startName, const QString& endName,
+                               const QString& comment);
+    // Null when the object refuses the type.
+    virtual TRetainPtr<TMarker> addMarker(int32_t type, const QString& name, const QString& comment,
+                                          int64_t position);
+    // The request (else the engine's current options for this object)
+    // adjusted to the transport settings.
+    virtual TPlayOptions playbackOptions(const TPlayOptions* request) const;
+    // Kept by the object's version manager; null without history.
+    virtual const void* historyToken() const { return nullptr; }
+
+    // --- views and transport ---
+    IAudioObjectView* firstView() const;
+    // Null without a first view.
+    const TTransportSettings* transportSettings() const;
+
+    // --- controllable parameters ---
+    // "MoveCursor", "CursorForwards", "CursorBackwards", "GotoPrevAnchor",
+    // "GotoNextAnchor"; mode is the unit the controller sends.
+    void setParameterValue(const TControllableParameter& parameter, double value, int mode) override;
+    void triggerParameter(const TControllableParameter& parameter) override;
 
     // --- selection and cursor ---
     TFrameRange selectionRange() const;
@@ -192,6 +246,8 @@ public:
     // False when it does not change; else stores it and tells the views
     // (when nothing else plays).
     bool setRouting(int32_t routing);
+    int64_t playStartPosition() const { return m_playStartPosition; }
+    int64_t lastPlayStart() const { return m_lastPlayStart; }
     int64_t restartPosition() const { return m_restartPosition; }
     int32_t restartPositionKind() const { return m_restartPositionKind; }
     void setRestartPositionValue(int64_t position, int32_t kind)

@@ -7,7 +7,9 @@
 #include "foundation/threads/thread_context.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -91,7 +93,7 @@ void SetRestartPosition(TAudioObject& object, int64_t position, int32_t kind)
             return;
         }
         const TSelectionSetsRestartQuery query = selectionSetsRestartQuery.load();
-        if (query && !query(object))
+        if (query ? !query(object) : !TransportAllowsSelectionRestart(object))
             return;
     }
     object.setRestartPositionValue(position, kind);
@@ -189,4 +191,46 @@ TMarkerHandle GotoNextMarker(TAudioObject& object, uint32_t typeMask)
 bool SetMasterSectionRouting(TAudioObject& object, int32_t routing)
 {
     return object.setRouting(routing);
+}
+
+namespace {
+
+int64_t RollFrames(const TAudioObject* object, bool preRoll)
+{
+    if (!object)
+        return 0;
+    const TTransportSettings* transport = object->transportSettings();
+    const TTransportSettings settings = transport ? *transport : TTransportSettings();
+    const std::array<int32_t, 3>& table = preRoll ? settings.preRollMilliseconds : settings.postRollMilliseconds;
+    const Qt::KeyboardModifiers modifiers = CurrentKeyboardModifiers();
+    const size_t entry = (modifiers & Qt::ShiftModifier)     ? 2
+                         : (modifiers & Qt::ControlModifier) ? 0
+                                                             : size_t(std::clamp(settings.rollChoice, 0, 2));
+    // std::llround rounds half away from zero.
+    return std::llround(table[entry] * 0.001 * object->audioFormat().sampleRate);
+}
+
+} // namespace
+
+int64_t PreRollFrames(const TAudioObject* object)
+{
+    return RollFrames(object, true);
+}
+
+int64_t PostRollFrames(const TAudioObject* object)
+{
+    return RollFrames(object, false);
+}
+
+void RestartPlaybackWithTransportOptions(TAudioObject& object)
+{
+    if (!object.isBeingPlayed())
+        return;
+    const TAudioObjectHooks& hooks = AudioObjectHooks();
+    TPlayOptions options;
+    const bool computed = hooks.computeTransportPlayOptions && hooks.computeTransportPlayOptions(object, options);
+    if (hooks.restartPlayback)
+        hooks.restartPlayback(computed ? options : object.playbackOptions(nullptr));
+    if (hooks.refreshTransport)
+        hooks.refreshTransport();
 }

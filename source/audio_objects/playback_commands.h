@@ -58,5 +58,15 @@ TAudioRange::TRange PlayRange(const TAudioObject& object, int32_t flags, int64_t
 TMarkerHandle GotoPreviousMarker(TAudioObject& object, uint32_t typeMask);
 TMarkerHandle GotoNextMarker(TAudioObject& object, uint32_t typeMask);
 
+// Pre-roll and post-roll in frames: the transport's milliseconds (Shift:
+// the third entry, Control: the first, else the chosen one) at the
+// object's sample rate; 0 for no object.
+int64_t PreRollFrames(const TAudioObject* object);
+int64_t PostRollFrames(const TAudioObject* object);
+
+// While the object plays, restarts it with the options the transport bar
+// computes now and lets the transport bar refresh.
+void RestartPlaybackWithTransportOptions(TAudioObject& object);
+
 // False when the routing does not change.
 bool SetMasterSectionRouting(TAudioObject& object, int32_t routing);

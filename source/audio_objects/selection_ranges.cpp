@@ -1,9 +1,11 @@
 #include "source/audio_objects/selection_ranges.h"
 
 #include "source/audio_objects/audio_object.h"
+#include "source/audio_objects/playback_commands.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 namespace {
 
@@ -60,6 +62,106 @@ TAudioRange GetProcessRange(const TAudioObject& object)
 bool CanApplyProcess(const TAudioObject& object)
 {
     return object.hasSelection() || (ProcessAllIfNoSelection() && object.length() > 0);
+}
+
+uint64_t SelectionChannelMask(const TAudioObject& object)
+{
+    return object.hasSelection() ? object.editChannels() : object.channelMask();
+}
+
+bool IsSelectionOnChannels(const TAudioObject& object, uint64_t mask)
+{
+    return object.hasSelection() && (mask & object.editChannels()) != 0;
+}
+
+bool IsChannelInSelection(const TAudioObject& object, int32_t index)
+{
+    return index >= 0 && index < 64 && IsSelectionOnChannels(object, uint64_t(1) << index);
+}
+
+bool IsFocusedChannel(const TAudioObject& object, int32_t index)
+{
+    return index >= 0 && index < 64 && (object.editChannels() & (uint64_t(1) << index)) != 0;
+}
+
+bool HasSingleChannelSelection(const TAudioObject& object)
+{
+    return object.hasSelection() && std::popcount(object.editChannels()) == 1;
+}
+
+bool CanProcessMonoSource(const TAudioObject& object)
+{
+    return HasSingleChannelSelection(object)
+        || (ProcessAllIfNoSelection() && object.audioFormat().channelLayout.channelCount == 1 && object.length() > 0);
+}
+
+bool CanProcessStereoPair(const TAudioObject& object)
+{
+    if (object.audioFormat().channelLayout.channelCount != 2)
+        return false;
+    return object.hasStereoSelection()
+        || (!object.hasSelection() && ProcessAllIfNoSelection() && object.length() > 0 && object.channelMask() == 3);
+}
+
+void SelectBetweenMarkers(TAudioObject& object, int64_t position, uint64_t channels)
+{
+    const int64_t last = object.length() - 1;
+    int64_t start = 0;
+    int64_t end = last;
+    const TRetainPtr<TMarkerSequence> markers = object.rawMarkers();
+    if (position >= 0 && markers && !markers->isEmpty()) {
+        const uint32_t filter = object.markerTypeFilter();
+        const TMarkerHandle before = markers->lastAtOrBefore(position, filter, uint32_t(-1));
+        start = before ? std::min(before.marker->position(), last) : 0;
+        const TMarkerHandle after = markers->nextMarkerAfter(position, filter, uint32_t(-1));
+        if (after)
+            end = std::max(start, std::min(after.marker->position() - 1, last));
+    }
+    if (start >= end)
+        return;
+    if (CurrentKeyboardModifiers() & Qt::ShiftModifier) {
+        // An absent selection counts as {0, -1}, so it pulls the start to 0.
+        const TAudioRange::TRange stored = object.hasSelection() ? object.selectionRange() : TAudioRange::TRange{0, -1};
+        start = std::min(start, stored.first);
+        end = std::max(end, stored.second);
+    }
+    object.setSelectedRange({start, end}, channels, BUserAction(true));
+}
+
+void SelectFromCursorToStart(TAudioObject& object)
+{
+    const int64_t cursor = object.cursorPosition();
+    if (object.length() <= 0 || cursor <= 0)
+        return;
+    object.setSelectedRange({0, cursor - 1}, object.editChannels(), BUserAction(true));
+    object.scrollToPosition(cursor);
+}
+
+void SelectFromCursorToEnd(TAudioObject& object)
+{
+    const int64_t cursor = object.cursorPosition();
+    if (object.length() <= 0 || cursor >= object.length())
+        return;
+    object.setSelectedRange({cursor, object.length() - 1}, object.editChannels(), BUserAction(true));
+    object.scrollToPosition(cursor);
+}
+
+void SelectToPlayPosition(TAudioObject& object)
+{
+    if (object.length() <= 0)
+        return;
+    const int64_t position = GetPlaybackOrCursorPosition(&object, nullptr, false);
+    if (position >= 0)
+        object.selectTo(position);
+}
+
+void SelectFromPlayPosition(TAudioObject& object)
+{
+    if (object.length() <= 0)
+        return;
+    const int64_t position = GetPlaybackOrCursorPosition(&object, nullptr, false);
+    if (position >= 0)
+        object.selectFrom(position);
 }
 
 TCursorRange RangeToPreviousMarker(const TAudioObject& object)

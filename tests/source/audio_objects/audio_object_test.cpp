@@ -1,11 +1,16 @@
 #include "source/audio_objects/audio_object.h"
 
+#include "source/audio_objects/active_audio_objects.h"
+
 #include "tests/source/audio_objects/test_audio_object.h"
 
 #include "source/audio_engine/playback/playback_request.h"
 #include "source/audio_engine/read_map/read_map.h"
 
+#include "lib.qtx/source/documents/doc_manager.h"
+
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +186,147 @@ TEST(AudioObjectMarkers, TheEngineReadsRangesAndSearches)
     EXPECT_EQ(reader->lastMarkerBefore(500, -1, int32_t(MarkerTypeBit(kMarkerLoopStart))), 100);
     EXPECT_EQ(reader->lastMarkerAtOrBefore(500, -1, -1), 500);
     EXPECT_FALSE(reader->nextMarkerAfter(700, -1, -1));
+}
+
+TEST(AudioObjectViews, TransportAndTimeTextsComeThroughTheFirstView)
+{
+    TScopedAudioObjectHooks hooks;
+    TTransportSettings waveTransport;
+    hooks->transportSettings = [&](EDocumentType type) {
+        return type == EDocumentType::Wave ? &waveTransport : nullptr;
+    };
+    TTestAudioObject object;
+    EXPECT_EQ(object.firstView(), nullptr);
+    EXPECT_EQ(object.transportSettings(), nullptr); // no view, no transport
+    EXPECT_EQ(object.timeText(480), QStringLiteral("480"));
+    {
+        TTestAudioObjectView view(object);
+        EXPECT_EQ(object.firstView(), &view);
+        EXPECT_EQ(object.transportSettings(), &waveTransport);
+        EXPECT_EQ(object.timeText(480), QStringLiteral("480 smp"));
+        EXPECT_EQ(object.timeTextShort(480), QStringLiteral("480"));
+    }
+    EXPECT_EQ(object.firstView(), nullptr);
+}
+
+TEST(AudioObjectViews, CaptionNeedsAFileWhenAsked)
+{
+    TTestAudioObject untitled;
+    EXPECT_TRUE(untitled.captionTitle(TDocument::kNameWithExtension, true).isEmpty());
+    TTestAudioObject named(2, 100, QStringLiteral("/music/take.wav"));
+    EXPECT_TRUE(named.captionTitle(TDocument::kNameWithExtension, true).contains(QStringLiteral("take")));
+}
+
+TEST(AudioObjectMarkers, AddingMarkersAndPairs)
+{
+    struct TPickyObject final : TTestAudioObject
+    {
+        using TTestAudioObject::TTestAudioObject;
+        bool acceptsMarkerType(int32_t type) const override { return type != kMarkerLoopStart; }
+    };
+    TPickyObject object(2, 1000);
+    QSignalSpy updates(&object, &TAudioObject::signalMarkerUpdate);
+    const TRetainPtr<TMarker> added = object.addMarker(kMarkerGeneric, QStringLiteral("a"), QStringLiteral("c"), 40);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->position(), 40);
+    EXPECT_FALSE(object.addMarker(kMarkerLoopStart, {}, {}, 50)); // refused type
+    EXPECT_FALSE(object.addMarker(kMarkerTypeCount, {}, {}, 50));
+    EXPECT_EQ(updates.count(), 1);
+
+    EXPECT_FALSE(object.addMarkerPair(kMarkerRegionStart, {}, {}, {})); // no selection
+    object.m_state = {100, 199, 100, 3};
+    EXPECT_FALSE(object.addMarkerPair(kMarkerRegionEnd, {}, {}, {}));  // not a start type
+    EXPECT_FALSE(object.addMarkerPair(kMarkerLoopStart, {}, {}, {}));  // refused
+    ASSERT_TRUE(object.addMarkerPair(kMarkerRegionStart, QStringLiteral("verse"), QStringLiteral("verse end"), {}));
+    EXPECT_EQ(updates.count(), 2);
+    // The end marker stands after the last frame, so the pair bounds the selection.
+    EXPECT_EQ(object.rawMarkers()->regionAround(150, 999, MarkerTypeBit(kMarkerRegionStart)
+                                                           | MarkerTypeBit(kMarkerRegionEnd)),
+              (TAudioRange::TRange{100, 199}));
+}
+
+TEST(ActiveAudioObjects, ActiveThenPreviousViews)
+{
+    TScopedAudioObjectHooks hooks;
+    EXPECT_EQ(GetActiveAudioObject(), nullptr); // no main window
+    TTestAudioObject wave;
+    TTestAudioObject montage;
+    TTestAudioObject previousMontage;
+    const struct
+    {
+        const char* name;
+        TAudioObject* activeWave;
+        TAudioObject* activeMontage;
+        TAudioObject* previousMontage;
+        TAudioObject* active;
+        TAudioObject* activeOrLast;
+    } cases[] = {
+        {"both active: the audio file", &wave, &montage, nullptr, &wave, &wave},
+        {"a montage alone", nullptr, &montage, nullptr, &montage, &montage},
+        {"none active: the previous", nullptr, nullptr, &previousMontage, nullptr, &previousMontage},
+        {"nothing", nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        hooks->activeAudioObject = [&c](EDocumentType type) {
+            return type == EDocumentType::Wave ? c.activeWave : c.activeMontage;
+        };
+        hooks->previousAudioObject = [&c](EDocumentType type) {
+            return type == EDocumentType::Wave ? nullptr : c.previousMontage;
+        };
+        EXPECT_EQ(GetActiveAudioObject(), c.active) << c.name;
+        EXPECT_EQ(HasActiveAudioObject(), c.active != nullptr) << c.name;
+        EXPECT_EQ(GetActiveOrLastAudioObject(), c.activeOrLast) << c.name;
+    }
+}
+
+TEST(ActiveAudioObjects, ObjectAndPositionUnderAScene)
+{
+    struct TScene final : QWidget, IAudioObjectScene
+    {
+        TAudioObject* object = nullptr;
+        TAudioObject* sceneAudioObject() const override { return object; }
+        int64_t positionAtX(int32_t x) const override { return int64_t(x) * 100; }
+    };
+    TTestAudioObject object;
+    TScene scene;
+    scene.setGeometry(50, 20, 300, 100);
+    TAudioObject* found = nullptr;
+    int64_t position = -1;
+    EXPECT_FALSE(AudioObjectAt(&scene, scene.mapToGlobal(QPoint(7, 5)), &found, &position)); // no document
+    scene.object = &object;
+    ASSERT_TRUE(AudioObjectAt(&scene, scene.mapToGlobal(QPoint(7, 5)), &found, &position));
+    EXPECT_EQ(found, &object);
+    EXPECT_EQ(position, 700);
+    QWidget plain;
+    EXPECT_FALSE(AudioObjectAt(&plain, QPoint(), &found, &position));
+    EXPECT_FALSE(AudioObjectAt(nullptr, QPoint(), &found, &position));
+}
+
+TEST(ActiveAudioObjects, ReloadReplacesTheRootFileOfTheOpenAudioFile)
+{
+    TScopedAudioObjectHooks hooks;
+    std::vector<QString> steps;
+    bool opens = true;
+    hooks->reinstallCurrentFile = [&](TAudioObject&) { steps.push_back(QStringLiteral("reinstall")); };
+    hooks->replaceWithFileAt = [&](TAudioObject&, const QString& path) {
+        steps.push_back(QStringLiteral("open ") + path);
+        return opens;
+    };
+    hooks->rippleMontagesUsing = [&](TAudioObject&) { steps.push_back(QStringLiteral("ripple")); };
+
+    TDocManager manager(nullptr, false);
+    TTestAudioObject other(2, 100, QStringLiteral("/music/other.wav"));
+    TTestAudioObject rendered(2, 100, QStringLiteral("/music/rendered.wav"));
+    ReloadAudioFileFromDisk(QStringLiteral("/music/not-open.wav"));
+    EXPECT_TRUE(steps.empty());
+
+    ReloadAudioFileFromDisk(QStringLiteral("/music/rendered.wav"));
+    EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("reinstall"), QStringLiteral("open /music/rendered.wav"),
+                                           QStringLiteral("ripple")}));
+    steps.clear();
+    opens = false; // the file cannot be read: the montages stay as they are
+    ReloadAudioFileFromDisk(QStringLiteral("/music/rendered.wav"));
+    EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("reinstall"), QStringLiteral("open /music/rendered.wav")}));
 }
 
 } // namespace
