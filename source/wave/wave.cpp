@@ -2,6 +2,10 @@
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_engine/playback/global_playback.h"
+#include "source/audio_engine/audio_engine.h"
+#include "source/audio_engine/ae_playback_queue_thread.h"
+#include "source/audio_engine/events/queue_events.h"
+#include "source/audio_files/segments/audio_file_segment.h"
 #include "source/audio_objects/playback_commands.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
@@ -13,8 +17,7 @@
 
 TWave::TWave(TMetaDocument* type, const QString& path)
     : TAudioObject(type, path)
-    , m_current(TWaveVersion::sharedEmpty())
-    , m_source(new TWaveVersionSource())
+    , m_versions(*this)
 {
 }
 
@@ -39,21 +42,21 @@ TRetainPtr<TWave> TWave::createFromAudioFile(TMetaDocument* type, std::shared_pt
         wave->m_editState = TWaveEditState();
         wave->m_editState.focusedChannels = version.channelMask();
     }
-    wave->publishCurrentVersion();
+    wave->m_versions.setupHistory();
+    wave->m_stateWord = 1;
     return wave;
 }
 
 TRetainPtr<TWaveVersion> TWave::currentVersion() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_current;
+    return m_versions.current();
 }
 
 TWaveVersion& TWave::writableVersion()
 {
     const QMutexLocker lock(&m_mutex);
-    TWaveVersion::Detach(m_current);
-    return *m_current;
+    return m_versions.writableVersion();
 }
 
 TChannelLists& TWave::writableChannelLists()
@@ -72,21 +75,22 @@ TSamplePattern& TWave::writableAudioFormat()
 
 void TWave::publishCurrentVersion()
 {
-    m_source->publish(currentVersion());
+    const QMutexLocker lock(&m_mutex);
+    m_versions.publish();
 }
 
 std::shared_ptr<TAudioFile> TWave::rootAudioFile(int32_t index) const
 {
     const QMutexLocker lock(&m_mutex);
-    if (index < 0 || index >= m_current->rootFiles.size())
+    if (index < 0 || index >= m_versions.current()->rootFiles.size())
         return {};
-    return m_current->rootFiles[index];
+    return m_versions.current()->rootFiles[index];
 }
 
 TAudioFile* TWave::rootAudioFileAt(int32_t index) const
 {
     const QMutexLocker lock(&m_mutex);
-    const QList<std::shared_ptr<TAudioFile>>& files = m_current->rootFiles;
+    const QList<std::shared_ptr<TAudioFile>>& files = m_versions.current()->rootFiles;
     if (files.isEmpty())
         return nullptr;
     return (index >= 0 && index < files.size() ? files[index] : files.front()).get();
@@ -95,7 +99,7 @@ TAudioFile* TWave::rootAudioFileAt(int32_t index) const
 bool TWave::usesAudioFile(const TAudioFile* file) const
 {
     const QMutexLocker lock(&m_mutex);
-    for (const TAudioSegmentList::Ptr& list : m_current->channelLists) {
+    for (const TAudioSegmentList::Ptr& list : m_versions.current()->channelLists) {
         if (list && list->usesSource(file))
             return true;
     }
@@ -110,19 +114,19 @@ TQuickMarkers& TWave::quickMarkers()
 TSamplePattern TWave::audioFormat() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_current->audioFormat;
+    return m_versions.current()->audioFormat;
 }
 
 uint64_t TWave::channelMask() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_current->channelMask();
+    return m_versions.current()->channelMask();
 }
 
 int64_t TWave::length() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_current->length();
+    return m_versions.current()->length();
 }
 
 TPlayModeSettings TWave::playModeSettings() const
@@ -143,7 +147,7 @@ std::shared_ptr<AAudioInputStreamer<double>> TWave::createInputStreamer(const TS
 {
     publishCurrentVersion();
     const TReadMapSystem readMap = arguments.readMap ? *arguments.readMap : TReadMapSystem(0, length());
-    return std::make_shared<TWaveInputStreamer<double>>(m_source, ~uint64_t(0),
+    return std::make_shared<TWaveInputStreamer<double>>(versionSource(), ~uint64_t(0),
                                                         TWaveInputStreamer<double>::DefaultReadSpec(), readMap);
 }
 
@@ -170,7 +174,7 @@ TMarkerSequence& TWave::writableMarkers()
 TRetainPtr<TMarkerSequence> TWave::rawMarkers() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_current->markers ? m_current->markers : TRetainPtr<TMarkerSequence>(TMarkerSequence::sharedEmpty());
+    return m_versions.current()->markers ? m_versions.current()->markers : TRetainPtr<TMarkerSequence>(TMarkerSequence::sharedEmpty());
 }
 
 QString TWave::titleText() const
@@ -365,4 +369,350 @@ void TWave::selectTo(int64_t position)
 {
     const int64_t first = hasSelection() && position >= selectionStart() ? selectionStart() : 0;
     setSelectedRange({first, position}, editChannelMask(), BUserAction(true));
+}
+
+void TWave::renewChangeStamp()
+{
+    m_changeStamp = NewUniqueId();
+}
+
+TAudioSegmentList* TWave::writableChannelSegments(int32_t channel)
+{
+    TChannelLists& lists = writableChannelLists();
+    if (channel < 0 || channel >= lists.size())
+        return nullptr;
+    if (!lists[channel])
+        lists[channel] = TAudioSegmentList::create();
+    TAudioSegmentList::detach(lists[channel]);
+    return lists[channel].get();
+}
+
+TAudioSegmentList::Ptr& TWave::writableChannelSlot(int32_t channel)
+{
+    TChannelLists& lists = writableChannelLists();
+    while (lists.size() <= channel)
+        lists.append(TAudioSegmentList::create());
+    return lists[std::max(channel, 0)];
+}
+
+QList<std::shared_ptr<TAudioFile>>& TWave::writableRootFiles()
+{
+    return writableVersion().rootFiles;
+}
+
+std::shared_ptr<TAudioFile>& TWave::writableRootFileSlot(int32_t index)
+{
+    QList<std::shared_ptr<TAudioFile>>& files = writableRootFiles();
+    if (files.size() <= index)
+        files.resize(index + 1);
+    return files[std::max(index, 0)];
+}
+
+TRetainPtr<TMarkerSequence>& TWave::writableMarkersField()
+{
+    return writableVersion().markers;
+}
+
+void TWave::announceVersionChange()
+{
+    const TRetainPtr<TWaveVersion> current = m_versions.current();
+    const TRetainPtr<TWaveVersion> previous = m_versions.previousVersion();
+    for (const TVersionObserver& observer : m_versionObservers)
+        observer(*current, m_editState, *previous);
+}
+
+void TWave::emitDataAndSizeChanged()
+{
+    emit signalDataChanged();
+    emit signalNewSize();
+}
+
+void TWave::resetEditState()
+{
+    m_editState = TWaveEditState();
+    m_editState.focusedChannels = 3;
+    m_stateWord = 0;
+}
+
+bool TWave::equalizeChannelLengths(TWaveVersion& version, bool trimSilence)
+{
+    const int32_t count = std::min<int32_t>(version.audioFormat.channelLayout.channelCount, version.channelLists.size());
+    if (count < 2)
+        return false;
+    TChannelLists used = version.channelLists.mid(0, count);
+    if (AllSameLength(used))
+        return false;
+    for (TAudioSegmentList::Ptr& list : used) {
+        if (!list)
+            list = TAudioSegmentList::create();
+        TAudioSegmentList::detach(list);
+    }
+    const bool changed = EqualiseLengths(used, trimSilence);
+    for (int32_t c = 0; c < count; ++c)
+        version.channelLists[c] = used[c];
+    return changed;
+}
+
+void TWave::rebuildChannelSegments(int32_t channel)
+{
+    TScopedDocumentUse use(*this, true);
+    const QMutexLocker lock(&m_mutex);
+    TWaveVersion& version = writableVersion();
+    renewChangeStamp();
+    const int32_t count = version.audioFormat.channelLayout.channelCount;
+    if (channel < 0)
+        version.channelLists.resize(count);
+    for (int32_t c = 0; c < version.channelLists.size(); ++c) {
+        if (channel >= 0 && c != channel)
+            continue;
+        TAudioSegmentList::Ptr list = TAudioSegmentList::create();
+        int32_t inFile = 0;
+        const std::shared_ptr<TAudioFile> file = RootAudioFilePtrForChannel(version, c, inFile);
+        if (file && file->frameCount() > 0)
+            list->insertSegment(new TAudioFileSegment(file, file->frameCount(), inFile), 0);
+        version.channelLists[c] = list;
+    }
+    equalizeChannelLengths(version, true);
+    const int64_t length = version.length();
+    if (m_editState.cursor > length)
+        m_editState.cursor = 0;
+    if (m_editState.selectionLast >= length) {
+        m_editState.selectionFirst = 0;
+        m_editState.selectionLast = -1;
+        m_editState.cursor = 0;
+    }
+    if (m_editState.focusedChannels & ~version.channelMask())
+        m_editState.focusedChannels = version.channelMask();
+}
+
+void TWave::releaseData()
+{
+    TScopedDocumentUse use(*this, false);
+    const QMutexLocker lock(&m_mutex);
+    if (isBeingPlayed())
+        StopPlayback(true);
+    TWaveVersion& version = writableVersion();
+    version.channelLists.clear();
+    version.rootFiles.clear();
+    version.markers = TRetainPtr<TMarkerSequence>(TMarkerSequence::sharedEmpty());
+    m_versions.releaseHistory();
+    renewChangeStamp();
+}
+
+void TWave::replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files)
+{
+    if (isLocked() || files.isEmpty() || !files.front())
+        return;
+    {
+        TScopedDocumentUse use(*this, false);
+        const QMutexLocker lock(&m_mutex);
+        releaseData();
+        resetEditState();
+        TWaveVersion& version = writableVersion();
+        version.rootFiles = files;
+        version.audioFormat = files.front()->samplePattern;
+        if (files.size() > 1)
+            version.audioFormat.channelLayout = TChannelLayout(int32_t(files.size()));
+        rebuildChannelSegments(-1);
+        m_versions.setupHistory();
+        m_stateWord = 1;
+    }
+    emit signalUpdatedChangeStatus();
+    emitDataAndSizeChanged();
+}
+
+TRetainPtr<TWave> TWave::createEmpty(TMetaDocument* type, const TSamplePattern& format, bool dualMono)
+{
+    TRetainPtr<TWave> wave(new TWave(type));
+    {
+        const QMutexLocker lock(&wave->m_mutex);
+        TWaveVersion& version = wave->writableVersion();
+        version.audioFormat = format;
+        wave->resetEditState();
+        if (format.channelLayout.channelCount == 2 && dualMono) {
+            TSamplePattern mono(format.sampleFormat, 1, format.sampleRate);
+            version.rootFiles = {std::make_shared<TAudioFile>(&mono), std::make_shared<TAudioFile>(&mono)};
+        } else {
+            version.rootFiles = {std::make_shared<TAudioFile>(&format)};
+        }
+        version.channelLists = TWaveVersion::SegmentListsFromRootFiles(version.rootFiles,
+                                                                       format.channelLayout.channelCount);
+        wave->renewChangeStamp();
+    }
+    wave->m_versions.setupHistory();
+    wave->m_stateWord = 1;
+    return wave;
+}
+
+TRetainPtr<TWave> TWave::createTemporary(TMetaDocument* type, const QString& nearPath, int64_t frames,
+                                         int32_t channels, int32_t sampleRate, int32_t signedBitDepth)
+{
+    const int32_t count = std::clamp(channels, 1, 64);
+    const TSamplePattern format(TSamplePattern::formatFromBits(signedBitDepth, 1), count, sampleRate);
+    TRetainPtr<TWave> wave(new TWave(type));
+    {
+        const QMutexLocker lock(&wave->m_mutex);
+        wave->writableVersion().audioFormat = format;
+        wave->resetEditState();
+        auto file = std::make_shared<TAudioFile>(nearPath, format, format.bytesForFrames(frames));
+        wave->writableVersion().rootFiles = {file};
+        wave->rebuildChannelSegments(-1);
+    }
+    wave->m_versions.setupHistory();
+    wave->m_stateWord = 1;
+    return wave;
+}
+
+TRetainPtr<TWave> TWave::createCopyOfRange(TMetaDocument* type, const QString& name, TWave& source,
+                                           const TAudioRange& range, bool monoToStereo)
+{
+    const TRetainPtr<TWaveVersion> from = source.currentVersion();
+    TAudioRange::TRange frames = range.range();
+    if (frames.second < frames.first)
+        frames = {0, from->length() - 1};
+    const uint64_t mask = (range.channelMask ? range.channelMask : ~uint64_t(0)) & from->channelMask();
+    QList<int32_t> channels;
+    for (int32_t c = 0; c < 64; ++c) {
+        if ((mask >> c) & 1)
+            channels.append(c);
+    }
+    if (channels.size() == 1 && monoToStereo)
+        channels.append(channels.front());
+
+    TRetainPtr<TWave> wave(new TWave(type, QString()));
+    Q_UNUSED(name);
+    {
+        const QMutexLocker lock(&wave->m_mutex);
+        TWaveVersion& version = wave->writableVersion();
+        // The channel layout follows from the count; speaker arrangements of
+        // a selection are not derived.
+        version.audioFormat = TSamplePattern(from->audioFormat.sampleFormat, int32_t(channels.size()),
+                                             from->audioFormat.sampleRate);
+        wave->resetEditState();
+        version.rootFiles = {std::make_shared<TAudioFile>(&version.audioFormat)};
+        version.channelLists.clear();
+        for (const int32_t c : channels) {
+            TAudioSegmentList::Ptr copy = c < from->channelLists.size() && from->channelLists[c]
+                ? from->channelLists[c]->copyRange(frames.first, frames.second)
+                : TAudioSegmentList::Ptr();
+            version.channelLists.append(copy ? copy : TAudioSegmentList::create());
+        }
+        while (version.channelLists.size() < 2)
+            version.channelLists.append(TAudioSegmentList::create());
+        equalizeChannelLengths(version, false);
+        // A marker on the first frame belongs to what comes before the range.
+        if (frames.second > frames.first) {
+            TRetainPtr<TMarkerSequence> markers(new TMarkerSequence());
+            for (const TRetainPtr<TMarker>& marker : from->markers->markers()) {
+                if (marker->position() <= frames.first || marker->position() > frames.second)
+                    continue;
+                TRetainPtr<TMarker> copy(new TMarker(*marker, TMarker::ECopyMode::FreshIdentity));
+                copy->setPosition(marker->position() - frames.first);
+                markers->insertMarker(copy);
+            }
+            if (!markers->isEmpty())
+                version.markers = markers;
+        }
+        wave->renewChangeStamp();
+        wave->m_editState.focusedChannels = version.channelMask();
+    }
+    wave->m_versions.setupHistory();
+    wave->m_stateWord = 1;
+    emit wave->signalDataChanged();
+    return wave;
+}
+
+uint64_t TWave::playableChannels() const
+{
+    const uint64_t all = channelMask();
+    const Wave::TOptions& options = Wave::CurrentOptions();
+    if (options.waveEditCursorMode == 0 && options.playFocusedChannels) {
+        const uint64_t focused = m_editState.focusedChannels & all;
+        return focused ? focused : all;
+    }
+    const uint64_t playing = all & ~m_muteMask;
+    return playing ? playing : all;
+}
+
+void TWave::applyMuteSolo()
+{
+    const uint64_t muted = mutedChannels();
+    const Wave::TOptions& options = Wave::CurrentOptions();
+    if ((options.waveEditCursorMode == 1 || !options.playFocusedChannels) && muted != m_muteMask) {
+        m_muteMask = muted;
+        emit signalMuteSoloChange();
+    }
+    sendMutedChannelsToPlayback(muted, midSideMuteFlag(muted));
+}
+
+int32_t TWave::midSideMuteFlag(uint64_t muted) const
+{
+    if (audioFormat().channelLayout.channelCount != 2 || muted == 0 || !m_midSideFlag)
+        return 0;
+    return m_midSideFlag(*this, channelMask() & ~muted);
+}
+
+void TWave::sendMutedChannelsToPlayback(uint64_t muted, int32_t midSideFlag)
+{
+    TAudioEngine* engine = AudioEngine();
+    TPlaybackQueueThread* queue = engine ? engine->playbackQueue() : nullptr;
+    if (!isBeingPlayed() || !queue)
+        return;
+    queue->postEvent(TAny(TEventUpdateMutedChannelMask{int64_t(muted), midSideFlag}));
+    m_playingChannels = channelMask() & ~muted;
+}
+
+namespace {
+
+TWave::TTransientDetector& TransientDetector()
+{
+    static TWave::TTransientDetector detector;
+    return detector;
+}
+
+} // namespace
+
+void TWave::setTransientDetector(TTransientDetector detector)
+{
+    TransientDetector() = std::move(detector);
+}
+
+void TWave::detectTransients(int64_t start, uint64_t channels, int32_t midSideMode)
+{
+    clearTransientCache();
+    if (TransientDetector())
+        TransientDetector()(*this, start, channels, midSideMode, m_transients);
+}
+
+TWave::TTransientSelection TWave::selectToTransient(int32_t key, int64_t cursor, TAudioRange::TRange selection,
+                                                    int32_t midSideMode)
+{
+    const bool empty = selection.second < selection.first;
+    if (key == Qt::Key_Right) {
+        const int64_t start = std::max(cursor, empty ? 0 : selection.second + 1);
+        detectTransients(start, editChannelMask(), midSideMode);
+        int64_t target = -1;
+        for (const std::vector<int64_t>* list : {&m_transients.first, &m_transients.second}) {
+            const auto after = std::upper_bound(list->begin(), list->end(), start);
+            if (after != list->end() && (target < 0 || *after < target))
+                target = *after;
+        }
+        if (target < 0)
+            return {};
+        return {target + 1, empty ? cursor : selection.first, target};
+    }
+    if (key == Qt::Key_Left) {
+        const int64_t start = empty ? cursor : std::min(cursor, selection.first);
+        detectTransients(start, editChannelMask(), midSideMode);
+        int64_t target = -1;
+        for (const std::vector<int64_t>* list : {&m_transients.first, &m_transients.second}) {
+            const auto before = std::lower_bound(list->begin(), list->end(), start);
+            if (before != list->begin() && *(before - 1) > target)
+                target = *(before - 1);
+        }
+        if (target < 0)
+            return {};
+        return {target, target, empty ? cursor : selection.second};
+    }
+    return {};
 }

@@ -14,10 +14,13 @@
 #include "source/markers/marker_selection.h"
 #include "source/markers/quick_markers.h"
 #include "source/wave/wave_version.h"
+#include "source/wave/wave_version_manager.h"
 
 #include <QtCore/QRecursiveMutex>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TAudioFile;
 
@@ -44,19 +47,65 @@ public:
     // segment per channel over the whole file, and the given markers.
     static TRetainPtr<TWave> createFromAudioFile(TMetaDocument* type, std::shared_ptr<TAudioFile> file,
                                                  TRetainPtr<TMarkerSequence> markers = {});
+    // An untitled document holding the range of the source on the masked
+    // channels (an empty range: the whole source; mask 0: every channel).
+    // One channel becomes two with monoToStereo. Markers after the range's
+    // first frame, up to its last, come along with new ids, moved by the
+    // range's start; a range of one frame takes none.
+    static TRetainPtr<TWave> createCopyOfRange(TMetaDocument* type, const QString& name, TWave& source,
+                                               const TAudioRange& range, bool monoToStereo);
+    // Empty and untitled; a two-channel format as dual mono gets one mono
+    // root file per channel.
+    static TRetainPtr<TWave> createEmpty(TMetaDocument* type, const TSamplePattern& format, bool dualMono = false);
+    // "$temp" over a new scratch file of the length (64 or more channels: all
+    // 64 mask bits); a negative bit depth is floating point.
+    static TRetainPtr<TWave> createTemporary(TMetaDocument* type, const QString& nearPath, int64_t frames,
+                                             int32_t channels, int32_t sampleRate, int32_t signedBitDepth);
 
     QRecursiveMutex& mutex() const { return m_mutex; }
 
     // --- versions ---
     TRetainPtr<TWaveVersion> currentVersion() const;
+    TWaveVersionManager& versionManager() { return m_versions; }
     // The current version made private for a change.
     TWaveVersion& writableVersion();
     TChannelLists& writableChannelLists();
+    // Channel i's list, itself private; null beyond the channel lists.
+    TAudioSegmentList* writableChannelSegments(int32_t channel);
+    // The place of channel i's list (the lists grow to hold it).
+    TAudioSegmentList::Ptr& writableChannelSlot(int32_t channel);
+    QList<std::shared_ptr<TAudioFile>>& writableRootFiles();
+    // The place of root file i; the list grows to i + 1 entries.
+    std::shared_ptr<TAudioFile>& writableRootFileSlot(int32_t index);
+    TRetainPtr<TMarkerSequence>& writableMarkersField();
     // Hands the current version to the streaming readers.
     void publishCurrentVersion();
-    const TRetainPtr<TWaveVersionSource>& versionSource() const { return m_source; }
+    const TRetainPtr<TWaveVersionSource>& versionSource() const { return m_versions.sourceHandle(); }
     // Renewed by every writable access to the format or the channel lists.
     int64_t changeStamp() const { return m_changeStamp; }
+    void renewChangeStamp();
+
+    // Observers of every committed change: (current, edit state, previous).
+    using TVersionObserver = std::function<void(const TWaveVersion&, const TWaveEditState&, const TWaveVersion&)>;
+    void addVersionObserver(TVersionObserver observer) { m_versionObservers.push_back(std::move(observer)); }
+    // Run by the version manager when a committing use ends with a change.
+    void announceVersionChange();
+    const void* historyToken() const override { return m_versions.historyToken(); }
+
+    // One segment per channel over its root file; a negative channel: all
+    // of them, then equal lengths and the edit state cut to the new length.
+    void rebuildChannelSegments(int32_t channel);
+    // Pads the shorter channels with silence (after trimming trailing
+    // silence with trimSilence); whether anything changed.
+    static bool equalizeChannelLengths(TWaveVersion& version, bool trimSilence);
+    // New root files for the whole document (several files: one channel
+    // each); the edit state, markers and history start again. Refused
+    // while the document is busy.
+    void replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files);
+    void releaseData();
+    // Selection, cursor and focus back to their start (two first channels).
+    void resetEditState();
+    void emitDataAndSizeChanged();
 
     std::shared_ptr<TAudioFile> rootAudioFile(int32_t index) const;
     // Out of range: root file 0; null without root files.
@@ -116,10 +165,48 @@ public:
     uint64_t editChannelMask() const;
     uint64_t editChannels() const override { return editChannelMask(); }
 
+    // --- mute and solo ---
+    uint64_t muteMask() const { return m_muteMask; }
+    void setMuteMask(uint64_t mask) { m_muteMask = mask; }
+    uint64_t playableChannels() const;
+    uint64_t mutedChannels() const { return channelMask() & ~playableChannels(); }
+    void applyMuteSolo();
+    // While this document plays, hands the mask to the playback queue.
+    void sendMutedChannelsToPlayback(uint64_t muted, int32_t midSideFlag);
+    int32_t midSideMuteFlag(uint64_t muted) const;
+    uint64_t playingChannels() const { return m_playingChannels; }
+    // The editing control's flag for the channels that still play (stereo).
+    using TMidSideFlagSource = std::function<int32_t(const TWave&, uint64_t playing)>;
+    void setMidSideFlagSource(TMidSideFlagSource source) { m_midSideFlag = std::move(source); }
+
+    // --- transients ---
+    struct TTransients
+    {
+        std::vector<int64_t> first;
+        std::vector<int64_t> second;
+    };
+    // The detector the processing layer installs; it fills both lists.
+    using TTransientDetector =
+        std::function<void(const TWave&, int64_t start, uint64_t channels, int32_t midSideMode, TTransients&)>;
+    static void setTransientDetector(TTransientDetector detector);
+    void detectTransients(int64_t start, uint64_t channels, int32_t midSideMode);
+    const TTransients& transients() const { return m_transients; }
+    void clearTransientCache() { m_transients = {}; }
+    struct TTransientSelection
+    {
+        int64_t position = 0;
+        int64_t first = 0;
+        int64_t last = -1; // -1: nothing found
+    };
+    // Qt::Key_Left or Qt::Key_Right: the selection grown to the nearest
+    // transient on that side.
+    TTransientSelection selectToTransient(int32_t key, int64_t cursor, TAudioRange::TRange selection,
+                                          int32_t midSideMode);
+
     // --- selection ---
     // Cut to the file and its channels (all of them when the mask holds
     // none); an empty range clears. The selection as it now is.
-    TAudioRange setSelectedRange(TAudioRange::TRange range, uint64_t channels, BUserAction userAction);
+    TAudioRange setSelectedRange(TAudioRange::TRange range, uint64_t channels, BUserAction userAction) override;
     void clearSelection() override;
     void selectFrom(int64_t position) override;
     void selectTo(int64_t position) override;
@@ -155,9 +242,14 @@ private:
 
     TClientNotifier m_notifier;
     mutable QRecursiveMutex m_mutex;
-    TRetainPtr<TWaveVersion> m_current;
-    TRetainPtr<TWaveVersionSource> m_source;
+    TWaveVersionManager m_versions;
+    std::vector<TVersionObserver> m_versionObservers;
     TWaveEditState m_editState;
+    uint64_t m_muteMask = 0;
+    uint64_t m_playingChannels = 0;
+    TMidSideFlagSource m_midSideFlag;
+    TTransients m_transients;
+    uint32_t m_stateWord = 0;
     TQuickMarkers m_quickMarkers;
     int64_t m_changeStamp = 0;
 };

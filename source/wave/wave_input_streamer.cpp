@@ -56,6 +56,27 @@ void TWaveInputStreamer<TSample>::buildReaders(const TFileReadSpec& readSpec)
             m_singleLists.push_back(TChannelLists{TAudioSegmentList::emptySegmentList()});
         }
     }
+    TAudioSegmentList::Ptr parking = TAudioSegmentList::create();
+    parking->appendSilence(1);
+    m_parking = TChannelLists{parking};
+}
+
+// The holders and the readers' iterators let go of the lists they read, so
+// that the version alone keeps them and they are freed with it on the main
+// thread, whatever channels are silenced and whenever the main thread drains.
+// real-time: no locks, no allocation
+template <typename TSample>
+void TWaveInputStreamer<TSample>::parkReaders()
+{
+    TChannelReadOptions keepGeneration;
+    keepGeneration.bytes[4] = TChannelReadOptions::kKeepGeneration;
+    TSample scratch = 0;
+    TSample* target[] = {&scratch};
+    for (size_t k = 0; k < m_readers.size(); ++k) {
+        m_singleLists[k].front() = m_parking.front();
+        // Restarting on the one-frame silence drops the iterator's list.
+        m_readers[k]->read(m_singleLists[k], target, 0, 0, 1, false, keepGeneration, 0, 0, false);
+    }
 }
 
 // real-time: no locks, no allocation
@@ -67,6 +88,7 @@ void TWaveInputStreamer<TSample>::takeNewestVersion()
     TRetainPtr<TWaveVersion> newest;
     if (!m_source->tryTake(newest) || newest.get() == m_version.get())
         return; // busy: this block keeps its version
+    parkReaders();
     this->pendingReleases().post(TAny(std::exchange(m_version, std::move(newest))));
 }
 

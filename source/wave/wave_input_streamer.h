@@ -41,6 +41,7 @@ public:
 private:
     void buildReaders(const TFileReadSpec& readSpec);
     void takeNewestVersion();
+    void parkReaders();
     void clear(TSample* const* channels, int32_t offset, int32_t frames) const;
 
     TRetainPtr<TWaveVersionSource> m_source;
@@ -51,6 +52,8 @@ private:
     // sixth are read like the others.
     std::vector<std::unique_ptr<TChannelSegmentReader>> m_readers;
     std::vector<TChannelLists> m_singleLists;
+    // One frame of silence the readers hold between versions (see parkReaders).
+    TChannelLists m_parking;
 };
 
 extern template class TWaveInputStreamer<double>;

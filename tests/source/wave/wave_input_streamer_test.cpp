@@ -176,6 +176,65 @@ TEST_F(WaveStreamer, EditsDuringPlaybackReachTheNextBlock)
     }
 }
 
+// Silent lists: reading them touches no file, so the whole block can run
+// under the real-time check.
+TRetainPtr<TWaveVersion> SilentVersion(int32_t channels, int64_t frames)
+{
+    TRetainPtr<TWaveVersion> version(new TWaveVersion());
+    version->audioFormat = TSamplePattern(0, channels, 44100);
+    for (int32_t c = 0; c < channels; ++c) {
+        TAudioSegmentList::Ptr list = TAudioSegmentList::create();
+        list->appendSilence(frames);
+        version->channelLists.append(list);
+    }
+    return version;
+}
+
+// A list the streamer read must leave with its version: when the main
+// thread frees the version, nothing of the streamer still holds the list,
+// so its last reference never drops on the streaming thread.
+TEST_F(WaveStreamer, OldListsLeaveWithTheirVersion)
+{
+    const struct
+    {
+        const char* name;
+        uint64_t silentAcrossChange;
+    } cases[] = {
+        {"the watched channel silenced", 0b10},
+        {"every channel silenced", 0b11},
+        {"nothing silenced", 0},
+    };
+    for (const auto& c : cases) {
+        TWaveOrders& orders = TWaveOrders::instance();
+        orders.drain();
+        TRetainPtr<TWaveVersionSource> source(new TWaveVersionSource());
+        source->publish(SilentVersion(2, 20000));
+        TWaveInputStreamer<double> streamer(source, 0b11, TWaveInputStreamer<double>::DefaultReadSpec(),
+                                            TReadMapSystem(0, 20000));
+        TBuffers buffers(2, 256);
+        TReadBlockRequest plain;
+        ASSERT_EQ(streamer.readBlock(buffers.pointers.data(), 0, 256, plain), 256) << c.name;
+        const TAudioSegmentList::Ptr watched = streamer.version().channelLists[1];
+
+        TRetainPtr<TWaveVersion> edited(new TWaveVersion(streamer.version()));
+        for (TAudioSegmentList::Ptr& list : edited->channelLists)
+            list = TAudioSegmentList::copySegments(*list);
+        source->publish(std::move(edited));
+
+        TReadBlockRequest silenced;
+        silenced.silentChannels = c.silentAcrossChange;
+        ExpectRealTime([&] { streamer.readBlock(buffers.pointers.data(), 0, 256, silenced); });
+        ASSERT_EQ(orders.count, 1) << c.name;
+        orders.drain(); // the main thread frees the old version
+        EXPECT_EQ(watched->referenceCount(), 1) << c.name << ": the streamer still holds the old list";
+
+        int32_t got = 0;
+        ExpectRealTime([&] { got = streamer.readBlock(buffers.pointers.data(), 0, 256, plain); });
+        EXPECT_EQ(got, 256) << c.name;
+        EXPECT_EQ(streamer.readMapSystem().streamedFrames, 768) << c.name;
+    }
+}
+
 TEST_F(WaveStreamer, SteadyFileBlocksDoNotAllocate)
 {
     if (!TRealTimeCheck::available())
