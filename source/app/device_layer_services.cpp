@@ -5,6 +5,8 @@
 #include "lib.qtx/source/application/wait_cursor.h"
 #include "source/app/app_services.h"
 #include "source/app/korvane_application.h"
+#include "source/app/startup_markers.h"
+#include "source/app/startup_switches.h"
 #include "source/audio_engine/audio_engine.h"
 #include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_io/audio_device_mediator.h"
@@ -29,6 +31,20 @@ public:
     }
 
     bool isQuitting() const override { return !m_application || m_application->isQuitting(); }
+    // Kept in the start-up file, so that the first-run set-up happens once
+    // per installation and never replaces the user's configuration again.
+    bool tolvexInitDoneOnce() const override { return IsTolvexInitDone(); }
+    void setTolvexInitDoneOnce(bool done) override
+    {
+        if (done)
+            MarkTolvexInitDone();
+    }
+    int32_t sampleRateMethod() const override { return StartupSwitches().sampleRateMethod; }
+    void audioConnectionsConfigUpdated() override
+    {
+        if (m_application)
+            emit m_application->signalUpdatedAudioConnectionsConfig();
+    }
     intptr_t mainWindowHandle() const override
     {
         QWidget* window = m_application ? m_application->mainWindow() : nullptr;

@@ -16,6 +16,7 @@
 #include "source/codecs/builtin_entries.h"
 #include "source/codecs/codec_hooks.h"
 #include "source/codecs/dialogs/install_codec_dialogs.h"
+#include "source/app/ribbon_services.h"
 #include "source/metadata/metadata_hooks.h"
 #include "source/metadata/mp4/mp4_items.h"
 #include "lib.qtx/source/actions/action_informer.h"
@@ -234,6 +235,7 @@ void TKorvaneApplication::PostCtorInit()
     InstallFormatPresetLoader();
     InstallSpecialAudioFileDialog();
     InstallCodecDialogs();
+    InstallRibbonServices();
     // Files the program made in an earlier run and no longer needs go now;
     // lost recordings stay in the log until the main window offers them.
     if (IsRegularRun())
