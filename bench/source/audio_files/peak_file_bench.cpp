@@ -1,7 +1,8 @@
 // Building the peak file of a large 24-bit stereo WAV file (1 GiB of sample
-// data; KZ_BENCH_AUDIO_FILE_MIB sets another size), beside the two
-// baselines it must beat: a plain sequential read of the same file, and the
-// level statistics of FFmpeg ("ffmpeg -i FILE -af astats -f null -") on it.
+// data; KZ_BENCH_AUDIO_FILE_MIB sets another size), beside the baselines it
+// must beat: a plain sequential read of the same file, and the level
+// statistics of FFmpeg ("ffmpeg -i FILE -af astats -f null -") and of SoX
+// ("sox FILE -n stats") on it.
 // The file is written once per run into a temporary folder, which goes at
 // the end. The page cache usually holds the file after its first reading,
 // so the first benchmark also pays for the disk.
@@ -183,6 +184,27 @@ void BM_FfmpegAstatsOfWave(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * wave.frames * kBytesPerFrame);
 }
 BENCHMARK(BM_FfmpegAstatsOfWave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SoxStatsOfWave(benchmark::State& state)
+{
+    TBenchWave& wave = BenchWave();
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (sox.isEmpty()) {
+        state.SkipWithError("sox is not installed");
+        return;
+    }
+    const QStringList arguments = {wave.path, QStringLiteral("-n"), QStringLiteral("stats")};
+    for (auto _ : state) {
+        QProcess process;
+        process.start(sox, arguments);
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            state.SkipWithError("sox failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * wave.frames * kBytesPerFrame);
+}
+BENCHMARK(BM_SoxStatsOfWave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The builder alone on float samples in memory: its own cost per frame.
 void BM_PeakBuilderFeeding(benchmark::State& state)

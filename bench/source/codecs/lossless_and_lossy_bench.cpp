@@ -1,7 +1,10 @@
 // FLAC, WavPack, Ogg Vorbis and Opus encoding and decoding through the
 // entries (the host's writing order, the reading slots) beside the
-// libraries' own direct calls and FFmpeg's program on the same signal:
-// one minute of stereo at 44.1 kHz.
+// libraries' own direct calls, FFmpeg's program and the reference programs
+// (flac, wavpack/wvunpack, oggenc/oggdec, opusenc/opusdec) on the same
+// signal: stereo at 44.1 kHz, one minute of it unless KZ_BENCH_CODEC_SECONDS
+// says otherwise (3600 for an hour). The programs' runs are timed on the
+// wall clock, their start included.
 
 #include "source/audio_files/formats/file_format_entry.h"
 #include "source/audio_files/formats/file_format_registry.h"
@@ -17,6 +20,7 @@
 #include "foundation/system/process_runner.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <FLAC/stream_decoder.h>
@@ -28,18 +32,25 @@
 #include <vorbis/vorbisfile.h>
 #include <wavpack/wavpack.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kSeconds = 60;
-constexpr int kFrames = kRate * kSeconds;
+// At most three hours: the sample counts stay within int and the Wave
+// file of the reference encoders within its 4 GiB.
+const int kFrames = [] {
+    const int seconds = qEnvironmentVariableIntValue("KZ_BENCH_CODEC_SECONDS");
+    return kRate * (seconds > 0 ? std::min(seconds, 3 * 3600) : 60);
+}();
 constexpr int kBlock = 4096;
 
 // Two tones and a little noise, interleaved.
@@ -174,6 +185,52 @@ const QString& RawSignal()
     return path;
 }
 
+// The signal as a 16-bit Wave file, the input of the reference encoders.
+const QString& SignalWave()
+{
+    static const QString path = [] {
+        const auto le = [](QByteArray& bytes, uint32_t value, int size) {
+            for (int i = 0; i < size; ++i)
+                bytes.append(char((value >> (8 * i)) & 0xFF));
+        };
+        const std::vector<int32_t> samples = SignalAsInt(16);
+        QByteArray bytes("RIFF");
+        le(bytes, uint32_t(36 + samples.size() * 2), 4);
+        bytes += "WAVEfmt ";
+        const std::pair<int, int> format[] = {{16, 4}, {1, 2}, {2, 2}, {kRate, 4}, {kRate * 4, 4}, {4, 2}, {16, 2}};
+        for (const auto& [value, size] : format)
+            le(bytes, uint32_t(value), size);
+        bytes += "data";
+        le(bytes, uint32_t(samples.size() * 2), 4);
+        bytes.reserve(bytes.size() + qsizetype(samples.size()) * 2);
+        for (const int32_t sample : samples)
+            le(bytes, uint32_t(sample), 2);
+        const QString wave = PathOf("signal.wav");
+        QFile file(wave);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return wave;
+    }();
+    return path;
+}
+
+// A reference program run directly inside the loop, as the user would run it.
+void RunTool(benchmark::State& state, const char* program, const QStringList& arguments)
+{
+    const QString executable = QStandardPaths::findExecutable(QString::fromUtf8(program));
+    if (executable.isEmpty()) {
+        state.SkipWithError((std::string(program) + " is not installed").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (RunProcessCapture(executable, arguments).exitCode != 0) {
+            state.SkipWithError((std::string(program) + " failed").c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+
 void RunFFmpeg(benchmark::State& state, const QStringList& arguments)
 {
     const QString program = FFmpeg::ExecutablePath();
@@ -273,7 +330,13 @@ void FlacEncodeFFmpeg(benchmark::State& state)
 {
     FFmpegEncode(state, {"-c:a", "flac", "-sample_fmt", "s16"}, "ffmpeg.flac");
 }
-BENCHMARK(FlacEncodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlacEncodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FlacEncodeTool(benchmark::State& state)
+{
+    RunTool(state, "flac", {"-s", "-f", "-5", "-o", PathOf("tool.flac"), SignalWave()});
+}
+BENCHMARK(FlacEncodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FlacDecodeEntry(benchmark::State& state)
 {
@@ -309,7 +372,13 @@ void FlacDecodeFFmpeg(benchmark::State& state)
 {
     FFmpegDecode(state, FlacFile());
 }
-BENCHMARK(FlacDecodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlacDecodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FlacDecodeTool(benchmark::State& state)
+{
+    RunTool(state, "flac", {"-d", "-s", "-f", "-o", PathOf("decoded.wav"), FlacFile()});
+}
+BENCHMARK(FlacDecodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- WavPack
 
@@ -353,7 +422,14 @@ void WavPackEncodeFFmpeg(benchmark::State& state)
 {
     FFmpegEncode(state, {"-c:a", "wavpack", "-sample_fmt", "s16p"}, "ffmpeg.wv");
 }
-BENCHMARK(WavPackEncodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(WavPackEncodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// -h: the high mode the entry's default settings choose.
+void WavPackEncodeTool(benchmark::State& state)
+{
+    RunTool(state, "wavpack", {"-q", "-y", "-h", SignalWave(), "-o", PathOf("tool.wv")});
+}
+BENCHMARK(WavPackEncodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void WavPackDecodeEntry(benchmark::State& state)
 {
@@ -382,7 +458,13 @@ void WavPackDecodeFFmpeg(benchmark::State& state)
 {
     FFmpegDecode(state, WavPackFile());
 }
-BENCHMARK(WavPackDecodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(WavPackDecodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void WavPackDecodeTool(benchmark::State& state)
+{
+    RunTool(state, "wvunpack", {"-q", "-y", WavPackFile(), "-o", PathOf("decoded.wav")});
+}
+BENCHMARK(WavPackDecodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Ogg Vorbis
 
@@ -459,7 +541,13 @@ void VorbisEncodeFFmpeg(benchmark::State& state)
 {
     FFmpegEncode(state, {"-c:a", "libvorbis", "-q:a", "6"}, "ffmpeg.ogg");
 }
-BENCHMARK(VorbisEncodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(VorbisEncodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void VorbisEncodeTool(benchmark::State& state)
+{
+    RunTool(state, "oggenc", {"-Q", "-q", "6", "-o", PathOf("tool.ogg"), SignalWave()});
+}
+BENCHMARK(VorbisEncodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void VorbisDecodeEntry(benchmark::State& state)
 {
@@ -489,7 +577,13 @@ void VorbisDecodeFFmpeg(benchmark::State& state)
 {
     FFmpegDecode(state, VorbisFile());
 }
-BENCHMARK(VorbisDecodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(VorbisDecodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void VorbisDecodeTool(benchmark::State& state)
+{
+    RunTool(state, "oggdec", {"-Q", "-o", PathOf("decoded.wav"), VorbisFile()});
+}
+BENCHMARK(VorbisDecodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Opus
 
@@ -522,7 +616,13 @@ void OpusEncodeFFmpeg(benchmark::State& state)
 {
     FFmpegEncode(state, {"-c:a", "libopus", "-b:a", "128k"}, "ffmpeg.opus");
 }
-BENCHMARK(OpusEncodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpusEncodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OpusEncodeTool(benchmark::State& state)
+{
+    RunTool(state, "opusenc", {"--quiet", "--bitrate", "128", "--comp", "6", SignalWave(), PathOf("tool.opus")});
+}
+BENCHMARK(OpusEncodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void OpusDecodeEntry(benchmark::State& state)
 {
@@ -551,6 +651,14 @@ void OpusDecodeFFmpeg(benchmark::State& state)
 {
     FFmpegDecode(state, OpusFile());
 }
-BENCHMARK(OpusDecodeFFmpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpusDecodeFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// At 48 kHz in floats, as the entry decodes: opusdec would otherwise
+// resample back to the source's rate.
+void OpusDecodeTool(benchmark::State& state)
+{
+    RunTool(state, "opusdec", {"--quiet", "--rate", "48000", "--float", OpusFile(), PathOf("decoded.wav")});
+}
+BENCHMARK(OpusDecodeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

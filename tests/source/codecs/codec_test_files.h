@@ -398,3 +398,227 @@ protected:
 
     std::unique_ptr<TFileFormatEntry> m_entry;
 };
+
+// ---- Debian's reference programs of the lossless and Xiph codecs (flac,
+// wavpack, vorbis-tools, opus-tools) as the outside tools that make and
+// check files, and the Wave files they read and write.
+
+#include <QtCore/QStandardPaths>
+
+#include <initializer_list>
+#include <string>
+
+// Where a reference program is; empty when it is not installed.
+inline QString ReferenceToolPath(const QString& program)
+{
+    return QStandardPaths::findExecutable(program);
+}
+
+// Runs a reference program directly with its arguments; a failure names the
+// command and carries the program's exit code and error output.
+inline ::testing::AssertionResult RunReferenceTool(const QString& program, const QStringList& arguments)
+{
+    const QString executable = ReferenceToolPath(program);
+    if (executable.isEmpty())
+        return ::testing::AssertionFailure() << program.toStdString() << " is not installed";
+    const TProcessOutput output = RunProcessCapture(executable, arguments);
+    if (output.exitCode == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (program + u' ' + arguments.join(u' ')).toStdString() << " ended with "
+                                         << output.exitCode << ": " << output.standardError.toStdString();
+}
+
+// The samples of a Wave file, in the layout the entries deliver for the
+// depth (8-bit unsigned, 16/24/32-bit little-endian integers, -32 for
+// 32-bit floats).
+struct TWaveData
+{
+    int32_t channels = 0; // 0: not a Wave file this reader understands
+    int32_t sampleRate = 0;
+    int32_t bitsPerSample = 0;
+    QByteArray samples;
+
+    int64_t frames() const
+    {
+        const int64_t frameBytes = int64_t(BytesPerSampleOf(bitsPerSample)) * channels;
+        return frameBytes > 0 ? samples.size() / frameBytes : 0;
+    }
+};
+
+// Interleaved floats as samples of a depth in that layout, rounded to the
+// nearest step and kept inside full scale.
+inline QByteArray SamplesOfDepth(const std::vector<float>& interleaved, int32_t bitsPerSample)
+{
+    QByteArray bytes;
+    if (bitsPerSample == -32) {
+        bytes.resize(qsizetype(interleaved.size() * 4));
+        std::memcpy(bytes.data(), interleaved.data(), size_t(bytes.size()));
+        return bytes;
+    }
+    const int32_t width = BytesPerSampleOf(bitsPerSample);
+    const double scale = std::ldexp(1.0, bitsPerSample - 1);
+    bytes.reserve(qsizetype(interleaved.size()) * width);
+    for (const float sample : interleaved) {
+        int64_t value = std::clamp<int64_t>(std::llround(double(sample) * scale), int64_t(-scale), int64_t(scale) - 1);
+        if (bitsPerSample == 8)
+            value += 128;
+        for (int32_t b = 0; b < width; ++b)
+            bytes.append(char(uint64_t(value) >> (8 * b)));
+    }
+    return bytes;
+}
+
+// A Wave file of the samples: the plain header for mono and stereo up to
+// 16 bits, the extensible one (with the usual speaker mask) otherwise, as
+// the reference programs expect.
+inline QByteArray WaveFileBytes(const TWaveData& wave)
+{
+    const auto le = [](QByteArray& bytes, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const bool isFloat = wave.bitsPerSample < 0;
+    const uint32_t bits = uint32_t(BytesPerSampleOf(wave.bitsPerSample) * 8);
+    const uint32_t align = uint32_t(BytesPerSampleOf(wave.bitsPerSample) * wave.channels);
+    const bool extensible = wave.channels > 2 || bits > 16;
+    const uint32_t formatTag = isFloat ? 3 : 1;
+    QByteArray format;
+    le(format, extensible ? 0xFFFE : formatTag, 2);
+    le(format, uint32_t(wave.channels), 2);
+    le(format, uint32_t(wave.sampleRate), 4);
+    le(format, uint32_t(wave.sampleRate) * align, 4);
+    le(format, align, 2);
+    le(format, bits, 2);
+    if (extensible) {
+        le(format, 22, 2);
+        le(format, bits, 2);
+        const uint32_t masks[] = {0, 0x4, 0x3, 0x7, 0x33, 0x37, 0x3F, 0x13F, 0x63F};
+        le(format, wave.channels < 9 ? masks[wave.channels] : 0, 4);
+        le(format, formatTag, 2);
+        format += QByteArray::fromHex("000000001000800000aa00389b71");
+    }
+    QByteArray bytes("RIFF");
+    le(bytes, uint32_t(4 + 8 + format.size() + 8 + wave.samples.size() + (wave.samples.size() & 1)), 4);
+    bytes += "WAVEfmt ";
+    le(bytes, uint32_t(format.size()), 4);
+    bytes += format;
+    bytes += "data";
+    le(bytes, uint32_t(wave.samples.size()), 4);
+    bytes += wave.samples;
+    if (wave.samples.size() & 1)
+        bytes.append('\0');
+    return bytes;
+}
+
+// The format and samples of a Wave file a reference program wrote;
+// channels 0 when it is not one.
+inline TWaveData ReadWaveFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto le = [&bytes](qsizetype at, int size) {
+        uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | uint8_t(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return {};
+    TWaveData wave;
+    bool formatSeen = false;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype size = std::min<qsizetype>(le(at + 4, 4), bytes.size() - at - 8);
+        if (id == "fmt " && size >= 16) {
+            uint32_t tag = le(at + 8, 2);
+            if (tag == 0xFFFE && size >= 26)
+                tag = le(at + 8 + 24, 2);
+            const int32_t bits = int32_t(le(at + 8 + 14, 2));
+            wave.channels = int32_t(le(at + 8 + 2, 2));
+            wave.sampleRate = int32_t(le(at + 8 + 4, 4));
+            wave.bitsPerSample = tag == 3 ? -bits : bits;
+            formatSeen = tag == 1 || (tag == 3 && bits == 32);
+        } else if (id == "data") {
+            wave.samples = bytes.mid(at + 8, size);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return formatSeen ? wave : TWaveData();
+}
+
+// A reference program a test needs and the Debian package that holds it.
+struct TReferenceTool
+{
+    const char* program;
+    const char* package;
+};
+
+// A temporary folder and a fresh entry of one format for the tests that
+// make or check files with reference programs. The programs are part of
+// the test set-up (tools/install-deps.sh installs them): a missing one
+// fails the test and names its package, so no check goes quietly unrun.
+template <FIO_InitFunction EntryFunction>
+class TReferenceToolFilesTest : public ::testing::Test
+{
+protected:
+    explicit TReferenceToolFilesTest(std::initializer_list<TReferenceTool> tools)
+        : m_tools(tools)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const TReferenceTool& tool : m_tools) {
+            ASSERT_FALSE(ReferenceToolPath(QString::fromUtf8(tool.program)).isEmpty())
+                << "the program " << tool.program << " is missing: install the Debian package " << tool.package
+                << " (tools/install-deps.sh does)";
+        }
+        m_entry = MakeEntry(EntryFunction);
+        ASSERT_TRUE(m_entry);
+    }
+
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    // The samples written as a Wave file in the folder, for a program to read.
+    QString sourceWave(const TWaveData& wave, const char* name = "source.wav") const
+    {
+        QFile file(path(name));
+        const QByteArray bytes = WaveFileBytes(wave);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return file.fileName();
+    }
+
+    std::vector<TReferenceTool> m_tools;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFileFormatEntry> m_entry;
+};
+
+// The normalised correlation of decoded against the input over the middle
+// half: near 1 for the same waveform at any level, near 0 for a swapped
+// channel or a shift of a quarter period.
+inline double MiddleCorrelation(const std::vector<float>& input, const std::vector<float>& decoded)
+{
+    const size_t from = input.size() / 4;
+    const size_t to = std::min(decoded.size(), input.size() * 3 / 4);
+    double both = 0.0, inputEnergy = 0.0, decodedEnergy = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        both += double(input[i]) * decoded[i];
+        inputEnergy += double(input[i]) * input[i];
+        decodedEnergy += double(decoded[i]) * decoded[i];
+    }
+    return to > from && inputEnergy > 0 && decodedEnergy > 0 ? both / std::sqrt(inputEnergy * decodedEnergy) : 0.0;
+}
+
+inline double LevelDb(const std::vector<float>& samples)
+{
+    return 20 * std::log10(std::max(Rms(samples.data(), samples.size()), 1e-12));
+}
+
+// The samples of a Wave file as interleaved floats of full scale 1.
+inline std::vector<float> FloatsOfWave(const TWaveData& wave)
+{
+    return DecodedToFloat(std::vector<char>(wave.samples.cbegin(), wave.samples.cend()), wave.bitsPerSample);
+}

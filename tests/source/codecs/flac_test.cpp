@@ -1,7 +1,7 @@
 // The FLAC entry and its wrapper: the record and small operations, the
 // settings block, the tag array, reading FFmpeg's FLAC files bit for bit,
 // writing every depth through the host's order (checked bit for bit by
-// FFmpeg), and damaged files.
+// FFmpeg), and damaged files; the same both ways with the flac program.
 
 #include "codec_test_files.h"
 
@@ -276,6 +276,112 @@ TEST_F(FlacFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
         EXPECT_EQ(decoded.propertiesResult == 0 && decoded.opened, c.opens);
         EXPECT_LE(decoded.samples.size(), size_t(44100 * 2));
     }
+}
+
+// The reference encoder and decoder of the flac package.
+class FlacToolFiles : public TReferenceToolFilesTest<&FlacEntry>
+{
+protected:
+    FlacToolFiles()
+        : TReferenceToolFilesTest({{"flac", "flac"}})
+    {
+    }
+};
+
+TEST_F(FlacToolFiles, ReadsFilesOfTheFlacProgramBitForBit)
+{
+    struct TCase
+    {
+        const char* name;
+        const char* level;
+        int rate;
+        int channels;
+        int32_t bits;
+        int frames;
+    };
+    const TCase cases[] = {
+        {"16 bit", "-5", 44100, 2, 16, 30870},
+        {"24 bit best", "-8", 96000, 2, 24, 67200},
+        {"8 bit fastest", "-0", 8000, 1, 8, 5600},
+        {"six channels", "-5", 48000, 6, 24, 33600},
+        {"length not a whole block", "-5", 22050, 2, 16, 15437},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TWaveData source{c.channels, c.rate, c.bits,
+                               SamplesOfDepth(NoisySine(c.channels, c.frames, c.rate, 440, 0.5), c.bits)};
+        const QString file = path("made.flac");
+        ASSERT_TRUE(RunReferenceTool("flac", {"-s", "-f", c.level, "-o", file, sourceWave(source)}));
+        const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, file, 1500);
+        ASSERT_EQ(decoded.propertiesResult, 0);
+        ASSERT_TRUE(decoded.opened);
+        EXPECT_EQ(decoded.properties.channels, c.channels);
+        EXPECT_EQ(decoded.properties.sampleRate, c.rate);
+        EXPECT_EQ(decoded.properties.bitsPerSample, c.bits);
+        EXPECT_EQ(FrameCount(decoded.properties), c.frames);
+        EXPECT_EQ(decoded.lastRead, 0);
+        EXPECT_TRUE(decoded.raw == source.samples) << "not bit-exact";
+    }
+}
+
+TEST_F(FlacToolFiles, WrittenFilesDecodeWithTheFlacProgramBitForBit)
+{
+    struct TCase
+    {
+        const char* name;
+        int32_t bits;
+        int32_t level;
+        int channels;
+        int rate;
+    };
+    const TCase cases[] = {
+        {"16 bit", 16, 5, 2, 44100}, {"24 bit fastest", 24, 0, 2, 96000}, {"8 bit best", 8, 8, 1, 22050},
+        {"six channels", 16, 5, 6, 48000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFIO_FileProperties properties;
+        properties.channels = c.channels;
+        properties.sampleRate = c.rate;
+        properties.bitsPerSample = c.bits;
+        TFlacEncoderSettings settings;
+        settings.level = c.level;
+        Settings(properties) = settings.toBytes();
+        const std::vector<float> input = NoisySine(c.channels, c.rate, c.rate, 440.0, 0.5);
+        const QString file = path("written.flac");
+        QString error;
+        ASSERT_TRUE(WriteThroughHost(*m_entry, properties, file, input, 2500, &error)) << error.toStdString();
+        // flac -d fails when the samples do not match the stream's MD5 signature.
+        const QString wave = path("decoded.wav");
+        ASSERT_TRUE(RunReferenceTool("flac", {"-d", "-s", "-f", "-o", wave, file}));
+        const TWaveData decoded = ReadWaveFile(wave);
+        EXPECT_EQ(decoded.channels, c.channels);
+        EXPECT_EQ(decoded.sampleRate, c.rate);
+        EXPECT_EQ(decoded.bitsPerSample, c.bits);
+        EXPECT_EQ(decoded.frames(), c.rate);
+        const TDecodedFile back = DecodeThroughEntrySlots(*m_entry, file);
+        EXPECT_TRUE(decoded.samples == back.raw) << "flac decodes another signal";
+        const std::vector<char> bytes(decoded.samples.begin(), decoded.samples.end());
+        EXPECT_LE(LargestDifference(DecodedToFloat(bytes, c.bits), input), std::ldexp(1.0, 1 - c.bits) * 1.01);
+    }
+}
+
+TEST_F(FlacToolFiles, ACutFileGivesAnExactBeginning)
+{
+    const TWaveData source{2, 44100, 16, SamplesOfDepth(NoisySine(2, 44100, 44100, 440, 0.5), 16)};
+    const QString whole = path("whole.flac");
+    ASSERT_TRUE(RunReferenceTool("flac", {"-s", "-f", "-o", whole, sourceWave(source)}));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+    file.close();
+    const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, whole);
+    ASSERT_EQ(decoded.propertiesResult, 0);
+    ASSERT_TRUE(decoded.opened);
+    // What comes out is the source's own beginning, never made-up samples.
+    EXPECT_GT(decoded.raw.size(), source.samples.size() / 3);
+    EXPECT_LT(decoded.raw.size(), source.samples.size());
+    EXPECT_TRUE(source.samples.startsWith(decoded.raw));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The program's MPEG audio Layer II encoder and Layer I/II decoder: frame
 // sizes and headers, buffering and flushing, the bit writer, the peaks, the
 // CRC, and round trips through its own decoder and through FFmpeg's, both
-// ways.
+// ways, and streams of the twolame program through its decoder.
 
 #include "codec_test_files.h"
 
@@ -507,6 +507,55 @@ TEST_F(Mp2WithFFmpeg, WeDecodeFFmpegStreams)
         }
         // The two decoders agree far below the codec's own noise.
         EXPECT_GT(10.0 * std::log10(signal / std::max(noise, 1e-30)), 28.0);
+    }
+}
+
+TEST(Mp2WithTwolame, WeDecodeTwolameStreamsWithinTheCodecsError)
+{
+    ASSERT_FALSE(ReferenceToolPath(QStringLiteral("twolame")).isEmpty())
+        << "the program twolame is missing: install the Debian package twolame (tools/install-deps.sh does)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct TCase
+    {
+        int32_t rate, channels;
+        QStringList options;
+        double minimumSnr;
+    };
+    // Beside the plain stereo stream: mono with CRC, joint stereo, and a
+    // lower sampling frequency (MPEG-2).
+    const TCase cases[] = {
+        {44100, 2, {"-b", "192", "-m", "s"}, 32.0},
+        {48000, 1, {"-b", "96", "-m", "m", "-p"}, 30.0},
+        {32000, 2, {"-b", "128", "-m", "j"}, 25.0},
+        {22050, 2, {"-b", "64", "-m", "s"}, 26.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rate * 10 + c.channels);
+        const int32_t frames = c.rate + 500;
+        const std::vector<float> input = Tones(c.channels, frames, c.rate);
+        const QString wav = dir.filePath(QStringLiteral("in.wav"));
+        const QString file = dir.filePath(QStringLiteral("twolame.mp2"));
+        ASSERT_TRUE(Put(wav, WaveFileBytes({c.channels, c.rate, 16, SamplesOfDepth(input, 16)})));
+        ASSERT_TRUE(RunReferenceTool("twolame", QStringList{"--quiet"} + c.options + QStringList{wav, file}));
+        const QByteArray stream = ReadAll(file);
+        const std::vector<float> decoded = DecodeOwn(stream);
+        // Layer II codes the waveform in subbands, so once aligned by the
+        // filter banks' delay (the same as with our own encoder) the decoded
+        // signal follows the input sample for sample: the signal-to-noise
+        // ratio catches a wrong level, a wrong subband or a lost frame alike,
+        // where level or length alone would miss the last two.
+        const int32_t delay = FindDelay(input, decoded, c.channels);
+        EXPECT_EQ(delay, 481);
+        // Every frame twolame wrote (it adds none for the delay, so the
+        // input's last samples stay in the filter banks).
+        const size_t decodedFrames = decoded.size() / size_t(c.channels);
+        EXPECT_EQ(decodedFrames, Frames(stream).size() * 1152);
+        ASSERT_GE(decodedFrames, size_t(frames));
+        EXPECT_GT(SnrDb(input, decoded, c.channels, delay), c.minimumSnr);
+        const size_t common = std::min(size_t(frames), decodedFrames - size_t(delay)) * size_t(c.channels);
+        EXPECT_NEAR(20 * std::log10(Rms(decoded.data() + size_t(delay) * c.channels, common)),
+                    20 * std::log10(Rms(input.data(), common)), 0.25);
     }
 }
 

@@ -1,6 +1,7 @@
 // The MP3 entry: its record and small operations, the settings block, the
 // stream scanner on made-up bytes, reading files that LAME made (through
-// FFmpeg), and writing with LAME checked by FFmpeg's decoder.
+// FFmpeg and with the lame program), and writing with LAME checked by
+// FFmpeg's decoder and by the mpg123 program.
 
 #include "codec_test_files.h"
 
@@ -595,6 +596,134 @@ TEST_F(Mp3Writing, OnlyRenderingTasksGetTheId3v1Tag)
     Mp3SinkIsOutputTask() = nullptr;
     EXPECT_TRUE(ReadAll(path("task.mp3")).endsWith(id3v1));
     EXPECT_EQ(bytes, QFileInfo(path("task.mp3")).size());
+}
+
+// ---- The lame and mpg123 programs.
+
+class Mp3ReferenceTools : public TReferenceToolFilesTest<Mp3FileFormatEntry>
+{
+protected:
+    Mp3ReferenceTools()
+        : TReferenceToolFilesTest({{"lame", "lame"}, {"mpg123", "mpg123"}})
+    {
+    }
+};
+
+TEST_F(Mp3ReferenceTools, LameFilesDecodeToTheLengthAndLevelLameStates)
+{
+    struct TCase
+    {
+        const char* name;
+        QStringList options;
+        int rate;
+        int channels;
+    };
+    // Lengths that are no whole number of 1152-sample frames, so that the
+    // padding at the end matters as much as the delay at the start.
+    const TCase cases[] = {
+        {"cbr", {"-b", "128"}, 44100, 2},
+        {"vbr", {"-V", "4"}, 44100, 2},
+        {"mono lower rate", {"-b", "64", "-m", "m"}, 22050, 1},
+        {"cbr 48 kHz", {"-b", "192"}, 48000, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.rate + 777;
+        const std::vector<float> input = Sine(c.channels, frames, c.rate, 1000.0, 0.5);
+        const QString source = sourceWave({c.channels, c.rate, 16, SamplesOfDepth(input, 16)});
+        ASSERT_TRUE(RunReferenceTool("lame", QStringList{"--quiet", "--noreplaygain"} + c.options
+                                                 + QStringList{source, path("lame.mp3")}));
+        // lame's own decoder drops the delay and padding its tag names: its
+        // output is the length and level lame stands for.
+        ASSERT_TRUE(RunReferenceTool("lame", {"--quiet", "--decode", path("lame.mp3"), path("lame.wav")}));
+        const TWaveData statedWave = ReadWaveFile(path("lame.wav"));
+        ASSERT_EQ(statedWave.channels, c.channels);
+        EXPECT_EQ(statedWave.frames(), frames);
+        const std::vector<float> stated = FloatsOfWave(statedWave);
+
+        const TDecodedFile ours = DecodeThroughEntrySlots(*m_entry, path("lame.mp3"));
+        ASSERT_EQ(ours.propertiesResult, 0);
+        ASSERT_TRUE(ours.opened);
+        EXPECT_EQ(ours.lastRead, 0);
+        EXPECT_EQ(ours.properties.sampleRate, c.rate);
+        EXPECT_EQ(ours.properties.channels, c.channels);
+        // The stated length goes through whole milliseconds; what is read is exact.
+        EXPECT_LE(FrameCount(ours.properties), statedWave.frames());
+        EXPECT_GE(FrameCount(ours.properties), statedWave.frames() - c.rate / 1000);
+        ASSERT_EQ(ours.samples.size(), stated.size());
+        EXPECT_NEAR(LevelDb(ours.samples), LevelDb(stated), 0.05);
+        // Sample for sample within a few steps of lame's 16-bit output: a
+        // start shifted by one sample would differ by far more.
+        EXPECT_LT(LargestDifference(ours.samples, stated), 1e-4);
+    }
+}
+
+TEST_F(Mp3ReferenceTools, Mpg123DecodesOurFilesToTheInput)
+{
+    struct TCase
+    {
+        const char* name;
+        bool constant;
+        int32_t vbrQuality;
+        int channels;
+        int rate;
+        int32_t blockFrames;
+    };
+    const TCase cases[] = {
+        {"cbr stereo", true, 100, 2, 44100, 4096},
+        {"vbr stereo", false, 60, 2, 44100, 1000},
+        {"cbr mono", true, 100, 1, 22050, 333},
+        {"cbr 48 kHz", true, 100, 2, 48000, 2048},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMp3EncoderSettings settings;
+        settings.constantBitRate = c.constant;
+        settings.vbrQuality = c.vbrQuality;
+        TFIO_FileProperties properties = EncoderProperties(c.channels, c.rate, settings.toBytes(), {});
+        properties.bitsPerSample = 16;
+        const int frames = c.rate * 3 / 2 + 101;
+        const std::vector<float> input = Sine(c.channels, frames, c.rate, 440.0, 0.5);
+        QString error;
+        ASSERT_TRUE(WriteThroughHost(*m_entry, properties, path("ours.mp3"), input, c.blockFrames, &error))
+            << error.toStdString();
+        ASSERT_TRUE(RunReferenceTool("mpg123", {"--quiet", "-w", path("mpg123.wav"), path("ours.mp3")}));
+        const TWaveData decoded = ReadWaveFile(path("mpg123.wav"));
+        ASSERT_EQ(decoded.channels, c.channels);
+        EXPECT_EQ(decoded.sampleRate, c.rate);
+        // mpg123 trims by the tag our writer leaves: the input's length exactly.
+        EXPECT_EQ(decoded.frames(), frames);
+        const std::vector<float> samples = FloatsOfWave(decoded);
+        // LAME loses about half a decibel on a pure tone.
+        EXPECT_NEAR(LevelDb(samples), 20 * std::log10(0.5 / std::sqrt(2.0)), 0.75);
+        EXPECT_GT(MiddleSnr(input, samples), 20.0);
+    }
+}
+
+TEST_F(Mp3ReferenceTools, CutLameFilesReadAsFarAsLameDecodesThem)
+{
+    const int frames = 44100;
+    const std::vector<float> input = Sine(2, frames, 44100, 1000.0, 0.5);
+    const QString source = sourceWave({2, 44100, 16, SamplesOfDepth(input, 16)});
+    ASSERT_TRUE(RunReferenceTool("lame", {"--quiet", "-b", "128", source, path("whole.mp3")}));
+    const QByteArray whole = ReadAll(path("whole.mp3"));
+    // Inside a frame near the middle, and inside the second audio frame.
+    for (const qsizetype size : {whole.size() / 2 + 100, qsizetype(417 * 2 + 200)}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(Put(path("cut.mp3"), whole.left(size)));
+        ASSERT_TRUE(RunReferenceTool("lame", {"--quiet", "--decode", path("cut.mp3"), path("cut.wav")}));
+        const TWaveData stated = ReadWaveFile(path("cut.wav"));
+        const TDecodedFile ours = DecodeThroughEntrySlots(*m_entry, path("cut.mp3"));
+        ASSERT_EQ(ours.propertiesResult, 0);
+        ASSERT_TRUE(ours.opened);
+        EXPECT_GE(ours.lastRead, -1); // a clean end or an error, never a crash
+        const int64_t read = int64_t(ours.samples.size() / 2);
+        // The tag still states the whole length; what is read ends with the
+        // last whole frame, as lame's own decoder ends (give or take the one
+        // frame each treats differently at the cut).
+        EXPECT_LT(read, FrameCount(ours.properties));
+        EXPECT_NEAR(double(read), double(stated.frames()), 1152.0);
+    }
 }
 
 } // namespace

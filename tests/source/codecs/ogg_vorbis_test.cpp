@@ -1,6 +1,7 @@
 // The Ogg Vorbis entry: its record and small operations, reading files that
 // FFmpeg's libvorbis encoder made, writing through the host's order checked
-// by FFmpeg's decoder, tags both ways, and damaged files.
+// by FFmpeg's decoder, tags both ways, and damaged files; reading oggenc's
+// files and writing files that oggdec decodes.
 
 #include "codec_test_files.h"
 
@@ -349,6 +350,100 @@ TEST_F(OggVorbisFiles, MissingLibrariesFailEveryOperation)
     SetVorbisLibraryOverride(std::nullopt);
     // The next call tries again and succeeds.
     EXPECT_EQ(OggVorbisGetProperties(reinterpret_cast<FIO_HostFile*>(hostFile), &properties, nullptr), 0);
+}
+
+// The reference encoder and decoder of vorbis-tools.
+class OggVorbisToolFiles : public TReferenceToolFilesTest<&OggVorbisEntry>
+{
+protected:
+    OggVorbisToolFiles()
+        : TReferenceToolFilesTest({{"oggenc", "vorbis-tools"}, {"oggdec", "vorbis-tools"}})
+    {
+    }
+    void SetUp() override
+    {
+        TReferenceToolFilesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadVorbisLibraries()) << "libvorbis should load from the distribution";
+    }
+};
+
+// Vorbis keeps the sound, not the samples: decoders may differ by rounding
+// and the encoder by version, so the checks are the length (exact, from
+// the granule positions), the waveform's correlation with the source (a
+// shift, a swapped channel or a wrong block fails it) and its level.
+TEST_F(OggVorbisToolFiles, ReadsFilesOfOggenc)
+{
+    struct TCase
+    {
+        const char* name;
+        QStringList options;
+        int rate;
+        int channels;
+        uint32_t framesPerCall;
+    };
+    const TCase cases[] = {
+        {"quality 5 stereo", {"-q", "5"}, 44100, 2, 4096},
+        {"managed 48k mono", {"-b", "48", "--managed"}, 22050, 1, 333},
+        {"quality 0 stereo 48k", {"-q", "0"}, 48000, 2, 100000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.rate * 3 / 2 + 5;
+        const std::vector<float> input = NoisySine(c.channels, frames, c.rate, 440.0, 0.5);
+        const QString file = path("made.ogg");
+        const QString source = sourceWave({c.channels, c.rate, 16, SamplesOfDepth(input, 16)});
+        ASSERT_TRUE(RunReferenceTool("oggenc", QStringList{"-Q"} + c.options + QStringList{"-o", file, source}));
+        const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, file, c.framesPerCall);
+        ASSERT_EQ(decoded.propertiesResult, 0);
+        ASSERT_TRUE(decoded.opened);
+        EXPECT_EQ(decoded.properties.channels, c.channels);
+        EXPECT_EQ(decoded.properties.sampleRate, c.rate);
+        EXPECT_EQ(decoded.lastRead, 0);
+        EXPECT_LE(decoded.largestRead, int32_t(c.framesPerCall));
+        EXPECT_EQ(decoded.samples.size(), input.size());
+        EXPECT_GT(MiddleCorrelation(input, decoded.samples), 0.99);
+        EXPECT_NEAR(LevelDb(decoded.samples), LevelDb(input), 0.5);
+    }
+}
+
+TEST_F(OggVorbisToolFiles, WrittenFilesDecodeWithOggdec)
+{
+    TOggVorbisSettings average;
+    average.mode = 0;
+    average.bitRate = 160000;
+    struct TCase
+    {
+        const char* name;
+        TOggVorbisSettings settings;
+        int channels;
+        int rate;
+        int32_t blockFrames;
+    };
+    const TCase cases[] = {
+        {"quality stereo", TOggVorbisSettings(), 2, 44100, 4096},
+        {"average stereo", average, 2, 48000, 1000},
+        {"quality mono", TOggVorbisSettings(), 1, 22050, 777},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFIO_FileProperties properties = EncoderProperties(c.channels, c.rate, c.settings.toBytes(), {});
+        const std::vector<float> input = NoisySine(c.channels, c.rate * 2 + 11, c.rate, 440.0, 0.5);
+        const QString file = path("written.ogg");
+        QString error;
+        ASSERT_TRUE(WriteThroughHost(*m_entry, properties, file, input, c.blockFrames, &error)) << error.toStdString();
+        const QString wave = path("decoded.wav");
+        ASSERT_TRUE(RunReferenceTool("oggdec", {"-Q", "-o", wave, file}));
+        const TWaveData decoded = ReadWaveFile(wave);
+        EXPECT_EQ(decoded.channels, c.channels);
+        EXPECT_EQ(decoded.sampleRate, c.rate);
+        EXPECT_EQ(decoded.frames() * c.channels, int64_t(input.size()));
+        const std::vector<char> bytes(decoded.samples.begin(), decoded.samples.end());
+        const std::vector<float> samples = DecodedToFloat(bytes, decoded.bitsPerSample);
+        EXPECT_GT(MiddleCorrelation(input, samples), 0.99);
+        EXPECT_NEAR(LevelDb(samples), LevelDb(input), 0.5);
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The Opus entry: its record, settings and encoder controls, reading files
 // of FFmpeg's libopus encoder, writing through the host's order checked by
 // FFmpeg's decoder, tags both ways, replacing an existing file only when the
-// new one is complete, and damaged files.
+// new one is complete, and damaged files; reading opusenc's files and
+// writing files that opusdec decodes.
 
 #include "codec_test_files.h"
 
@@ -248,6 +249,91 @@ TEST_F(OpusFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
         const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, file);
         EXPECT_EQ(decoded.propertiesResult == 0 && decoded.opened, c.opens);
         EXPECT_LE(decoded.samples.size(), size_t(48000 * 2 + 960 * 2));
+    }
+}
+
+// The reference encoder and decoder of opus-tools.
+class OpusToolFiles : public TReferenceToolFilesTest<&OpusEntry>
+{
+protected:
+    OpusToolFiles()
+        : TReferenceToolFilesTest({{"opusenc", "opus-tools"}, {"opusdec", "opus-tools"}})
+    {
+    }
+};
+
+// Opus keeps the sound, not the samples, and decodes at 48 kHz whatever the
+// source's rate: the checks are the length (the header's pre-skip and the
+// last granule position make it exact), the level and, where no resampler
+// stands between, the waveform's correlation with the source (a wrong
+// pre-skip or a swapped channel fails it).
+TEST_F(OpusToolFiles, ReadsFilesOfOpusenc)
+{
+    struct TCase
+    {
+        const char* name;
+        QStringList options;
+        int rate;
+        int channels;
+    };
+    const TCase cases[] = {
+        {"stereo 48k", {"--bitrate", "128"}, 48000, 2},
+        {"mono 48k constant", {"--bitrate", "64", "--hard-cbr"}, 48000, 1},
+        {"stereo 44.1k", {"--bitrate", "96"}, 44100, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> input = NoisySine(c.channels, c.rate, c.rate, 440.0, 0.5);
+        const QString file = path("made.opus");
+        const QString source = sourceWave({c.channels, c.rate, 16, SamplesOfDepth(input, 16)});
+        ASSERT_TRUE(RunReferenceTool("opusenc", QStringList{"--quiet"} + c.options + QStringList{source, file}));
+        const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, file, 2000);
+        ASSERT_EQ(decoded.propertiesResult, 0);
+        ASSERT_TRUE(decoded.opened);
+        EXPECT_EQ(decoded.properties.channels, c.channels);
+        EXPECT_EQ(decoded.properties.sampleRate, 48000);
+        EXPECT_EQ(FrameCount(decoded.properties), 48000);
+        EXPECT_EQ(decoded.samples.size(), size_t(48000 * c.channels));
+        EXPECT_NEAR(LevelDb(decoded.samples), LevelDb(input), 0.5);
+        if (c.rate == 48000)
+            EXPECT_GT(MiddleCorrelation(input, decoded.samples), 0.99);
+    }
+}
+
+TEST_F(OpusToolFiles, WrittenFilesDecodeWithOpusdecAtTheSourceRate)
+{
+    struct TCase
+    {
+        const char* name;
+        TOpusSettings settings;
+        int channels;
+        int rate;
+    };
+    const TCase cases[] = {
+        {"variable stereo 48k", TOpusSettings(), 2, 48000},
+        {"constant mono 48k", TOpusSettings{1, 0, 64000, 8, 20000}, 1, 48000},
+        {"variable stereo 44.1k", TOpusSettings(), 2, 44100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFIO_FileProperties properties = EncoderProperties(c.channels, c.rate, c.settings.toBytes(), {});
+        const std::vector<float> input = NoisySine(c.channels, c.rate * 2, c.rate, 440.0, 0.5);
+        const QString file = path("written.opus");
+        QString error;
+        ASSERT_TRUE(WriteThroughHost(*m_entry, properties, file, input, 4000, &error)) << error.toStdString();
+        // Without --rate opusdec goes back to the rate the header records for the source.
+        const QString wave = path("decoded.wav");
+        ASSERT_TRUE(RunReferenceTool("opusdec", {"--quiet", "--float", file, wave}));
+        const TWaveData decoded = ReadWaveFile(wave);
+        EXPECT_EQ(decoded.channels, c.channels);
+        EXPECT_EQ(decoded.sampleRate, c.rate);
+        EXPECT_EQ(decoded.bitsPerSample, -32);
+        EXPECT_EQ(decoded.frames() * c.channels, int64_t(input.size()));
+        const std::vector<char> bytes(decoded.samples.begin(), decoded.samples.end());
+        const std::vector<float> samples = DecodedToFloat(bytes, decoded.bitsPerSample);
+        EXPECT_NEAR(LevelDb(samples), LevelDb(input), 0.5);
+        if (c.rate == 48000)
+            EXPECT_GT(MiddleCorrelation(input, samples), 0.99);
     }
 }
 

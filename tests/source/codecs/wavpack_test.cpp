@@ -1,7 +1,7 @@
 // The WavPack entry: its record, settings and configuration flags, reading
 // files of FFmpeg's WavPack encoder bit for bit, writing every depth through
 // the host's order (checked bit for bit by FFmpeg's decoder), and damaged
-// files.
+// files; the same both ways with the wavpack and wvunpack programs.
 
 #include "codec_test_files.h"
 
@@ -214,6 +214,113 @@ TEST_F(WavPackFiles, DamagedFilesFailOrEndEarlyWithoutACrash)
             EXPECT_LE(decoded.samples.size(), size_t(44100 * 2));
         }
     }
+}
+
+// The reference encoder and decoder of the wavpack package.
+class WavPackToolFiles : public TReferenceToolFilesTest<&WavPackEntry>
+{
+protected:
+    WavPackToolFiles()
+        : TReferenceToolFilesTest({{"wavpack", "wavpack"}, {"wvunpack", "wavpack"}})
+    {
+    }
+};
+
+TEST_F(WavPackToolFiles, ReadsFilesOfTheWavPackProgramBitForBit)
+{
+    struct TCase
+    {
+        const char* name;
+        QStringList modes;
+        int rate;
+        int channels;
+        int32_t bits;
+    };
+    const TCase cases[] = {
+        {"16 bit", {}, 44100, 2, 16},
+        {"24 bit very high", {"-hh"}, 96000, 2, 24},
+        {"32 bit fast", {"-f"}, 48000, 2, 32},
+        {"float extra", {"-x"}, 44100, 2, -32},
+        {"8 bit mono", {}, 22050, 1, 8},
+        {"six channels", {"-h"}, 48000, 6, 16},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.rate / 2 + 17;
+        const TWaveData source{c.channels, c.rate, c.bits,
+                               SamplesOfDepth(NoisySine(c.channels, frames, c.rate, 440, 0.5), c.bits)};
+        const QString file = path("made.wv");
+        const QStringList arguments = QStringList{"-q", "-y"} + c.modes + QStringList{sourceWave(source), "-o", file};
+        ASSERT_TRUE(RunReferenceTool("wavpack", arguments));
+        const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, file, 1000);
+        ASSERT_EQ(decoded.propertiesResult, 0);
+        ASSERT_TRUE(decoded.opened);
+        EXPECT_EQ(decoded.properties.channels, c.channels);
+        EXPECT_EQ(decoded.properties.sampleRate, c.rate);
+        EXPECT_EQ(decoded.properties.bitsPerSample, c.bits);
+        EXPECT_EQ(FrameCount(decoded.properties), frames);
+        EXPECT_EQ(decoded.lastRead, 0);
+        EXPECT_TRUE(decoded.raw == source.samples) << "not bit-exact";
+    }
+}
+
+TEST_F(WavPackToolFiles, WrittenFilesDecodeWithWvunpackBitForBit)
+{
+    struct TCase
+    {
+        const char* name;
+        int32_t bits;
+        int32_t level;
+        int channels;
+        int rate;
+    };
+    const TCase cases[] = {
+        {"16 bit high", 16, 1, 2, 44100}, {"24 bit very high", 24, 2, 2, 48000}, {"8 bit fast", 8, 0, 1, 22050},
+        {"32 bit", 32, 1, 2, 44100},      {"float mono", -32, 1, 1, 44100},      {"six channels", 16, 1, 6, 48000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFIO_FileProperties properties;
+        properties.channels = c.channels;
+        properties.sampleRate = c.rate;
+        properties.bitsPerSample = c.bits;
+        Settings(properties) = TWavPackSettings{c.level}.toBytes();
+        const std::vector<float> input = NoisySine(c.channels, c.rate, c.rate, 440.0, 0.5);
+        const QString file = path("written.wv");
+        QString error;
+        ASSERT_TRUE(WriteThroughHost(*m_entry, properties, file, input, 3000, &error)) << error.toStdString();
+        // wvunpack fails on a block whose samples do not match its checksum.
+        const QString wave = path("decoded.wav");
+        ASSERT_TRUE(RunReferenceTool("wvunpack", {"-q", "-y", file, "-o", wave}));
+        const TWaveData decoded = ReadWaveFile(wave);
+        EXPECT_EQ(decoded.channels, c.channels);
+        EXPECT_EQ(decoded.sampleRate, c.rate);
+        EXPECT_EQ(decoded.bitsPerSample, c.bits);
+        EXPECT_EQ(decoded.frames(), c.rate);
+        const TDecodedFile back = DecodeThroughEntrySlots(*m_entry, file);
+        EXPECT_TRUE(decoded.samples == back.raw) << "wvunpack decodes another signal";
+        const std::vector<char> bytes(decoded.samples.begin(), decoded.samples.end());
+        const double oneStep = c.bits == 32 || c.bits == -32 ? 1e-7 : std::ldexp(1.0, 1 - c.bits);
+        EXPECT_LE(LargestDifference(DecodedToFloat(bytes, c.bits), input), oneStep * 1.01);
+    }
+}
+
+TEST_F(WavPackToolFiles, ACutFileGivesAnExactBeginning)
+{
+    const TWaveData source{2, 44100, 16, SamplesOfDepth(NoisySine(2, 44100, 44100, 440, 0.5), 16)};
+    const QString whole = path("whole.wv");
+    ASSERT_TRUE(RunReferenceTool("wavpack", {"-q", "-y", sourceWave(source), "-o", whole}));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+    file.close();
+    const TDecodedFile decoded = DecodeThroughEntrySlots(*m_entry, whole);
+    ASSERT_EQ(decoded.propertiesResult, 0);
+    ASSERT_TRUE(decoded.opened);
+    // What comes out is the source's own beginning, never made-up samples.
+    EXPECT_GT(decoded.raw.size(), source.samples.size() / 3);
+    EXPECT_LT(decoded.raw.size(), source.samples.size());
+    EXPECT_TRUE(source.samples.startsWith(decoded.raw));
 }
 
 } // namespace

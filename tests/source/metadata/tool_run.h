@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs the outside tools of the metadata tests (ffmpeg, ffprobe) with an
+// Runs the outside tools of the metadata tests (ffmpeg, ffprobe, and
+// Debian's tag tools id3v2, eyeD3, mid3v2 and AtomicParsley) with an
 // argument list, never through a shell.
 
 #include <QtCore/QByteArray>
@@ -10,6 +11,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
 
 namespace ToolRun {
 
@@ -47,6 +50,17 @@ inline QString FfmpegPath()
 inline QString FfprobePath()
 {
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+}
+
+// The tag tools are part of the test set-up (tools/install-deps.sh installs
+// them): the program's path in path, or a failure naming its package.
+inline ::testing::AssertionResult FindTagTool(const char* program, const char* package, QString& path)
+{
+    path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    if (!path.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program " << program << " is missing: install the Debian package "
+                                         << package << " (tools/install-deps.sh does)";
 }
 
 // ffmpeg -f lavfi -i source, the further arguments, the output path.

@@ -1,6 +1,7 @@
-// ID3 tags of other tools read back, and ours read by theirs: ffmpeg writes
-// ID3v2.3, ID3v2.4 and ID3v1 tags into MP3 files, ffprobe reads the tags
-// built here, ReplayGain values included.
+// ID3 tags of other tools read back, and ours read by theirs: ffmpeg, id3v2
+// and eyeD3 write ID3v2.3, ID3v2.4 and ID3v1 tags into MP3 files; ffprobe,
+// eyeD3 and mutagen's mid3v2 read the tags built here, ReplayGain values
+// included.
 
 #include "source/metadata/id3/id3_tag_model.h"
 
@@ -13,9 +14,13 @@
 #include "tests/support/test_files.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // Named: its using-directives stay inside, out of the other sources of a unity batch.
 namespace id3_other_tools_test {
@@ -167,6 +172,124 @@ TEST_F(Id3OtherToolsTest, FfprobeReadsOurTags)
     EXPECT_EQ(v1Tags.value(u"date").toString(), u"1999");
     EXPECT_EQ(v1Tags.value(u"comment").toString(), u"V1 Comment");
     EXPECT_EQ(v1Tags.value(u"genre").toString(), u"Jazz");
+}
+
+// id3v2, eyeD3 and mutagen's mid3v2 on an MP3 file without tags that lame
+// makes of a short tone. All four are part of the test set-up.
+class Id3TagToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QString lame;
+        ASSERT_TRUE(FindTagTool("lame", "lame", lame));
+        ASSERT_TRUE(FindTagTool("id3v2", "id3v2", m_id3v2));
+        ASSERT_TRUE(FindTagTool("eyeD3", "eyed3", m_eyeD3));
+        ASSERT_TRUE(FindTagTool("mid3v2", "python3-mutagen", m_mid3v2));
+        QByteArray tone(2 * 8820, '\0'); // 0.2 s of 16-bit mono at 44.1 kHz
+        for (qsizetype i = 0; i < tone.size() / 2; ++i)
+            qToLittleEndian<qint16>(qint16(8000 * std::sin(i * 0.0627)), tone.data() + 2 * i);
+        const QString raw = m_folder.filePath(QStringLiteral("tone.raw"));
+        const QString bare = m_folder.filePath(QStringLiteral("bare.mp3"));
+        ASSERT_TRUE(Put(raw, tone));
+        const TToolRun run = RunTool(lame, {"--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed",
+                                            "--little-endian", "-m", "m", "-b", "64", raw, bare});
+        ASSERT_TRUE(run.ok) << run.failure.toStdString();
+        m_bare = ReadAll(bare);
+        ASSERT_FALSE(m_bare.startsWith("ID3"));
+    }
+
+    // A copy of the bare file with the bytes before it, tagged by the tool.
+    QString tagged(const QString& name, const QString& tool, const QStringList& arguments,
+                   const QByteArray& before = {})
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_TRUE(Put(path, before + m_bare));
+        if (!tool.isEmpty()) {
+            const TToolRun run = RunTool(tool, arguments + QStringList{path});
+            EXPECT_TRUE(run.ok) << run.failure.toStdString();
+        }
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_id3v2, m_eyeD3, m_mid3v2;
+    QByteArray m_bare;
+};
+
+TEST_F(Id3TagToolsTest, TagsWrittenById3v2AndEyeD3ReadBack)
+{
+    struct TCase
+    {
+        const char* name;
+        QString tool;
+        QStringList arguments;
+        int version;
+        QString title, track, genre;
+    };
+    const QString unicodeTitle = QStringLiteral("T\u00eftle \u2603");
+    const QStringList eyeD3Common{"--no-color", "-Q", "-t", unicodeTitle, "-a", "The Artist", "-A", "An Album",
+                                  "-n", "3", "-N", "12", "-G", "Jazz", "-c", "A comment",
+                                  "--user-text-frame", "MOOD:calm"};
+    // id3v2 writes Latin-1 text, so its title stays plain, and its genre
+    // as the ID3v1 number in brackets, which the model keeps as written.
+    const TCase cases[] = {
+        {"id3v2", m_id3v2,
+         {"-t", "Plain Title", "-a", "The Artist", "-A", "An Album", "-T", "3/12", "-g", "8", "-c", "A comment"},
+         3, QStringLiteral("Plain Title"), QStringLiteral("3/12"), QStringLiteral("(8)")},
+        {"eyeD3 2.4", m_eyeD3, eyeD3Common, 4, unicodeTitle, QStringLiteral("03/12"), QStringLiteral("Jazz")},
+        {"eyeD3 2.3", m_eyeD3, QStringList{"--to-v2.3"} + eyeD3Common, 3, unicodeTitle, QStringLiteral("03/12"),
+         QStringLiteral("Jazz")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = ReadAll(tagged(QString::fromUtf8(c.name) + QStringLiteral(".mp3"), c.tool, c.arguments));
+        ASSERT_TRUE(bytes.startsWith("ID3"));
+        EXPECT_EQ(int(bytes[3]), c.version);
+        const TId3TagModel model = ReadId3TagModel(bytes.left(bytes.size() - m_bare.size()));
+        EXPECT_EQ(KnownValue(model, "TIT2"), c.title);
+        EXPECT_EQ(KnownValue(model, "TPE1"), u"The Artist");
+        EXPECT_EQ(KnownValue(model, "TALB"), u"An Album");
+        EXPECT_EQ(KnownValue(model, "TRCK"), c.track);
+        EXPECT_EQ(KnownValue(model, "TCON"), c.genre);
+        EXPECT_EQ(Id3FrameValue("COMM", model.special.value("COMM")), u"A comment");
+    }
+}
+
+TEST_F(Id3TagToolsTest, EyeD3AndMutagenReadOurTags)
+{
+    TId3TagModel model = InitId3TagModel();
+    const auto put = [&](const char* id, const QString& text, const QString& description = {}) {
+        AddId3Frame(model.known, id, MakeId3FrameBody(id, description, text));
+    };
+    put("TIT2", QStringLiteral("T\u00ebst \u2603"));
+    put("TPE1", QStringLiteral("Art\u00efst"));
+    put("TALB", QStringLiteral("Plain Album"));
+    put("TRCK", QStringLiteral("5/9"));
+    put("TXXX", QStringLiteral("calm"), QStringLiteral("MOOD"));
+    AddId3Frame(model.special, "COMM", MakeId3CommentBody({}, QStringLiteral("Our comment")));
+    const QString file = tagged(QStringLiteral("ours.mp3"), {}, {}, WriteId3TagModel(model));
+
+    const TToolRun mutagen = RunTool(m_mid3v2, {QStringLiteral("-l"), file});
+    ASSERT_TRUE(mutagen.ok) << mutagen.failure.toStdString();
+    const QStringList frames = QString::fromUtf8(mutagen.output).split(u'\n');
+    EXPECT_TRUE(frames.contains(QStringLiteral("TIT2=T\u00ebst \u2603"))) << mutagen.output.toStdString();
+    EXPECT_TRUE(frames.contains(QStringLiteral("TPE1=Art\u00efst")));
+    EXPECT_TRUE(frames.contains(QStringLiteral("TALB=Plain Album")));
+    EXPECT_TRUE(frames.contains(QStringLiteral("TRCK=5/9")));
+    EXPECT_TRUE(frames.contains(QStringLiteral("TXXX=MOOD=calm")));
+    EXPECT_EQ(frames.filter(QRegularExpression(QStringLiteral("^COMM=.*=Our comment$"))).size(), 1);
+
+    const TToolRun eyeD3 = RunTool(m_eyeD3, {QStringLiteral("--no-color"), file});
+    ASSERT_TRUE(eyeD3.ok) << eyeD3.failure.toStdString();
+    const QString text = QString::fromUtf8(eyeD3.output);
+    EXPECT_TRUE(text.contains(QStringLiteral("title: T\u00ebst \u2603"))) << eyeD3.output.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("artist: Art\u00efst")));
+    EXPECT_TRUE(text.contains(QStringLiteral("album: Plain Album")));
+    EXPECT_TRUE(text.contains(QStringLiteral("track: 5/9")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Our comment")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[Description: MOOD]\ncalm")));
 }
 
 } // namespace id3_other_tools_test

@@ -1,5 +1,5 @@
-// MP4 items of ffmpeg read back through the tag model, and the items made
-// from our tags read by ffprobe. The boxes are walked and written here the
+// MP4 items of ffmpeg and AtomicParsley read back through the tag model,
+// and the items made from our tags read by ffprobe. The boxes are walked and written here the
 // way the codec layer does, since reading and writing them is its part.
 
 #include "source/metadata/mp4/mp4_items.h"
@@ -224,6 +224,60 @@ TEST_F(Mp4OtherToolsTest, FfprobeReadsTheItemsOfOurTags)
     EXPECT_EQ(tags.value(u"description").toString(), u"D");
     EXPECT_EQ(tags.value(u"copyright").toString(), u"(c)");
     EXPECT_EQ(tags.value(u"comment").toString(), u"Our comment");
+}
+
+// AtomicParsley is part of the test set-up: missing, it fails the test even
+// where the lack of ffmpeg, which makes the files, skips it.
+class Mp4AtomicParsleyTest : public Mp4OtherToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FindTagTool("AtomicParsley", "atomicparsley", m_atomicParsley));
+        Mp4OtherToolsTest::SetUp();
+    }
+
+    QString m_atomicParsley;
+};
+
+TEST_F(Mp4AtomicParsleyTest, ItemsWrittenByAtomicParsleyReadBack)
+{
+    m4a(QStringLiteral("plain.m4a"), {QStringLiteral("-map_metadata"), QStringLiteral("-1")});
+    const QString tagged = m_folder.filePath(QStringLiteral("parsley.m4a"));
+    // A genre outside the ID3v1 list: AtomicParsley writes the listed ones
+    // as a number in "gnre", which the items do not carry.
+    const TToolRun run = RunTool(
+        m_atomicParsley,
+        {m_folder.filePath(QStringLiteral("plain.m4a")), "--title", QStringLiteral("Caf\u00e9 \u2603"), "--artist",
+         "The Artist", "--albumArtist", "Band", "--album", "The Album", "--comment", "A comment", "--genre",
+         "Chillwave", "--year", "2024", "--composer", "Writer", "--tracknum", "3/12", "--disk", "1/2",
+         "--compilation", "true", "--grouping", "Group", "--lyrics", "la la", "--description", "Desc", "--copyright",
+         "(c) Us", "--bpm", "120", "-o", tagged});
+    ASSERT_TRUE(run.ok) << run.failure.toStdString();
+    const TMp4ItemList items = ReadItems(ReadAll(tagged));
+    ASSERT_FALSE(items.isEmpty());
+
+    const TId3TagModel model = ReadId3TagModel(FindChunk(Mp4ItemsToId3Chunk(items), "id3 "));
+    const auto value = [&](const char* id) {
+        const auto found = model.known.constFind(id);
+        return found == model.known.cend() ? QString() : Id3FrameValue(id, found.value());
+    };
+    EXPECT_EQ(value("TIT2"), QStringLiteral("Caf\u00e9 \u2603"));
+    EXPECT_EQ(value("TPE1"), u"The Artist");
+    EXPECT_EQ(value("TPE2"), u"Band");
+    EXPECT_EQ(value("TALB"), u"The Album");
+    EXPECT_EQ(value("TCON"), u"Chillwave");
+    EXPECT_EQ(value("TYER"), u"2024");
+    EXPECT_EQ(value("TCOM"), u"Writer");
+    EXPECT_EQ(value("TRCK"), u"3/12");
+    EXPECT_EQ(value("TPOS"), u"1/2");
+    EXPECT_EQ(value("TCMP"), u"yes");
+    EXPECT_EQ(value("TIT1"), u"Group");
+    EXPECT_EQ(value("TIT3"), u"Desc");
+    EXPECT_EQ(value("TCOP"), u"(c) Us");
+    EXPECT_EQ(value("TBPM"), u"120");
+    EXPECT_EQ(Id3FrameValue("COMM", model.special.value("COMM")), u"A comment");
+    EXPECT_EQ(Id3FrameValue("USLT", model.special.value("USLT")), u"la la");
 }
 
 } // namespace mp4_other_tools_test
