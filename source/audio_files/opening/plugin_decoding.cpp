@@ -105,9 +105,13 @@ int64_t TAudioFileDecoderHelper::fetch(void* buffer, int64_t count, int64_t* sta
     if (!m_entry || !m_entry->info.readDecoded)
         return 0;
     int32_t pluginStatus = 0;
-    const int64_t result = m_entry->info.readDecoded(m_handle, buffer, count, &pluginStatus, 0x7FFFFFFF);
+    // The buffer holds count frames: the plug-in is told so, and an answer
+    // beyond it is cut, so nobody reads past what was written.
+    const int64_t limit = std::min<int64_t>(count, 0x7FFFFFFF);
+    const int64_t result = std::min(m_entry->info.readDecoded(m_handle, buffer, count, &pluginStatus, limit),
+                                    limit);
     if (result > 0)
-        m_total += int32_t(result);
+        m_total += result;
     return result;
 }
 

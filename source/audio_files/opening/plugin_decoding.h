@@ -43,12 +43,12 @@ public:
     int64_t fetch(void* buffer, int64_t count, int64_t* status) override;
     void reserved() override {}
 
-    int32_t total() const { return m_total; }
+    int64_t total() const { return m_total; }
 
 private:
     const TFileFormatEntry* m_entry;
     void* m_handle;
-    int32_t m_total = 0; // the positive counts returned so far
+    int64_t m_total = 0; // the positive counts returned so far
     int32_t m_contextValue;
 };
 

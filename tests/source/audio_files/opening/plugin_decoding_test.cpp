@@ -179,19 +179,20 @@ TEST_F(PluginDecodingTest, SampleDeliveryGoesThroughTheRunner)
     }
 }
 
-TEST_F(PluginDecodingTest, FetchCountsOnlyPositiveResults)
+TEST_F(PluginDecodingTest, FetchCountsOnlyPositiveResultsAndCutsOversizedAnswers)
 {
     const TFileFormatEntry* entry = Context().entry;
     g_script.reads = {100, 0, -5, 20};
     TAudioFileDecoderHelper helper(entry, &g_script, 0);
     char buffer[8];
-    EXPECT_EQ(helper.fetch(buffer, 1, nullptr), 100);
+    EXPECT_EQ(helper.fetch(buffer, 150, nullptr), 100);
     int64_t status = 99;
     EXPECT_EQ(helper.fetch(buffer, 1, &status), 0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(helper.fetch(buffer, 1, nullptr), -5);
-    EXPECT_EQ(helper.fetch(buffer, 1, nullptr), 20);
-    EXPECT_EQ(helper.total(), 120);
+    // A plug-in that answers more frames than the buffer holds is cut.
+    EXPECT_EQ(helper.fetch(buffer, 8, nullptr), 8);
+    EXPECT_EQ(helper.total(), 108);
 }
 
 TEST_F(PluginDecodingTest, StreamReadsConvertAndCutThePluginsAnswer)
