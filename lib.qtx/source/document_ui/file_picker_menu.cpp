@@ -5,6 +5,7 @@
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/application/clipboard_files.h"
 #include "lib.qtx/source/dialogs/file_selector.h"
+#include "lib.qtx/source/document_ui/menu_search_field.h"
 #include "lib.qtx/source/document_ui/recent_file_menus.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
@@ -116,6 +117,8 @@ void TFilePickerMenu::_AboutToShow()
         return;
     clear();
     buildMenu();
+    if (TMenuSearchField* field = MenuSearchField(this))
+        field->focus();
     m_built = true;
 }
 
@@ -137,14 +140,23 @@ void TFilePickerMenu::buildMenu()
         historyShown = addRecentFiles(true);
         historyShown = addFavoriteFiles(true) || historyShown;
     }
-    if (historyShown)
+    QMenu* applicationMenu = nullptr;
+    if (const auto& hook = DocumentUiHooks().filePickerHook)
+        applicationMenu = hook(this, m_typeKey, m_selectionMode, m_deliver);
+    if (applicationMenu) {
+        addMenu(applicationMenu);
         addSeparator();
-    if (m_selectionMode != 0)
+    } else if (historyShown) {
+        addSeparator();
+    }
+    addTabSelection();
+    if (m_selectionMode != 0 && FileNameListEnabled())
         addListOfFileNames();
     addFilesFromClipboard();
     addBrowseActions();
     if (m_customizer)
         m_customizer(this);
+    AddMenuSearchField(this, m_groupActionData);
 }
 
 // --- entries ---
@@ -325,6 +337,29 @@ bool TFilePickerMenu::addHistoryFiles(bool asSubMenu, int list)
         entry->setEnabled(!entries.isEmpty());
     }
     return !entries.isEmpty();
+}
+
+void TFilePickerMenu::addTabSelection()
+{
+    if (m_selectionMode != 1 || !m_type || !m_type->hasTabCheckBoxes() || !TabCheckBoxesEnabled())
+        return;
+    QAction* action = addAction(Named("check_box 16"), Text("Tab Selection"));
+    action->setWhatsThis(Text("Use the files whose tabs have been checked."));
+    const auto& checked = DocumentUiHooks().checkedTabFileItems;
+    action->setEnabled(checked && !checked().isEmpty());
+    connect(action, &QAction::triggered, this, &TFilePickerMenu::_PickcurrentTabSelection);
+}
+
+void TFilePickerMenu::_PickcurrentTabSelection()
+{
+    const auto& checked = DocumentUiHooks().checkedTabFileItems;
+    TProject* project = GetProject();
+    if (!checked || !project)
+        return;
+    QVariantList variants;
+    for (const TFileItemId id : checked())
+        variants.append(QVariant::fromValue(id));
+    deliver(TPickedStuff::fromItems(project->itemsOfVariants(variants)));
 }
 
 void TFilePickerMenu::addListOfFileNames()

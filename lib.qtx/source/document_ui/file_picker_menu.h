@@ -63,6 +63,7 @@ private slots:
     void _PickRecentFile();
     void _PickRecentFiles();
     void _PickFileGroupFileItem();
+    void _PickcurrentTabSelection();
     void _PickClipboard();
     void _AboutToShow();
 
@@ -72,6 +73,7 @@ private:
                             void (TFilePickerMenu::*slot)());
     bool addHistoryFiles(bool asSubMenu, int list);
     void addSelectFromProject();
+    void addTabSelection();
     void addListOfFileNames();
     void addFilesFromClipboard();
     void addBrowseActions();

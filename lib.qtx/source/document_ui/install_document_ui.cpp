@@ -6,6 +6,7 @@
 #include "lib.qtx/source/document_ui/project_dialogs.h"
 #include "lib.qtx/source/document_ui/project_files_dialog.h"
 #include "lib.qtx/source/document_ui/save_all_dialog.h"
+#include "lib.qtx/source/document_ui/save_file_as_dialog.h"
 #include "lib.qtx/source/document_ui/save_name_selection.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/templates.h"
@@ -53,10 +54,5 @@ void InstallDocumentUi()
     if (!gui.revealInFileManager)
         gui.revealInFileManager = [](const QString& path) { (void)RevealInFileManager(path); };
     hooks.selectNameAndSave = &SelectNameAndSave;
-    if (!hooks.runSaveAsDialog) {
-        hooks.runSaveAsDialog = [](TDocument*, TFileSelector* selector, const QByteArray&, const TSaveRequest&, bool,
-                                   const TSaveOptionsPtr&, const char*) {
-            return selector && TFileSelector::Select(*selector, nullptr);
-        };
-    }
+    hooks.runSaveAsDialog = &RunDocumentSaveAsDialog;
 }

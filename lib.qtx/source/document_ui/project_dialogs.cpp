@@ -5,6 +5,7 @@
 #include "foundation/paths/path_rules.h"
 #include "foundation/paths/path_suffix.h"
 #include "lib.qtx/source/application/message_box.h"
+#include "lib.qtx/source/document_ui/path_edit_boxes.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/project/korvane_project.h"
 #include "lib.qtx/source/documents/settings/project_options.h"
@@ -15,7 +16,6 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -122,9 +122,11 @@ TProjectImportAnswer AskProjectImportCopy(QWidget* parent, int files)
     options.showCopyDialogAll = !forAll;
     if (forAll) {
         options.importFileOptions = copy;
-        ShowInformationMessage(ProjectText("The selected option will remain active for all Projects in the future. "
-                                           "You can reset this behavior in the preferences for Projects."),
-                               parent);
+        TPreferredAnswer remembered(0, QByteArrayLiteral("showCopyDialogForAllProjects"), 0, 0);
+        ShowMessageBox(parent, QMessageBox::Information, {},
+                       ProjectText("The selected option will remain active for all Projects in the future. "
+                                   "You can reset this behavior in the preferences for Projects."),
+                       QMessageBox::Ok, {}, &remembered);
     }
     const bool forThis = dialog.m_keepForThisProject->isChecked();
     if (project) {
@@ -155,14 +157,14 @@ TProjectNameAndPathDialog::TProjectNameAndPathDialog(QWidget* parent, const QStr
     layout->addWidget(new QLabel(NameText("<b>Configure your new Project</b>"), this));
     auto* nameLabel = new QLabel(NameText("Name"), this);
     layout->addWidget(nameLabel);
-    m_fileName = new QLineEdit(this);
+    m_fileName = new TFileNameEditBox(this);
     m_fileName->setObjectName(QStringLiteral("m_fileName"));
     nameLabel->setBuddy(m_fileName);
     layout->addWidget(m_fileName);
     auto* folderGroup = new QGroupBox(NameText("Directory Where to Create the Project Folder"), this);
     folderGroup->setObjectName(QStringLiteral("m_folderGroupBox"));
     auto* folderLayout = new QVBoxLayout(folderGroup);
-    m_folderPath = new QLineEdit(folderGroup);
+    m_folderPath = new TFolderPathEditBox(folderGroup);
     m_folderPath->setObjectName(QStringLiteral("m_folderPath"));
     m_folderPath->setMinimumHeight(26);
     folderLayout->addWidget(m_folderPath);
@@ -196,7 +198,7 @@ TProjectNameAndPathDialog::TProjectNameAndPathDialog(QWidget* parent, const QStr
         updateOkButton();
         updatePreview();
     });
-    m_folderPath->setText(TPath::nativeText(ProjectSpecificFolder()));
+    m_folderPath->setPath(ProjectSpecificFolder());
     QTimer::singleShot(0, m_fileName, [this] { m_fileName->setFocus(); });
     updateOkButton();
     updatePreview();

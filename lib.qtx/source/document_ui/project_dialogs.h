@@ -5,6 +5,7 @@
 // name and folder of a new project. Main thread.
 
 #include "lib.qtx/source/dialogs/base/dialog.h"
+#include "lib.qtx/source/document_ui/path_edit_boxes.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -12,7 +13,6 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
-class QLineEdit;
 
 struct TProjectImportAnswer
 {
@@ -50,8 +50,8 @@ public:
     const QStringList& results() const { return m_results; }
 
     // The least name and folder boxes: plain line edits for now.
-    QLineEdit* m_fileName = nullptr;
-    QLineEdit* m_folderPath = nullptr;
+    TFileNameEditBox* m_fileName = nullptr;
+    TFolderPathEditBox* m_folderPath = nullptr;
     QLabel* m_preview = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 

@@ -5,6 +5,8 @@
 #include "foundation/paths/path_rules.h"
 #include "foundation/paths/path_validity.h"
 #include "lib.qtx/source/application/message_box.h"
+#include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/meta_document.h"
 #include "lib.qtx/source/documents/save_request.h"
 
 #include <QtCore/QCoreApplication>
@@ -15,7 +17,6 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpacerItem>
 
@@ -43,14 +44,14 @@ void Ui_SaveFileAs::setupUi(QDialog* dialog)
     m_labFileTitle->setObjectName(QStringLiteral("m_labFileTitle"));
     m_labFileTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     inner->addWidget(m_labFileTitle, 0, 0);
-    m_fileName = new QLineEdit(dialog);
+    m_fileName = new TFileNameEditBox(dialog);
     m_fileName->setObjectName(QStringLiteral("m_fileName"));
     inner->addWidget(m_fileName, 0, 1);
     label_2 = new QLabel(dialog);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     inner->addWidget(label_2, 1, 0);
-    m_folderName = new QLineEdit(dialog);
+    m_folderName = new TFolderPathEditBox(dialog);
     m_folderName->setObjectName(QStringLiteral("m_folderName"));
     m_folderName->setProperty("m_useShortcuts", true);
     inner->addWidget(m_folderName, 1, 1);
@@ -104,7 +105,6 @@ TSaveFileAsDialog::TSaveFileAsDialog(TFileSelector* selector, const QString& doc
     , m_request(request)
     , m_extension(extension)
     , m_copyAllowed(copyAllowed)
-    , m_folderSuggestions(folderSuggestions)
 {
     setupUi(this);
     m_labFileTitle->setWhatsThis(m_fileName->whatsThis());
@@ -122,6 +122,7 @@ TSaveFileAsDialog::TSaveFileAsDialog(TFileSelector* selector, const QString& doc
     } else {
         m_saveCopy->hide();
     }
+    m_folderName->setSuggestedFolders(folderSuggestions);
 
     if (m_selector && !m_selector->caption.isEmpty()) {
         setWindowTitle(m_selector->caption);
@@ -146,13 +147,12 @@ bool TSaveFileAsDialog::selectPath(QString* path)
 {
     if (path)
         path->clear();
-    m_folderName->setText(m_selector ? TPath::nativeText(m_selector->initialFolder) : QString());
+    m_folderName->setPath(m_selector ? m_selector->initialFolder : QString());
     QString name = m_selector ? TPath::fileName(m_selector->proposedPath) : QString();
     if (!m_extension.isEmpty())
         name = TPath::fileName(name, false);
-    m_fileName->setText(name);
-    m_fileName->setFocus();
-    m_fileName->selectAll();
+    m_folderName->bindFileNameBox(m_fileName, name);
+    m_fileName->selectAllText(true);
     if (exec() != QDialog::Accepted)
         return false;
     if (path)
@@ -163,42 +163,13 @@ bool TSaveFileAsDialog::selectPath(QString* path)
 QString TSaveFileAsDialog::chosenPath() const
 {
     const QString name = NameWithExtension(m_fileName->text().trimmed(), m_extension);
-    return TPath(TPath(m_folderName->text().trimmed()).text(), name).text();
-}
-
-bool TSaveFileAsDialog::validateFolder()
-{
-    const QString folder = TPath(m_folderName->text().trimmed()).text();
-    if (folder.isEmpty() || !IsValidPath(folder, true, false)) {
-        ShowWarningMessage(tr("Please enter a valid path."), QString(), this);
-        m_folderName->setFocus();
-        return false;
-    }
-    if (!IsDirectory(TPath(folder)) && !CreateDirectoryWithMessage(TPath(folder), false)) {
-        ShowWarningMessage(tr("The path cannot be created. Please enter a valid path."), QString(), this);
-        m_folderName->setFocus();
-        return false;
-    }
-    return true;
-}
-
-bool TSaveFileAsDialog::validateFileName()
-{
-    const QString name = m_fileName->text().trimmed();
-    if (!name.isEmpty() && IsValidFileName(name, false, true, true))
-        return true;
-    QString text = tr("Please enter a valid file name.");
-    if (!name.isEmpty())
-        text += u' ' + tr("Some invalid characters have been found.");
-    ShowWarningMessage(text, QString(), this);
-    m_fileName->setFocus();
-    return false;
+    return TPath(TPath(m_folderName->path()).text(), name).text();
 }
 
 void TSaveFileAsDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!validateFolder() || !validateFileName())
+        if (!m_folderName->validateFolder() || !ValidateFileName(m_fileName->text(), m_fileName))
             return;
         const QString path = chosenPath();
         if ((!m_selector || m_selector->confirmOverwrite) && PathExists(TPath(path), 3)) {
@@ -229,4 +200,33 @@ bool ShowSaveFileAsDialog(TFileSelector* selector, const QString& documentName, 
     if (variables)
         dialog.setVariablesRegistry(variables);
     return TFileSelector::Select(*selector, &dialog);
+}
+
+QStringList SaveFolderSuggestions(const TMetaDocument* type)
+{
+    if (!type)
+        return {};
+    QStringList folders;
+    const auto add = [&folders](const QString& folder) {
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders.append(folder);
+    };
+    add(type->lastSaveFolder());
+    const QStringList& favourites =
+        type->favouriteFolders().isEmpty() ? type->defaultFavouriteFolders() : type->favouriteFolders();
+    for (const QString& folder : favourites)
+        add(TPath(folder).text());
+    return folders;
+}
+
+bool RunDocumentSaveAsDialog(TDocument* document, TFileSelector* selector, const QByteArray& fileTypeKey,
+                             TSaveRequest& request, bool remember, const TSaveOptionsPtr&, const char* settingsKey)
+{
+    if (!document || !selector)
+        return false;
+    TMetaDocument* type = document->type();
+    const QString typeName = type ? type->displayName() : QString();
+    return ShowSaveFileAsDialog(selector, typeName, fileTypeKey, &request, remember,
+                                document->doc_createVariablesRegistry(), SaveFolderSuggestions(type), settingsKey,
+                                QString());
 }

@@ -7,6 +7,8 @@
 
 #include "lib.qtx/source/dialogs/base/dialog.h"
 #include "lib.qtx/source/dialogs/file_selector.h"
+#include "lib.qtx/source/document_ui/path_edit_boxes.h"
+#include "lib.qtx/source/documents/save_request.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -17,9 +19,10 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
-class QLineEdit;
 class QWidget;
+class TDocument;
 class TFileSelector;
+class TMetaDocument;
 struct TSaveRequest;
 
 class Ui_SaveFileAs
@@ -29,10 +32,9 @@ public:
     void retranslateUi(QDialog* dialog);
 
     QLabel* m_labFileTitle = nullptr;
-    // The least name and folder boxes: plain line edits for now.
-    QLineEdit* m_fileName = nullptr;
+    TFileNameEditBox* m_fileName = nullptr;
     QLabel* label_2 = nullptr;
-    QLineEdit* m_folderName = nullptr;
+    TFolderPathEditBox* m_folderName = nullptr;
     QCheckBox* m_saveCopy = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 };
@@ -52,19 +54,13 @@ public:
     bool selectPath(QString* path) override;
     // The folder box's path joined with the name, which gets the extension.
     QString chosenPath() const;
-    // The folders offered besides the folder box.
-    const QStringList& folderSuggestions() const { return m_folderSuggestions; }
     void done(int result) override;
 
 private:
-    bool validateFolder();
-    bool validateFileName();
-
     TFileSelector* m_selector = nullptr;
     TSaveRequest* m_request = nullptr;
     QByteArray m_extension;
     bool m_copyAllowed = false;
-    QStringList m_folderSuggestions;
 };
 
 // Runs the dialog through the selector; whether the user accepted.
@@ -72,6 +68,17 @@ bool ShowSaveFileAsDialog(TFileSelector* selector, const QString& documentName, 
                           TSaveRequest* request, bool copyAllowed, const AVariablesRegistryPtr& variables,
                           const QStringList& folderSuggestions, const char* configName,
                           const QString& saveButtonText);
+
+// The generic save-as of a document: its type's display name, the file-type
+// key as extension, the copy option when remembered saves are asked for, the
+// document's text variables and its type's save folders as suggestions.
+bool RunDocumentSaveAsDialog(TDocument* document, TFileSelector* selector, const QByteArray& fileTypeKey,
+                             TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
+                             const char* settingsKey);
+
+// The folders a save of the type suggests: the last save folder, then the
+// favourite folders (the defaults while none were set), without repeats.
+QStringList SaveFolderSuggestions(const TMetaDocument* type);
 
 // The name with the extension: a suffix the extension matches (ignoring
 // case) is dropped, then "." and the extension appended; an empty

@@ -145,7 +145,9 @@ void PrepareSaveAs(TDocument* document, TFileSelector* selector, const TSaveRequ
     selector->defaultSuffix = type ? type->defaultExtension() : QString();
     selector->format = chosenFormat;
     if (fileTypeKey && type && type->testFlag(TMetaDocument::EFlag::StripExtension))
-        *fileTypeKey = chosenFormat ? chosenFormat->formatKey : selector->defaultSuffix.toLatin1();
+        // A format without a key of its own saves under the type's extension.
+        *fileTypeKey = chosenFormat && !chosenFormat->formatKey.isEmpty() ? chosenFormat->formatKey
+                                                                          : selector->defaultSuffix.toLatin1();
     if (formatOut)
         *formatOut = chosenFormat;
 }
@@ -166,20 +168,22 @@ QString SelectNameAndSave(TDocument* document, QWidget* parent, bool wait, const
     const QByteArray key = settingsKey.toLatin1();
 
     QString path;
+    TSaveRequest chosenRequest = request;
     if (request.mode == 1 || !helpToken.isEmpty()) {
         path = !helpToken.isEmpty() ? helpToken : request.path;
     } else {
         // Mode 3 always takes the base dialog, whatever the type shows.
         const char* settings = key.constData();
         const bool accepted =
-            request.mode == 3
-                ? document->TDocument::doc_runSaveAsDialog(&selector, fileTypeKey, request, true, options, settings)
-                : document->doc_runSaveAsDialog(&selector, fileTypeKey, request, true, options, settings);
+            request.mode == 3 ? document->TDocument::doc_runSaveAsDialog(&selector, fileTypeKey, chosenRequest, true,
+                                                                         options, settings)
+                              : document->doc_runSaveAsDialog(&selector, fileTypeKey, chosenRequest, true, options,
+                                                              settings);
         if (!accepted)
             return {};
         path = selector.chosenPaths.value(0);
     }
-    return WriteToChosenPath(document, parent, wait, selector, path, request, chosenFormat, options, true);
+    return WriteToChosenPath(document, parent, wait, selector, path, chosenRequest, chosenFormat, options, true);
 }
 
 bool SaveNowFromSaveAsPage(TDocument* document, QWidget* parent, bool wait, TFileSelector* selector,

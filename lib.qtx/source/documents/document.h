@@ -296,8 +296,9 @@ public:
                                                                   const TFileFormatPtr& format,
                                                                   const TSaveOptionsPtr& options,
                                                                   const QString& helpToken);
+    // The dialog may turn the request into a copy (mode 4).
     virtual bool doc_runSaveAsDialog(TFileSelector* selector, const QByteArray& fileTypeKey,
-                                     const TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
+                                     TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
                                      const char* settingsKey);
     virtual bool doc_adjustPathForFormat(QString*, const TFileFormatPtr&) { return true; }
     virtual std::shared_ptr<AVariablesRegistry> doc_createVariablesRegistry() { return {}; }

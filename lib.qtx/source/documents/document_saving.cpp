@@ -231,7 +231,7 @@ QString TDocument::doc_letUserSelectNameAndOptionsForLaterSaving(QWidget* parent
 }
 
 bool TDocument::doc_runSaveAsDialog(TFileSelector* selector, const QByteArray& fileTypeKey,
-                                    const TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
+                                    TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
                                     const char* settingsKey)
 {
     const auto& run = DocumentUiHooks().runSaveAsDialog;

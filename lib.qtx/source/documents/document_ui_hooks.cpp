@@ -17,6 +17,18 @@ bool ProjectsEnabled()
     return enabled && enabled();
 }
 
+bool TabCheckBoxesEnabled()
+{
+    const auto& enabled = DocumentUiHooks().tabCheckBoxesEnabled;
+    return enabled && enabled();
+}
+
+bool FileNameListEnabled()
+{
+    const auto& enabled = DocumentUiHooks().fileNameListEnabled;
+    return enabled && enabled();
+}
+
 bool ApplicationHasStarted()
 {
     if (const auto& started = DocumentUiHooks().applicationStarted)

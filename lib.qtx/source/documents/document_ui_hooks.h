@@ -24,6 +24,7 @@
 #include <utility>
 
 class IDocView;
+class QMenu;
 class QObject;
 class QWidget;
 class TDocument;
@@ -32,6 +33,7 @@ class TFilePathUnion;
 class TFileSelector;
 class TMetaDocument;
 struct TFileItemSelectionEntry;
+struct TPickedStuff;
 struct TTemplateChoice;
 
 // What the open file selector of a type is asked and what the user chose.
@@ -87,6 +89,8 @@ struct TDocumentUiHooks
     std::function<TFileGroupId(QWidget* dockSite)> dockSiteFileGroup;
     // The main window's edit area; null.
     std::function<QObject*(QWidget* mainWindow)> mainEditArea;
+    // The file items whose tabs are checked in the edit area; none.
+    std::function<QList<TFileItemId>()> checkedTabFileItems;
     // The item the edit area shows next when that one's tab closes; 0.
     std::function<TFileItemId(TFileItemId closing)> nextFileItem;
     // Takes a view out of its dock site before its item moves; nothing.
@@ -104,6 +108,16 @@ struct TDocumentUiHooks
     // files: the chosen paths; none.
     std::function<QStringList(QWidget* parent, int list, const QByteArray& typeKey, bool multipleSelection)>
         pickRecentFiles;
+    // The application's own entry of a file picker menu, given the menu, the
+    // type key, the selection mode and the picker's delivery: a sub-menu
+    // (owned by the menu) or null. Null.
+    std::function<QMenu*(QMenu* menu, const QByteArray& typeKey, int32_t selectionMode,
+                         const std::function<void(const TPickedStuff&)>& deliver)>
+        filePickerHook;
+    // The capability switches of the pickers: "Tab Selection" and "List of
+    // File Names..."; false.
+    std::function<bool()> tabCheckBoxesEnabled;
+    std::function<bool()> fileNameListEnabled;
     // Before several files of one type open; nothing.
     std::function<void(TMetaDocument* type, const QStringList& paths)> beforeMultiOpen;
     // One union per file (pairs of files may form one); one union per path.
@@ -155,9 +169,10 @@ struct TDocumentUiHooks
     std::function<QString(TDocument* document, QWidget* parent, bool wait, const TSaveRequest& request,
                           const TFileFormatPtr& format, const TSaveOptionsPtr& options, const QString& helpToken)>
         selectNameAndSave;
-    // The generic save-as dialog on a prepared selector; false (cancelled).
+    // The generic save-as dialog on a prepared selector; it may turn the
+    // request into a copy (mode 4). False (cancelled).
     std::function<bool(TDocument* document, TFileSelector* selector, const QByteArray& fileTypeKey,
-                       const TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
+                       TSaveRequest& request, bool remember, const TSaveOptionsPtr& options,
                        const char* settingsKey)>
         runSaveAsDialog;
     // The open file selector; false (cancelled) without it.
@@ -192,6 +207,8 @@ TDocumentUiHooks& DocumentUiHooks();
 
 // The answers of the entries, neutral where none is installed.
 bool ProjectsEnabled();
+bool TabCheckBoxesEnabled();
+bool FileNameListEnabled();
 bool ApplicationHasStarted();
 QIcon DocumentNamedIcon(const QString& nameAndSize);
 

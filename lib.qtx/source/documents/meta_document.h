@@ -164,6 +164,10 @@ public:
     const QByteArray& lastUsedSaveFilter() const { return m_lastUsedSaveFilter; }
     void setLastUsedSaveFilter(const QByteArray& key) { m_lastUsedSaveFilter = key; }
     int32_t orientation() const { return m_orientation; }
+    // Whether tabs of this type carry check boxes (pickers offer the
+    // checked tabs); no type of the program sets it.
+    bool hasTabCheckBoxes() const { return m_tabCheckBoxes; }
+    void setTabCheckBoxes(bool on) { m_tabCheckBoxes = on; }
 
     // --- templates ---
     // The default template's path when that file exists, else empty.
@@ -229,6 +233,7 @@ private:
     const QByteArray m_sortKey;
     TFileDialogFilter m_openFilter;
     bool m_openFilterBuilt = false;
+    bool m_tabCheckBoxes = false;
     QIcon m_baseIcon;
     QHash<QByteArray, QIcon> m_iconCache;
     int32_t m_iconGeneration = -1;

@@ -3,6 +3,7 @@
 #include "foundation/folders/file_operations.h"
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/documents/access_points.h"
+#include "lib.qtx/source/documents/audio_file_info.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/meta_document.h"
@@ -249,7 +250,7 @@ QVariant TLruItemModel::data(const QModelIndex& index, int role) const
         }
         if (column >= kSampleRate && column <= kChannels) {
             const auto& text = DocumentUiHooks().audioPropertyText;
-            return text ? text(item.path, column + 1) : QString();
+            return text ? text(item.path, LruColumnToBrowserKind(column)) : QString();
         }
         return {};
     case Qt::DecorationRole:
@@ -338,6 +339,11 @@ QMimeData* TLruItemModel::mimeData(const QModelIndexList& indexes) const
     return data;
 }
 
+int LruColumnToBrowserKind(int column)
+{
+    return column >= TLruItemModel::kUsageDate && column <= TLruItemModel::kChannels ? column + 1 : 0;
+}
+
 bool TLruItemModel::lessByName(const TLruItem& a, const TLruItem& b)
 {
     const auto [nameA, folderA] = SplitPathForDisplay(a.path);
@@ -381,18 +387,46 @@ bool TLruItemModel::lessByUsageDate(const TLruItem& a, const TLruItem& b)
     return CompareText(folderA, folderB) < 0;
 }
 
+bool TLruItemModel::lessByAudioProperty(const TLruItem& a, const TLruItem& b, int column)
+{
+    const TAudioFileInfo infoA = GetAudioFileInfo(a.fileInfo());
+    const TAudioFileInfo infoB = GetAudioFileInfo(b.fileInfo());
+    if (!infoA.hasAudio() || !infoB.hasAudio())
+        return false;
+    switch (column) {
+    case kSampleRate:
+        return infoA.sampleRate < infoB.sampleRate;
+    case kBits:
+        return infoA.bitsPerSample < infoB.bitsPerSample;
+    case kBitRate:
+        return infoA.bitRate < infoB.bitRate;
+    case kLength:
+        return infoA.lengthFrames < infoB.lengthFrames;
+    case kChannels:
+        return infoA.channels < infoB.channels;
+    default:
+        return false;
+    }
+}
+
 void TLruItemModel::sort(int column, Qt::SortOrder order)
 {
     emit layoutAboutToBeChanged();
-    auto less = &TLruItemModel::lessByName;
-    if (column == kPath)
-        less = &TLruItemModel::lessByFolder;
-    else if (column == kUsageDate)
-        less = &TLruItemModel::lessByUsageDate;
-    // Audio properties: rows without audio information never compare less,
-    // and none is available below the file browser, so their order stays.
-    if (column < kSampleRate)
+    if (column >= kSampleRate && column <= kChannels) {
+        // Rows without audio information are not ordered against the
+        // others, which is no strict weak order: a stable sort keeps them
+        // where they are and cannot run off the range.
+        std::stable_sort(m_items.begin(), m_items.end(), [column](const TLruItem& a, const TLruItem& b) {
+            return lessByAudioProperty(a, b, column);
+        });
+    } else {
+        auto less = &TLruItemModel::lessByName;
+        if (column == kPath)
+            less = &TLruItemModel::lessByFolder;
+        else if (column == kUsageDate)
+            less = &TLruItemModel::lessByUsageDate;
         std::sort(m_items.begin(), m_items.end(), less);
+    }
     if (order == Qt::DescendingOrder)
         std::reverse(m_items.begin(), m_items.end());
     emit layoutChanged();

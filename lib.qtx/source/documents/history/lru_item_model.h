@@ -87,6 +87,9 @@ public:
     static bool lessByName(const TLruItem& a, const TLruItem& b);
     static bool lessByFolder(const TLruItem& a, const TLruItem& b);
     static bool lessByUsageDate(const TLruItem& a, const TLruItem& b);
+    // Columns 3 to 7 by the files' audio information; a row without it
+    // never compares less, in either direction.
+    static bool lessByAudioProperty(const TLruItem& a, const TLruItem& b, int column);
 
 signals:
     void signalSorted(int column);
@@ -103,6 +106,10 @@ private:
     bool m_multiPick = false;
     uint64_t m_token = 0;
 };
+
+// The file browser's column kind of a model column: 2 to 7 give 3 to 8
+// (date, then the audio properties); the others 0 (name).
+int LruColumnToBrowserKind(int column);
 
 // The live model a drag came from, or null for a foreign or stale token.
 TLruItemModel* LruItemModelOfDrag(const QMimeData* data);

@@ -11,6 +11,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -20,9 +21,12 @@ constexpr int64_t kSecondsPerDay = 86400;
 // the modified marker.
 constexpr uint8_t kMediaNameFlags = 2 | 4;
 
-QList<TMediaMaker>& Makers()
+constexpr int kMediaMakerKinds = int(EMediaKind::Text) + 1;
+
+// Indexed by kind, so the kinds are asked in their order.
+std::array<TMediaMaker, kMediaMakerKinds>& Makers()
 {
-    static QList<TMediaMaker> makers;
+    static std::array<TMediaMaker, kMediaMakerKinds> makers{};
     return makers;
 }
 
@@ -236,23 +240,27 @@ QString MediaKindName(int kind)
     }
 }
 
-void RegisterMediaMaker(TMediaMaker maker)
+void RegisterMediaMaker(EMediaKind kind, TMediaMaker maker)
 {
+    const int index = int(kind);
+    if (index < 0 || index >= kMediaMakerKinds)
+        return;
     const QMutexLocker lock(&MakersMutex());
-    if (maker && !Makers().contains(maker))
-        Makers().append(maker);
+    Makers()[size_t(index)] = maker;
 }
 
 TRetainPtr<AMedia> CreateMediaForDocument(QObject* document)
 {
     if (!document)
         return {};
-    QList<TMediaMaker> makers;
+    std::array<TMediaMaker, kMediaMakerKinds> makers{};
     {
         const QMutexLocker lock(&MakersMutex());
         makers = Makers();
     }
-    for (TMediaMaker maker : std::as_const(makers)) {
+    for (TMediaMaker maker : makers) {
+        if (!maker)
+            continue;
         if (TRetainPtr<AMedia> media = maker(document))
             return media;
     }

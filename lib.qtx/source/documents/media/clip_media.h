@@ -114,10 +114,14 @@ public:
 // The kind's name ("Audio", "Picture", "Video", "Text"); empty for others.
 QString MediaKindName(int kind);
 
-// Makes the medium of a document; the concrete media register their
-// makers at start. Null for a document no maker takes.
+// Makes the medium of a document. The concrete media live with their
+// documents above this layer and register their makers at start, one per
+// kind (a null maker removes it); a maker answers null for a document that
+// is not its own. The makers are asked audio first, then picture, then
+// video, whatever the order they registered in. Null for a document no
+// maker takes.
 using TMediaMaker = TRetainPtr<AMedia> (*)(QObject* document);
-void RegisterMediaMaker(TMediaMaker maker);
+void RegisterMediaMaker(EMediaKind kind, TMediaMaker maker);
 TRetainPtr<AMedia> CreateMediaForDocument(QObject* document);
 
 // The key text of a medium's paths: one path, or two joined by "|", then

@@ -108,23 +108,36 @@ struct TCopyPair
     QString target;
 };
 
-// Copies every pair or none: after the first failure the rest is skipped
-// and what this call copied is deleted again.
-bool CopyPairsOrNone(const QList<TCopyPair>& pairs)
+void DeleteCopies(const QStringList& copies)
 {
-    QStringList made;
+    for (const QString& copy : copies)
+        (void)DeleteFileWithMessage(TPath(copy), false, 0);
+}
+
+// Copies every pair or none: after the first failure the rest is skipped
+// and what this call copied is deleted again. The copies made are added to
+// made, so that a later failure of the import can remove them too.
+bool CopyPairsOrNone(const QList<TCopyPair>& pairs, QStringList* made)
+{
+    QStringList copied;
     for (const TCopyPair& pair : pairs) {
+        // A destination that already is the same file was not made here.
         if (SameFile(pair.source, pair.target))
             continue;
         if (!CopyOne(pair.source, pair.target)) {
             qCWarning(LogFileSystem).noquote() << "Import copy failed:" << TPath::nativeText(pair.source);
-            for (const QString& copy : std::as_const(made))
-                (void)DeleteFileWithMessage(TPath(copy), false, 0);
+            DeleteCopies(copied);
             return false;
         }
-        made.append(pair.target);
+        copied.append(pair.target);
     }
+    made->append(copied);
     return true;
+}
+
+bool LessNoCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
 void ReadMap(TArchiveDeserializer& reader, const char* key, TNoCaseOrderedMap& map)
@@ -306,6 +319,27 @@ void TMontageFileImport::setTargetFolder(const QString& folder)
     m_targetFolder = text;
 }
 
+void TMontageFileImport::addToConversionSet(const QString& source)
+{
+    if (isInConversionSet(source))
+        return;
+    m_conversionSet.insert(std::lower_bound(m_conversionSet.begin(), m_conversionSet.end(), source, &LessNoCase),
+                           source);
+}
+
+bool TMontageFileImport::isInConversionSet(const QString& source) const
+{
+    // Short sets are cheaper to walk than to bisect.
+    constexpr qsizetype kLinearSearchLimit = 8;
+    if (m_conversionSet.size() <= kLinearSearchLimit) {
+        return std::any_of(m_conversionSet.cbegin(), m_conversionSet.cend(), [&source](const QString& entry) {
+            return entry.compare(source, Qt::CaseInsensitive) == 0;
+        });
+    }
+    const auto found = std::lower_bound(m_conversionSet.cbegin(), m_conversionSet.cend(), source, &LessNoCase);
+    return found != m_conversionSet.cend() && found->compare(source, Qt::CaseInsensitive) == 0;
+}
+
 QString TMontageFileImport::trustedCopyPath(const QString& relativePath) const
 {
     if (m_dataFolder.isEmpty() || !IsContainedRelativePath(relativePath))
@@ -390,8 +424,11 @@ QStringList ImportFilesForMontage(QWidget* parent, TMontageFileImport& context, 
             context.mapSource(file, file);
         }
     }
-    if (fresh.isEmpty())
-        return known;
+    if (fresh.isEmpty()) {
+        if (context.conversionSet().isEmpty())
+            return known;
+        force = true;
+    }
 
     bool copy = true;
     QString folder = context.targetFolder();
@@ -400,6 +437,14 @@ QStringList ImportFilesForMontage(QWidget* parent, TMontageFileImport& context, 
     context.setTargetFolder(folder);
     if (copy)
         return CopyFilesIntoMontage(parent, context, fresh);
+    // Not copied, but what must be converted is converted all the same.
+    QStringList toConvert;
+    for (const QString& file : std::as_const(fresh)) {
+        if (context.isInConversionSet(file))
+            toConvert.append(file);
+    }
+    if (!toConvert.isEmpty())
+        return CopyFilesIntoMontage(parent, context, toConvert);
     return fresh;
 }
 
@@ -408,6 +453,7 @@ QStringList CopyFilesIntoMontage(QWidget*, TMontageFileImport& context, const QS
     if (!context.registry())
         return {};
     QList<TCopyPair> copies;
+    QList<TCopyPair> conversions;
     QList<TCopyPair> companions;
     QStringList result;
     QHash<QString, QString> mapped;
@@ -438,7 +484,10 @@ QStringList CopyFilesIntoMontage(QWidget*, TMontageFileImport& context, const QS
         }
         takenTargets.insert(Folded(target));
         pairedSources.insert(Folded(file));
-        copies.append({file, target});
+        if (context.isInConversionSet(file))
+            conversions.append({file, target});
+        else
+            copies.append({file, target});
         mapped.insert(file, target);
         for (const QString& companion : ListCompanionFiles(file, nullptr)) {
             if (pairedSources.contains(Folded(companion)))
@@ -454,13 +503,25 @@ QStringList CopyFilesIntoMontage(QWidget*, TMontageFileImport& context, const QS
     }
 
     const TScopedWaitCursor waitCursor;
-    if (!CopyPairsOrNone(copies)) {
+    // Whatever fails, nothing of this import stays in the data folder
+    // unregistered.
+    QStringList made;
+    if (!CopyPairsOrNone(copies, &made) || !CopyPairsOrNone(companions, &made)) {
+        DeleteCopies(made);
         ShowWarningMessage(QCoreApplication::translate("TMontageFileImport", "File Copy Error."));
         return {};
     }
-    if (!CopyPairsOrNone(companions)) {
-        ShowWarningMessage(QCoreApplication::translate("TMontageFileImport", "File Copy Error."));
-        return {};
+    for (const TCopyPair& pair : std::as_const(conversions)) {
+        if (!context.montage() || !context.montage()->convertAudioFile(pair.source, pair.target)) {
+            qCWarning(LogFileSystem).noquote() << "Import conversion failed:" << TPath::nativeText(pair.source);
+            if (PathExists(TPath(pair.target), 0))
+                made.append(pair.target);
+            DeleteCopies(made);
+            ShowWarningMessage(
+                QCoreApplication::translate("TMontageFileImport", "Error occurred during audio file resampling."));
+            return {};
+        }
+        made.append(pair.target);
     }
     TMontageImportRegistry& registry = *context.registry();
     for (auto it = mapped.cbegin(); it != mapped.cend(); ++it) {
@@ -472,6 +533,8 @@ QStringList CopyFilesIntoMontage(QWidget*, TMontageFileImport& context, const QS
         registry.byName.insert(TPath::fileName(it.key()), entry, false);
     }
     for (const TCopyPair& pair : std::as_const(copies))
+        result.append(pair.target);
+    for (const TCopyPair& pair : std::as_const(conversions))
         result.append(pair.target);
     (void)context.saveRegistry();
     return result;

@@ -72,6 +72,14 @@ public:
     // The import question for that many new files; with a remembered answer
     // it may answer without showing anything.
     virtual bool askImport(QWidget* parent, int newFiles, bool* copy, QString* folder) = 0;
+    // Converts an audio file into the target at the montage's sample rate;
+    // a montage without the conversion service converts nothing.
+    virtual bool convertAudioFile(const QString& source, const QString& target)
+    {
+        (void)source;
+        (void)target;
+        return false;
+    }
 };
 
 class TMontageFileImport
@@ -97,12 +105,18 @@ public:
     // The copy a registered entry names, or empty when it is not to be trusted.
     QString trustedCopyPath(const QString& relativePath) const;
     TMontageImportRegistry* registry() const { return m_registry; }
+    // Sources converted into the montage instead of copied; kept sorted
+    // without regard to case.
+    void addToConversionSet(const QString& source);
+    bool isInConversionSet(const QString& source) const;
+    const QStringList& conversionSet() const { return m_conversionSet; }
 
 private:
     IMontageImportTarget* m_montage = nullptr;
     QHash<QString, QString> m_sourceMap;
     QString m_dataFolder;
     QString m_registryFile;
+    QStringList m_conversionSet;
     TMontageImportRegistry* m_registry = nullptr;
     QString m_targetFolder;
     bool m_hasPath = false;

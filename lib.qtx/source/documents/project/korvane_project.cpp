@@ -314,12 +314,12 @@ void TKorvaneProject::aboutToCloseMainWindow()
         refresh();
 }
 
-void TKorvaneProject::afterClosing(bool keepMasterSection)
+void TKorvaneProject::afterClosing(const TCloseOptions& options)
 {
     if (QuietRun())
         return;
     LogInfo("afterClosing: reset Master Section");
-    if (keepMasterSection)
+    if (options.keepMasterSection)
         return;
     if (!presetStoredAtQuit)
         takeSnapshot();

@@ -96,8 +96,9 @@ public:
     void afterBecomingExplicit() override;
     void aboutToCloseMainWindow() override;
     void aboutToQuit() override;
-    // After the groups closed; with the second close flag nothing changes.
-    void afterClosing(bool keepMasterSection);
+    // With keepMasterSection neither a snapshot is taken nor the master
+    // section reset.
+    void afterClosing(const TCloseOptions& options) override;
 
 private:
     void takeSnapshot();

@@ -1115,6 +1115,7 @@ bool TProject::deserializeOverride(TArchiveDeserializer&, const TArchiveKey&)
 void TProject::serializeComparableState(QDataStream&) {}
 void TProject::afterLoading(bool) {}
 void TProject::resetOwnState() {}
+void TProject::afterClosing(const TCloseOptions&) {}
 void TProject::afterEnding(bool) {}
 void TProject::beforeSaving() {}
 void TProject::afterSaving(const QString&) {}

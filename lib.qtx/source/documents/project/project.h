@@ -269,6 +269,14 @@ public:
         bool askToSave = true;
         bool afterLoadingArgument = false;
     };
+    // What the project's own state does once its groups were closed.
+    struct TCloseOptions
+    {
+        // The groups closed to make room for a new project.
+        bool forNewProject = false;
+        // The next project keeps the master section as it is.
+        bool keepMasterSection = false;
+    };
     // Opens the project file, or (isNew) asks for a new project; false when
     // the user cancelled and nothing changed.
     bool openProject(QWidget* mainWindow, const QString& path, bool isNew, const TOpenOptions& options);
@@ -291,7 +299,10 @@ public:
     virtual bool deserializeOverride(TArchiveDeserializer& reader, const TArchiveKey& key);
     virtual void serializeComparableState(QDataStream& stream);
     virtual void afterLoading(bool argument);
+    // Forgets what belonged to the project that ended (its path registry).
     virtual void resetOwnState();
+    // After the groups of the project were closed, before the next starts.
+    virtual void afterClosing(const TCloseOptions& options);
     virtual void afterEnding(bool argument);
     virtual void beforeSaving();
     virtual void afterSaving(const QString& folder);

@@ -38,6 +38,8 @@ bool TProject::openProject(QWidget* mainWindow, const QString& path, bool isNew,
         }
         closeAllFileGroups();
         clearAllGroups();
+        afterClosing({isNew, options.afterLoadingArgument});
+        resetOwnState();
         emit signalProjectReset();
         m_isStarted = false;
         startProject(mainWindow, path, false, target, isNew, false, options.afterLoadingArgument, isNew);

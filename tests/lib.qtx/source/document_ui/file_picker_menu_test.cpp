@@ -7,6 +7,7 @@
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/document_ui/file_picker_menu.h"
+#include "lib.qtx/source/document_ui/menu_search_field.h"
 #include "lib.qtx/source/documents/history/file_path_history.h"
 #include "lib.qtx/source/documents/history/recent_folders.h"
 
@@ -15,6 +16,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -346,6 +348,136 @@ TEST_F(FilePickerMenuTest, ClipboardFilesOfTheTypeAreDeliveredEvenWhenNoneRemain
     EXPECT_TRUE(delivered[2].isEmpty());
     clipboard->clear();
     GuiHooks().documentTypeAccepts = savedAccepts;
+}
+
+TEST_F(FilePickerMenuTest, TheApplicationEntryAndTheSwitchedEntriesTakeTheirPlaces)
+{
+    TFileGroup* group = groupOf(QStringLiteral("oo"), QStringLiteral("t"));
+    QByteArray hookKey;
+    int hookMode = -1;
+    DocumentUiHooks().filePickerHook = [&](QMenu* menu, const QByteArray& key, int32_t mode,
+                                           const TPickedStuffFunction& deliver) {
+        hookKey = key;
+        hookMode = mode;
+        auto* own = new QMenu(QStringLiteral("Audio Files inside Audio Montages"), menu);
+        QAction* pick = own->addAction(QStringLiteral("inside.uid"));
+        QObject::connect(pick, &QAction::triggered, own, [deliver] {
+            postPickedStuffDelivery(deliver, TPickedStuff::fromFilePaths({QStringLiteral("inside.uid")}));
+        });
+        return own;
+    };
+    QList<TFileItemId> checked;
+    DocumentUiHooks().checkedTabFileItems = [&checked] { return checked; };
+    bool tabs = false;
+    bool names = false;
+    DocumentUiHooks().tabCheckBoxesEnabled = [&tabs] { return tabs; };
+    DocumentUiHooks().fileNameListEnabled = [&names] { return names; };
+
+    const struct
+    {
+        const char* name;
+        int32_t mode;
+        bool tabs;
+        bool typeTabs;
+        bool names;
+        bool tabEntry;
+        bool namesEntry;
+    } cases[] = {
+        {"switches off", 1, false, true, false, false, false},
+        {"switches on", 1, true, true, true, true, true},
+        {"type without tab boxes", 1, true, false, true, false, true},
+        {"one file", 0, true, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs = c.tabs;
+        names = c.names;
+        type->setTabCheckBoxes(c.typeTabs);
+        TFilePickerMenu* picker = menu(c.mode);
+        picker->buildMenu();
+        const QStringList texts = textsOf(picker);
+        EXPECT_EQ(hookKey, QByteArray("UiDoc"));
+        EXPECT_EQ(hookMode, c.mode);
+        // The application's sub-menu comes before the clipboard and the browse entries.
+        const qsizetype own = texts.indexOf(QStringLiteral("Audio Files inside Audio Montages"));
+        ASSERT_GE(own, 0);
+        EXPECT_EQ(texts.value(own + 1), QStringLiteral("--"));
+        EXPECT_LT(own, texts.indexOf(QStringLiteral("Files From Clipboard")));
+        EXPECT_EQ(texts.contains(QStringLiteral("Tab Selection")), c.tabEntry);
+        EXPECT_EQ(texts.contains(QStringLiteral("List of File Names...")), c.namesEntry);
+    }
+
+    // The checked tabs are delivered as items, after the slot returned.
+    type->setTabCheckBoxes(true);
+    tabs = true;
+    TFilePickerMenu* picker = menu(1);
+    picker->buildMenu();
+    EXPECT_FALSE(actionOf(picker, QStringLiteral("Tab Selection"))->isEnabled());
+    checked = {group->items().at(1)->id};
+    picker->clear();
+    picker->buildMenu();
+    QAction* tabSelection = actionOf(picker, QStringLiteral("Tab Selection"));
+    ASSERT_TRUE(tabSelection->isEnabled());
+    delivered.clear();
+    tabSelection->trigger();
+    EXPECT_TRUE(delivered.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].items, QList<TFileItem*>{group->items().at(1)});
+
+    // The application's entry delivers through the picker's function.
+    subMenu(picker, QStringLiteral("Audio Files inside Audio Montages"))->actions().first()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(delivered.size(), 2);
+    EXPECT_EQ(delivered[1].filePaths, QStringList{QStringLiteral("inside.uid")});
+
+    DocumentUiHooks().filePickerHook = {};
+    DocumentUiHooks().checkedTabFileItems = {};
+    DocumentUiHooks().tabCheckBoxesEnabled = {};
+    DocumentUiHooks().fileNameListEnabled = {};
+}
+
+TEST_F(FilePickerMenuTest, TheSearchFieldFiltersFilesAndHidesGroupAndHiddenEntries)
+{
+    groupOf(QStringLiteral("oocc"), QStringLiteral("song"));
+    TFilePickerMenu* picker = menu(1);
+    picker->buildMenu();
+    TMenuSearchField* field = MenuSearchField(picker);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(picker->actions().first(), field);
+    ASSERT_FALSE(picker->groupActionData().isEmpty());
+
+    const auto visibleTexts = [](const QMenu* target) {
+        QStringList texts;
+        for (const QAction* action : target->actions()) {
+            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty())
+                texts.append(action->text());
+        }
+        return texts;
+    };
+    QMenu* groupMenu = nullptr;
+    for (const QAction* action : picker->actions()) {
+        if (action->menu() && action->menu()->actions().size() > 4)
+            groupMenu = action->menu();
+    }
+    ASSERT_NE(groupMenu, nullptr);
+    const QStringList before = visibleTexts(groupMenu);
+    ASSERT_TRUE(before.contains(QStringLiteral("Select All")));
+
+    field->lineEdit()->setText(QStringLiteral("SONG01"));
+    const QStringList matched = visibleTexts(groupMenu);
+    ASSERT_EQ(matched.size(), 1);
+    EXPECT_TRUE(matched.first().startsWith(QStringLiteral("song01")));
+    EXPECT_TRUE(groupMenu->menuAction()->isVisible());
+    // Entries without a match and the browse entries go.
+    EXPECT_FALSE(actionOf(picker, QStringLiteral("Files From Clipboard"))->isVisible());
+
+    field->lineEdit()->setText(QStringLiteral("nothing like it"));
+    EXPECT_FALSE(groupMenu->menuAction()->isVisible());
+
+    field->lineEdit()->clear();
+    EXPECT_EQ(visibleTexts(groupMenu), before);
+    EXPECT_TRUE(actionOf(picker, QStringLiteral("Files From Clipboard"))->isVisible());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/lib.qtx/source/document_ui/document_ui_fixture.h"
 
+#include "lib.qtx/source/application/preferred_answers.h"
 #include "lib.qtx/source/document_ui/project_dialogs.h"
 #include "lib.qtx/source/documents/settings/project_options.h"
 #include "tests/support/modal_script.h"
@@ -63,6 +64,50 @@ TEST_F(ProjectDialogsTest, KeepingTheAnswerForAllProjectsStopsTheQuestion)
 
     TProjectImportFilesDialog single(nullptr, 1);
     EXPECT_EQ(single.m_copyOption->text(), QStringLiteral("Copy File to Project Folder"));
+}
+
+TEST_F(ProjectDialogsTest, TheAllProjectsMessageCanBeSilencedAndStandsForBoth)
+{
+    const QByteArray key("showCopyDialogForAllProjects");
+    const struct
+    {
+        const char* name;
+        bool forThis;
+        bool forAll;
+        bool silenced;
+        const char* message; // empty: none
+    } cases[] = {
+        {"for all", false, true, false, "The selected option will remain active for all Projects"},
+        {"for all, silenced", false, true, true, ""},
+        {"both boxes", true, true, false, "The selected option will remain active for all Projects"},
+        {"both boxes, silenced", true, true, true, ""},
+        {"for this project", true, false, true, "The selected option will remain active for the active Project"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectImportFileOptions() = {};
+        if (c.silenced)
+            StorePreferredAnswer(key, 1, 0);
+        else
+            ForgetPreferredAnswer(key);
+        TModalScript script({[&c](QWidget* window) {
+            auto* dialog = qobject_cast<TProjectImportFilesDialog*>(window);
+            ASSERT_NE(dialog, nullptr);
+            dialog->m_keepForThisProject->setChecked(c.forThis);
+            dialog->m_keepForAllProjects->setChecked(c.forAll);
+            dialog->accept();
+        }});
+        TLogCapture capture;
+        EXPECT_TRUE(AskProjectImportCopy(nullptr, 1).accepted);
+        const QStringList texts = MessageBoxTextsOf(capture.take());
+        if (*c.message == 0) {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(u'/').toStdString();
+        } else {
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_TRUE(texts.first().startsWith(QString::fromLatin1(c.message))) << texts.first().toStdString();
+        }
+    }
+    ForgetPreferredAnswer(key);
 }
 
 TEST_F(ProjectDialogsTest, ACancelledImportQuestionImportsNothing)

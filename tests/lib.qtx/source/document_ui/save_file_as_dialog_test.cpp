@@ -10,7 +10,8 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QLineEdit>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 
 namespace {
 
@@ -171,6 +172,39 @@ TEST_F(SaveFileAsDialogTest, FailedChecksKeepTheDialogOpen)
     TSaveRequest request(2);
     TSaveFileAsDialog dialog(&selector, QString(), "wav", &request, false, {}, QString());
     EXPECT_TRUE(acceptWith(dialog, folderText(), QStringLiteral("taken")));
+}
+
+TEST_F(SaveFileAsDialogTest, TheFolderBoxOffersItsSuggestionsAndTheFolderNames)
+{
+    TSaveRequest request(2);
+    const QString other = TPath(folderText(), QStringLiteral("other")).text();
+    TSaveFileAsDialog dialog(&selector, QString(), "wav", &request, false,
+                             {folderText(), QString(), folderText(), other}, QString());
+    // Repeats and empty entries go; the rest show in the pop-up menu.
+    ASSERT_EQ(dialog.m_folderName->suggestedFolders(),
+              (QStringList{TPath::nativeText(folderText()), TPath::nativeText(other)}));
+    QMenu menu;
+    dialog.m_folderName->fillSuggestionsMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions().at(1)->text(), TPath::nativeText(other));
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(dialog.m_folderName->path(), TPath::nativeText(other));
+
+    // The name box completes from the files of the folder the box shows.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("other")));
+    QFile file(folder.path() + QStringLiteral("/other/kick.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    dialog.m_folderName->bindFileNameBox(dialog.m_fileName, QStringLiteral("k"));
+    EXPECT_EQ(dialog.m_fileName->text(), QStringLiteral("k"));
+    EXPECT_EQ(dialog.m_fileName->completions(), QStringList{QStringLiteral("kick.wav")});
+    dialog.m_folderName->setPath(TPath(folderText(), QStringLiteral("missing")).text());
+    EXPECT_TRUE(dialog.m_fileName->completions().isEmpty());
+
+    TSaveFileAsDialog plain(&selector, QString(), "wav", &request, false, {}, QString());
+    QMenu none;
+    plain.m_folderName->fillSuggestionsMenu(&none);
+    EXPECT_TRUE(none.isEmpty());
 }
 
 } // namespace

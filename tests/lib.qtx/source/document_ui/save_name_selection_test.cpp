@@ -5,9 +5,12 @@
 
 #include "lib.qtx/source/dialogs/file_selector.h"
 #include "lib.qtx/source/document_ui/install_document_ui.h"
+#include "lib.qtx/source/document_ui/save_file_as_dialog.h"
 #include "lib.qtx/source/document_ui/save_name_selection.h"
+#include "tests/support/modal_script.h"
 
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QCheckBox>
 
 namespace {
 
@@ -18,6 +21,12 @@ protected:
     {
         DocumentUiTest::SetUp();
         InstallDocumentUi();
+        // These tests answer through the selector's backend; the save-as
+        // dialog itself is driven in SaveAsRunsTheProgramsDialog.
+        DocumentUiHooks().runSaveAsDialog = [](TDocument*, TFileSelector* selector, const QByteArray&,
+                                               TSaveRequest&, bool, const TSaveOptionsPtr&, const char*) {
+            return TFileSelector::Select(*selector, nullptr);
+        };
         // The user answers with the path in `answer`, or cancels when it is empty.
         TFileSelector::SetBackend([this](TFileSelector& selector) {
             ++asked;
@@ -151,7 +160,7 @@ class TOwnDialogDocument : public TUiDocument
 {
 public:
     using TUiDocument::TUiDocument;
-    bool doc_runSaveAsDialog(TFileSelector* selector, const QByteArray&, const TSaveRequest&, bool,
+    bool doc_runSaveAsDialog(TFileSelector* selector, const QByteArray&, TSaveRequest&, bool,
                              const TSaveOptionsPtr&, const char* settingsKey) override
     {
         ++ownDialogRuns;
@@ -194,6 +203,43 @@ TEST_F(SaveNameSelectionTest, TheSaveAsPageWritesWhatItsSelectorHolds)
     selector.chosenPaths.clear();
     EXPECT_FALSE(SaveNowFromSaveAsPage(untitled, nullptr, true, &selector, TSaveRequest(2), {}, {}, true, &written));
     EXPECT_TRUE(written.isEmpty());
+}
+
+TEST_F(SaveNameSelectionTest, SaveAsRunsTheProgramsDialog)
+{
+    InstallDocumentUi();
+    type->setFavouriteFolders({pathIn(QStringLiteral("favourites"))});
+    TUiDocument* named = document(QStringLiteral("take.uid"));
+    const QString original = named->filePath(0);
+    struct Case
+    {
+        const char* name;
+        bool saveCopy;
+        int writtenMode;
+        bool adopted;
+    };
+    for (const Case& c : {Case{"save a copy", true, 4, false}, Case{"save as", false, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString target = pathIn(QString::fromLatin1(c.saveCopy ? "copy.uid" : "renamed.uid"));
+        QStringList suggestions;
+        QString shownName;
+        TModalScript script({[&](QWidget* window) {
+            auto* dialog = qobject_cast<TSaveFileAsDialog*>(window);
+            ASSERT_NE(dialog, nullptr);
+            shownName = dialog->m_fileName->text();
+            suggestions = dialog->m_folderName->suggestedFolders();
+            dialog->m_fileName->setText(TPath::fileName(target, false));
+            dialog->m_saveCopy->setChecked(c.saveCopy);
+            dialog->accept();
+        }});
+        EXPECT_EQ(SelectNameAndSave(named, nullptr, true, TSaveRequest(2), {}, {}, {}), target);
+        EXPECT_EQ(script.unexpected, 0);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(named->modes.value(named->modes.size() - 1), c.writtenMode);
+        EXPECT_EQ(named->filePath(0), c.adopted ? target : original);
+        EXPECT_TRUE(suggestions.contains(TPath::nativeText(pathIn(QStringLiteral("favourites")))));
+        EXPECT_EQ(shownName, QStringLiteral("take"));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/lib.qtx/source/documents/document_fixtures.h"
 
 #include "lib.qtx/source/application/gui_application.h"
+#include "lib.qtx/source/documents/audio_file_info.h"
 #include "lib.qtx/source/documents/history/lru_item_model.h"
 
 #include <QtCore/QMimeData>
@@ -68,6 +69,74 @@ TEST(LruItemModelOrderTest, ComparatorsOrderRowsAsTheUserExpects)
     EXPECT_TRUE(TLruItemModel::lessByUsageDate(Row("\\z.wav", old), Row("\\a.wav", QDateTime())));
     EXPECT_FALSE(TLruItemModel::lessByUsageDate(Row("\\a.wav", QDateTime()), Row("\\z.wav", old)));
     EXPECT_TRUE(TLruItemModel::lessByUsageDate(Row("\\a.wav", QDateTime()), Row("\\b.wav", QDateTime())));
+}
+
+// Audio information by file name, installed for one test.
+class AudioInfoScope
+{
+public:
+    explicit AudioInfoScope(QHash<QString, TAudioFileInfo> infos)
+    {
+        SetAudioFileInfoLookup([infos](const QFileInfo& file) { return infos.value(file.fileName()); });
+    }
+    ~AudioInfoScope() { SetAudioFileInfoLookup({}); }
+};
+
+TEST(LruItemModelOrderTest, AudioPropertiesOrderOnlyRowsWithAudioInformation)
+{
+    const AudioInfoScope infos({
+        {QStringLiteral("cd.wav"), {44100, 16, 1411, 441000, 2}},
+        {QStringLiteral("float.wav"), {96000, -32, 6144, 96000, 1}},
+    });
+    const QDateTime when(QDate(2024, 1, 1), QTime(10, 0));
+    const TLruItem cd = Row("\\a\\cd.wav", when);
+    const TLruItem fl = Row("\\a\\float.wav", when);
+    const TLruItem none = Row("\\a\\notes.txt", when);
+    const struct
+    {
+        int column;
+        bool cdFirst;
+    } cases[] = {
+        {TLruItemModel::kSampleRate, true}, {TLruItemModel::kBits, false}, // float formats count negative
+        {TLruItemModel::kBitRate, true},    {TLruItemModel::kLength, false},
+        {TLruItemModel::kChannels, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TLruItemModel::lessByAudioProperty(cd, fl, c.column), c.cdFirst) << c.column;
+        EXPECT_EQ(TLruItemModel::lessByAudioProperty(fl, cd, c.column), !c.cdFirst) << c.column;
+        EXPECT_FALSE(TLruItemModel::lessByAudioProperty(none, cd, c.column)) << c.column;
+        EXPECT_FALSE(TLruItemModel::lessByAudioProperty(cd, none, c.column)) << c.column;
+    }
+    // Columns without an audio property never order.
+    EXPECT_FALSE(TLruItemModel::lessByAudioProperty(cd, fl, TLruItemModel::kName));
+
+    for (const auto& [column, kind] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 3}, std::pair{3, 4},
+                                       std::pair{7, 8}, std::pair{8, 0}, std::pair{-1, 0}})
+        EXPECT_EQ(LruColumnToBrowserKind(column), kind) << column;
+}
+
+TEST_F(LruItemModelTest, AudioColumnsSortAndMirror)
+{
+    const QDateTime when(QDate(2024, 1, 1), QTime(10, 0));
+    const QString low = closed(QStringLiteral("low.tst"), when);
+    const QString high = closed(QStringLiteral("high.tst"), when.addSecs(60));
+    const QString mid = closed(QStringLiteral("mid.tst"), when.addSecs(120));
+    const AudioInfoScope infos({
+        {QStringLiteral("low.tst"), {22050, 16, 352, 100, 1}},
+        {QStringLiteral("mid.tst"), {44100, 16, 705, 200, 1}},
+        {QStringLiteral("high.tst"), {96000, 24, 4608, 300, 2}},
+    });
+    TLruItemModel model(nullptr, 0, 0);
+    model.load(kTestTypeId);
+    QSignalSpy sorted(&model, &TLruItemModel::signalSorted);
+    for (const int column : {int(TLruItemModel::kSampleRate), int(TLruItemModel::kLength)}) {
+        model.sort(column, Qt::AscendingOrder);
+        EXPECT_EQ(PathsOf(model.items()), (QStringList{low, mid, high})) << column;
+        model.sort(column, Qt::DescendingOrder);
+        EXPECT_EQ(PathsOf(model.items()), (QStringList{high, mid, low})) << column;
+    }
+    ASSERT_EQ(sorted.size(), 4);
+    EXPECT_EQ(sorted.last().first().toInt(), int(TLruItemModel::kLength));
 }
 
 TEST_F(LruItemModelTest, ColumnsFollowTheTypeMask)

@@ -143,12 +143,53 @@ TEST_F(ClipMediaDocumentTest, AMediumKeepsItsDocumentAndReadsItsFile)
     const TRetainPtr<TDocument> hold(other);
     EXPECT_FALSE(CreateMediaForDocument(other));
     EXPECT_FALSE(CreateMediaForDocument(nullptr));
-    RegisterMediaMaker([](QObject* document) -> TRetainPtr<AMedia> {
+    RegisterMediaMaker(EMediaKind::Audio, [](QObject* document) -> TRetainPtr<AMedia> {
         auto* typed = qobject_cast<TTestDocument*>(document);
         return typed ? TRetainPtr<AMedia>(new TBareMedia(typed)) : TRetainPtr<AMedia>();
     });
     EXPECT_TRUE(CreateMediaForDocument(other));
     EXPECT_FALSE(CreateMediaForDocument(&*manager));
+    RegisterMediaMaker(EMediaKind::Audio, nullptr);
+    EXPECT_FALSE(CreateMediaForDocument(other));
+}
+
+// A medium that only tells which maker made it.
+class TKindMedia : public AMedia
+{
+public:
+    explicit TKindMedia(EMediaKind kind)
+        : m_kind(kind)
+    {
+    }
+    int64_t lengthInFrames(int) const override { return 0; }
+    int mediaKind() const override { return int(m_kind); }
+
+private:
+    EMediaKind m_kind;
+};
+
+TEST(ClipMediaMakersTest, TheAudioMakerIsAskedFirstWhateverTheRegistrationOrder)
+{
+    QObject document;
+    // Registered video first: the audio maker still answers first.
+    RegisterMediaMaker(EMediaKind::Video,
+                       [](QObject*) { return TRetainPtr<AMedia>(new TKindMedia(EMediaKind::Video)); });
+    RegisterMediaMaker(EMediaKind::Picture, [](QObject*) { return TRetainPtr<AMedia>(); });
+    RegisterMediaMaker(EMediaKind::Audio,
+                       [](QObject*) { return TRetainPtr<AMedia>(new TKindMedia(EMediaKind::Audio)); });
+    TRetainPtr<AMedia> media = CreateMediaForDocument(&document);
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->mediaKind(), int(EMediaKind::Audio));
+    // Without the audio maker the picture maker declines and the video one takes it.
+    RegisterMediaMaker(EMediaKind::Audio, nullptr);
+    media = CreateMediaForDocument(&document);
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->mediaKind(), int(EMediaKind::Video));
+    // A kind outside the table registers nothing.
+    RegisterMediaMaker(EMediaKind(9), [](QObject*) { return TRetainPtr<AMedia>(new TKindMedia(EMediaKind::Text)); });
+    RegisterMediaMaker(EMediaKind::Video, nullptr);
+    RegisterMediaMaker(EMediaKind::Picture, nullptr);
+    EXPECT_FALSE(CreateMediaForDocument(&document));
 }
 
 } // namespace

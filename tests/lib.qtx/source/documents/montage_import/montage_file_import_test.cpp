@@ -29,6 +29,16 @@ public:
             *target = answerFolder;
         return accept;
     }
+    bool convertAudioFile(const QString& source, const QString& target) override
+    {
+        converted.append(source);
+        if (!convertSucceeds)
+            return false;
+        QFile in(TPath(source).toSystemPath());
+        QFile out(TPath(target).toSystemPath());
+        return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
+               && out.write("resampled " + in.readAll()) > 0;
+    }
 
     bool saved = true;
     QString folder;
@@ -38,6 +48,8 @@ public:
     bool accept = true;
     bool answerCopy = true;
     QString answerFolder; // null: keep the folder offered
+    QStringList converted;
+    bool convertSucceeds = true;
 };
 
 class MontageFileImportTest : public DocumentsTest
@@ -251,6 +263,81 @@ TEST_F(MontageFileImportTest, ACopyFailureMidBatchLeavesNoCopyAndTheRegistryUnch
     bool warned = false;
     for (const QString& text : capture.texts())
         warned = warned || text.contains(QStringLiteral("File Copy Error."));
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(MontageFileImportTest, AFailedCompanionCopyTakesTheAudioCopiesBack)
+{
+    const QString a = source(QStringLiteral("in\\a.tst"), "a");
+    const QString b = source(QStringLiteral("in\\b.tst"), "b");
+    source(QStringLiteral("in\\b.mrk"), "markers of b");
+    int audioCopies = 0;
+    SetImportFileCopier([&audioCopies](const QString& from, const QString& to) {
+        if (from.endsWith(QStringLiteral(".mrk")))
+            return false;
+        ++audioCopies;
+        return QFile::copy(TPath(from).toSystemPath(), TPath(to).toSystemPath());
+    });
+    TLogCapture capture;
+    EXPECT_TRUE(import({a, b}).isEmpty());
+    EXPECT_EQ(audioCopies, 2); // both were made before the companion failed
+    EXPECT_TRUE(copiesInDataFolder().isEmpty()) << copiesInDataFolder().join(u',').toStdString();
+    EXPECT_TRUE(montage.registry.bySource.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TPath(registryFile()).toSystemPath()));
+}
+
+TEST_F(MontageFileImportTest, TheConversionSetIsSortedAndSearchedWithoutCase)
+{
+    TMontageFileImport context(&montage, QString());
+    // Few entries are walked, more are bisected: both must find the same.
+    QStringList added;
+    for (int count = 0; count < 12; ++count) {
+        const QString entry = TPath(root, QStringLiteral("Take%1.wav").arg(11 - count, 2, 10, QChar(u'0'))).text();
+        context.addToConversionSet(entry);
+        context.addToConversionSet(entry.toUpper()); // the same file, kept once
+        added.append(entry);
+        for (const QString& present : std::as_const(added))
+            EXPECT_TRUE(context.isInConversionSet(present.toLower())) << count;
+        EXPECT_FALSE(context.isInConversionSet(TPath(root, QStringLiteral("Take99.wav")).text())) << count;
+    }
+    EXPECT_EQ(context.conversionSet().size(), 12);
+    const auto lessNoCase = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; };
+    EXPECT_TRUE(std::is_sorted(context.conversionSet().cbegin(), context.conversionSet().cend(), lessNoCase));
+}
+
+TEST_F(MontageFileImportTest, FilesOfTheConversionSetAreResampledIntoTheMontage)
+{
+    const QString fast = source(QStringLiteral("in\\fast.tst"), "96k");
+    const QString plain = source(QStringLiteral("in\\plain.tst"), "48k");
+    // Even when the user declines copies, what must be converted is converted.
+    montage.answerCopy = false;
+    TMontageFileImport context(&montage, QString());
+    context.addToConversionSet(fast);
+    const QStringList used = ImportFilesForMontage(nullptr, context, {fast, plain}, false);
+    ASSERT_EQ(used.size(), 1);
+    EXPECT_EQ(montage.converted, QStringList{fast});
+    EXPECT_EQ(contentOf(used.first()), QByteArray("resampled 96k"));
+    EXPECT_EQ(context.sourceMap().value(fast), used.first());
+    EXPECT_EQ(context.sourceMap().value(plain), plain);
+    ASSERT_NE(montage.registry.bySource.find(fast), nullptr);
+    EXPECT_EQ(montage.registry.bySource.find(plain), nullptr);
+
+    // A failed conversion leaves nothing behind and says so.
+    const QString broken = source(QStringLiteral("in\\broken.tst"), "44k");
+    const QString copied = source(QStringLiteral("in\\copied.tst"), "copy me");
+    montage.answerCopy = true;
+    montage.convertSucceeds = false;
+    const QStringList before = copiesInDataFolder();
+    const QByteArray registryBefore = contentOf(registryFile());
+    TMontageFileImport failing(&montage, QString());
+    failing.addToConversionSet(broken);
+    TLogCapture capture;
+    EXPECT_TRUE(ImportFilesForMontage(nullptr, failing, {copied, broken}, false).isEmpty());
+    EXPECT_EQ(copiesInDataFolder(), before);
+    EXPECT_EQ(contentOf(registryFile()), registryBefore);
+    bool warned = false;
+    for (const QString& text : capture.texts())
+        warned = warned || text.contains(QStringLiteral("Error occurred during audio file resampling."));
     EXPECT_TRUE(warned);
 }
 

@@ -89,7 +89,7 @@ TEST_F(KorvaneProjectTest, TheQuitSnapshotIsWrittenAndKeptThroughTheQuit)
     // Saved and closed during the quit: the quit's state stays.
     masterState = "master B";
     project.beforeSaving();
-    project.afterClosing(false);
+    project.afterClosing({});
     EXPECT_EQ(project.masterSectionPreset, std::optional<QByteArray>("master A"));
 }
 
@@ -100,7 +100,7 @@ TEST_F(KorvaneProjectTest, AQuietRunLeavesMasterSectionAndFilesAlone)
     ProjectServices().resetMasterSection = [&resets] { ++resets; };
     TKorvaneProject project(nullptr);
     project.beforeSaving();
-    project.afterClosing(false);
+    project.afterClosing({});
     project.aboutToQuit();
     EXPECT_FALSE(project.masterSectionPreset);
     EXPECT_FALSE(project.presetStoredAtQuit);
@@ -141,6 +141,23 @@ TEST_F(KorvaneProjectTest, TheSaveCommandSaysWhatItDoesForTheDefaultProject)
     project.pathRegistry.recentPaths.append(TRecentFileRecord());
     project.resetOwnState();
     EXPECT_TRUE(project.pathRegistry.recentPaths.isEmpty());
+}
+
+TEST_F(KorvaneProjectTest, OpeningAnotherProjectEndsTheStateOfTheOldOne)
+{
+    for (const bool keepMasterSection : {false, true}) {
+        SCOPED_TRACE(keepMasterSection ? "keeping the master section" : "resetting the master section");
+        int resets = 0;
+        ProjectServices().resetMasterSection = [&resets] { ++resets; };
+        TKorvaneProject project(nullptr);
+        project.startProject(nullptr, QString(), false, QString(), true, true, false, false);
+        project.pathRegistry.recentPaths.append(TRecentFileRecord());
+        const QString missing = TPath(cache.path(), QStringLiteral("missing.zpj")).text();
+        ASSERT_TRUE(project.openProject(nullptr, missing, false, TProject::TOpenOptions{false, keepMasterSection}));
+        EXPECT_TRUE(project.pathRegistry.recentPaths.isEmpty());
+        EXPECT_EQ(resets, keepMasterSection ? 0 : 1);
+        EXPECT_EQ(project.masterSectionPreset.has_value(), !keepMasterSection);
+    }
 }
 
 } // namespace
