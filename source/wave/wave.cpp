@@ -12,8 +12,11 @@
 
 #include "foundation/containers/object_id.h"
 #include "foundation/tasks/task_scope.h"
+#include "foundation/files/memory_file.h"
 
 #include <QtCore/QMutexLocker>
+
+#include <bit>
 
 TWave::TWave(TMetaDocument* type, const QString& path)
     : TAudioObject(type, path)
@@ -24,16 +27,31 @@ TWave::TWave(TMetaDocument* type, const QString& path)
 TWave::~TWave() = default;
 
 TRetainPtr<TWave> TWave::createFromAudioFile(TMetaDocument* type, std::shared_ptr<TAudioFile> file,
-                                             TRetainPtr<TMarkerSequence> markers)
+                                             TRetainPtr<TMarkerSequence> markers, BUntitledCopy untitledCopy,
+                                             const std::optional<TSamplePattern>& format)
 {
+    if (untitledCopy && file) {
+        const TRetainPtr<TWave> copy = createEmpty(type, format ? *format : file->samplePattern);
+        const TRetainPtr<TWave> over = createFromAudioFile(type, file);
+        moveChannelsFrom(*copy, *over, 0, copy->channelMask());
+        emit copy->signalDataChanged();
+        if (markers) {
+            TScopedDocumentUse use(*copy, false);
+            copy->writableMarkersField() = std::move(markers);
+        }
+        copy->m_versions.setupHistory();
+        return copy;
+    }
     TRetainPtr<TWave> wave(new TWave(type, file ? file->pathText() : QString()));
     if (!file)
         return wave;
     {
+        TScopedDocumentUse use(*wave, false);
         const QMutexLocker lock(&wave->m_mutex);
         TWaveVersion& version = wave->writableVersion();
         version.audioFormat = file->samplePattern;
         version.rootFiles = {file};
+        wave->copyMetadataFromRootFile(*file);
         version.channelLists = TWaveVersion::SegmentListsFromRootFiles(version.rootFiles,
                                                                        file->samplePattern.channelLayout.channelCount);
         if (markers)
@@ -45,6 +63,26 @@ TRetainPtr<TWave> TWave::createFromAudioFile(TMetaDocument* type, std::shared_pt
     wave->m_versions.setupHistory();
     wave->m_stateWord = 1;
     return wave;
+}
+
+TRetainPtr<TWave> TWave::createFromMemory(TMetaDocument* type, std::unique_ptr<TMemoryFile> data,
+                                          const TSamplePattern& format, BUntitledCopy untitledCopy)
+{
+    const int64_t bytes = data ? data->size() : 0;
+    auto file = std::make_shared<TAudioFile>(data, format);
+    const int32_t frameBytes = format.bytesPerFrame();
+    file->setFrameCount(frameBytes > 0 ? bytes / frameBytes : 0);
+    return createFromAudioFile(type, std::move(file), {}, untitledCopy);
+}
+
+void TWave::copyMetadataFromRootFile(const TAudioFile& file)
+{
+    TWaveMetadata metadata;
+    metadata.kind = file.formatSpec.fileType;
+    metadata.rootFileCount = 1;
+    metadata.chunks = file.metadata;
+    writableVersion().metadata = metadata;
+    m_metadataCopy = std::move(metadata);
 }
 
 TRetainPtr<TWaveVersion> TWave::currentVersion() const
@@ -77,6 +115,26 @@ void TWave::publishCurrentVersion()
 {
     const QMutexLocker lock(&m_mutex);
     m_versions.publish();
+}
+
+TRetainPtr<TWaveVersion> TWave::versionSnapshot(int32_t requesterKey)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (requesterKey != m_snapshotKey)
+        m_snapshot = nullptr;
+    if (!m_snapshot) {
+        const TRetainPtr<TWaveVersion> published = m_versions.takePublished();
+        m_snapshot = TRetainPtr<TWaveVersion>(new TWaveVersion(*published));
+        m_snapshotKey = requesterKey;
+    }
+    return m_snapshot;
+}
+
+void TWave::dropVersionSnapshot(int32_t requesterKey)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (requesterKey == 0 || requesterKey == m_snapshotKey)
+        m_snapshot = nullptr;
 }
 
 std::shared_ptr<TAudioFile> TWave::rootAudioFile(int32_t index) const
@@ -432,6 +490,9 @@ void TWave::resetEditState()
     m_editState = TWaveEditState();
     m_editState.focusedChannels = 3;
     m_stateWord = 0;
+    writableVersion().rootFiles.clear();
+    m_snapshot = nullptr;
+    m_metadataCopy.reset();
 }
 
 bool TWave::equalizeChannelLengths(TWaveVersion& version, bool trimSilence)
@@ -495,13 +556,15 @@ void TWave::releaseData()
     version.channelLists.clear();
     version.rootFiles.clear();
     version.markers = TRetainPtr<TMarkerSequence>(TMarkerSequence::sharedEmpty());
+    m_snapshot = nullptr;
+    m_metadataCopy.reset();
     m_versions.releaseHistory();
     renewChangeStamp();
 }
 
 void TWave::replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files)
 {
-    if (isLocked() || files.isEmpty() || !files.front())
+    if (files.isEmpty() || !files.front() || doc_isBusy(true, 2))
         return;
     {
         TScopedDocumentUse use(*this, false);
@@ -513,6 +576,8 @@ void TWave::replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files)
         version.audioFormat = files.front()->samplePattern;
         if (files.size() > 1)
             version.audioFormat.channelLayout = TChannelLayout(int32_t(files.size()));
+        copyMetadataFromRootFile(*files.front());
+        writableVersion().metadata.rootFileCount = int32_t(files.size());
         rebuildChannelSegments(-1);
         m_versions.setupHistory();
         m_stateWord = 1;
@@ -554,6 +619,7 @@ TRetainPtr<TWave> TWave::createTemporary(TMetaDocument* type, const QString& nea
         const QMutexLocker lock(&wave->m_mutex);
         wave->writableVersion().audioFormat = format;
         wave->resetEditState();
+        wave->setUntitledName({QStringLiteral("$temp")});
         auto file = std::make_shared<TAudioFile>(nearPath, format, format.bytesForFrames(frames));
         wave->writableVersion().rootFiles = {file};
         wave->rebuildChannelSegments(-1);
@@ -580,14 +646,25 @@ TRetainPtr<TWave> TWave::createCopyOfRange(TMetaDocument* type, const QString& n
         channels.append(channels.front());
 
     TRetainPtr<TWave> wave(new TWave(type, QString()));
-    Q_UNUSED(name);
+    if (!name.isEmpty())
+        wave->setUntitledName({name});
+    else
+        wave->setSource(source.sessionId());
+    TChannelLayout layout(int32_t(channels.size()));
+    if (channels.size() > 2) {
+        // The arrangement the selected speakers form, else discrete channels.
+        TChannelLayout selected = from->audioFormat.channelLayout;
+        selected.setChannelMask(mask, false);
+        const int32_t code = LayoutFromSpeakerMap(*selected.speakerMap());
+        layout = code != kLayoutNone ? TChannelLayout(EChannelLayout(code))
+                                     : TChannelLayout(EChannelLayout(kLayoutMultiMono1 + channels.size() - 1));
+        if (layout.channelCount != channels.size())
+            layout = TChannelLayout(int32_t(channels.size()));
+    }
     {
         const QMutexLocker lock(&wave->m_mutex);
         TWaveVersion& version = wave->writableVersion();
-        // The channel layout follows from the count; speaker arrangements of
-        // a selection are not derived.
-        version.audioFormat = TSamplePattern(from->audioFormat.sampleFormat, int32_t(channels.size()),
-                                             from->audioFormat.sampleRate);
+        version.audioFormat = TSamplePattern(from->audioFormat.sampleFormat, layout, from->audioFormat.sampleRate);
         wave->resetEditState();
         version.rootFiles = {std::make_shared<TAudioFile>(&version.audioFormat)};
         version.channelLists.clear();
@@ -715,4 +792,255 @@ TWave::TTransientSelection TWave::selectToTransient(int32_t key, int64_t cursor,
         return {target, target, empty ? cursor : selection.second};
     }
     return {};
+}
+
+namespace {
+
+bool IsDiscreteLayout(int32_t layout)
+{
+    return layout >= kLayoutMultiMono1 && layout <= kLayoutMultiMono64;
+}
+
+bool IsAmbisonicLayout(int32_t layout)
+{
+    return layout >= kLayoutAmbisonics1 && layout <= kLayoutAmbisonics7;
+}
+
+TAudioSegmentList::Ptr WholeCopy(const TChannelLists& lists, int32_t channel)
+{
+    if (channel < 0 || channel >= lists.size() || !lists[channel])
+        return TAudioSegmentList::create();
+    return TAudioSegmentList::copySegments(*lists[channel]);
+}
+
+// Bytes of the "bext" fields before the time reference: description,
+// originator, its reference, date and time.
+constexpr qsizetype kBextTimeReferenceOffset = 256 + 32 + 32 + 10 + 8;
+
+int64_t ReadTimeReference(const QByteArray& bext)
+{
+    if (bext.size() < kBextTimeReferenceOffset + 8)
+        return -1;
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | uint8_t(bext[kBextTimeReferenceOffset + i]);
+    return int64_t(value);
+}
+
+// The index of the first "bext" chunk of the list; -1 when there is none.
+qsizetype BextChunkIndex(const TMetadataChunkList& list)
+{
+    for (qsizetype i = 0; i < list.chunks.size(); ++i) {
+        if (list.chunks[i].startsWith("bext"))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TWave::setAudioProperties(const TSamplePattern& format)
+{
+    const TSamplePattern old = audioFormat();
+    const bool rateChange = format.sampleRate != old.sampleRate;
+    const bool depthChange = format.signedBitDepth() != old.signedBitDepth();
+    const bool layoutChange = format.channelLayout.layout != old.channelLayout.layout
+        || format.channelLayout.channelCount != old.channelLayout.channelCount;
+    if (!rateChange && !depthChange && !layoutChange)
+        return;
+    {
+        TScopedWaveTransaction transaction(*this, QStringLiteral("Audio Properties Changed"));
+        const QMutexLocker lock(&m_mutex);
+        if (rateChange) {
+            writableAudioFormat().sampleRate = format.sampleRate;
+            emit signalUpdatedSampleRate();
+        }
+        if (depthChange) {
+            TSamplePattern& pattern = writableAudioFormat();
+            pattern.sampleFormat = format.sampleFormat;
+            pattern.setSizeFromFormat();
+            emit signalUpdatedBitFormat();
+        }
+        if (layoutChange) {
+            const TChannelLayout oldLayout = old.channelLayout;
+            const TChannelLayout& newLayout = format.channelLayout;
+            writableAudioFormat().channelLayout = newLayout;
+            const TChannelLists oldLists = currentVersion()->channelLists;
+            TChannelLists& lists = writableChannelLists();
+            lists.clear();
+            const int32_t count = newLayout.channelCount;
+            for (int32_t c = 0; c < std::max(2, count); ++c)
+                lists.append(TAudioSegmentList::create());
+            const bool bySpeaker = count != oldLayout.channelCount && !IsAmbisonicLayout(newLayout.layout)
+                && !IsDiscreteLayout(newLayout.layout) && !IsDiscreteLayout(oldLayout.layout)
+                && oldLayout.layout != kLayoutMono && !(oldLayout.layout == kLayoutStereo && newLayout.layout == kLayoutMono);
+            const int32_t oldCount = std::max(1, oldLayout.channelCount);
+            if (bySpeaker) {
+                const TSpeakerMap::Ptr oldSpeakers = oldLayout.layoutSpeakerMap();
+                const TSpeakerMap::Ptr newSpeakers = newLayout.layoutSpeakerMap();
+                for (int32_t c = 0; c < count && c < newSpeakers->size(); ++c) {
+                    const int32_t from = oldSpeakers->indexOf(newSpeakers->at(c));
+                    if (from >= 0)
+                        lists[c] = WholeCopy(oldLists, from);
+                }
+            } else {
+                for (int32_t c = 0; c < count; ++c)
+                    lists[c] = WholeCopy(oldLists, c % oldCount);
+            }
+            equalizeChannelLengths(writableVersion(), false);
+            if (m_editState.focusedChannels & ~writableVersion().channelMask())
+                m_editState.focusedChannels = writableVersion().channelMask();
+        }
+        emit signalPossibleStyleSwitch();
+    }
+}
+
+void TWave::insertChannelsFrom(TWave& destination, TWave& source, int64_t position, uint64_t mask)
+{
+    const TRetainPtr<TWaveVersion> from = source.currentVersion();
+    const QMutexLocker lock(&destination.m_mutex);
+    const uint64_t used = mask & destination.channelMask() & from->channelMask();
+    for (int32_t c = 0; c < 64; ++c) {
+        if (!((used >> c) & 1))
+            continue;
+        if (TAudioSegmentList* list = destination.writableChannelSegments(c))
+            list->insertList(position, WholeCopy(from->channelLists, c));
+    }
+    equalizeChannelLengths(destination.writableVersion(), false);
+}
+
+void TWave::moveChannelsFrom(TWave& destination, TWave& source, int64_t position, uint64_t mask)
+{
+    if (mask == 0 || &destination == &source)
+        return;
+    const QMutexLocker destinationLock(&destination.m_mutex);
+    const QMutexLocker sourceLock(&source.m_mutex);
+    const TRetainPtr<TWaveVersion> from = source.currentVersion();
+    const int32_t sourceCount = from->audioFormat.channelLayout.channelCount;
+    const int32_t lowest = std::countr_zero(mask);
+    const int32_t highest = 63 - std::countl_zero(mask);
+    for (int32_t c = lowest, k = 0; c <= highest && k < sourceCount; ++c, ++k) {
+        if (TAudioSegmentList* list = destination.writableChannelSegments(c))
+            list->insertList(position, WholeCopy(from->channelLists, k));
+    }
+    equalizeChannelLengths(destination.writableVersion(), false);
+    TScopedDocumentUse use(source, false);
+    for (TAudioSegmentList::Ptr& list : source.writableChannelLists())
+        list = TAudioSegmentList::create();
+}
+
+void TWave::replaceChannelsFrom(TWave& destination, TWave& source, const TAudioRange& range, int64_t maxLength)
+{
+    const QMutexLocker destinationLock(&destination.m_mutex);
+    const QMutexLocker sourceLock(&source.m_mutex);
+    TRetainPtr<TWaveVersion> copy(new TWaveVersion(*source.currentVersion()));
+    const int32_t copyCount = std::max(1, copy->audioFormat.channelLayout.channelCount);
+    if (maxLength > 0 && copy->length() > maxLength) {
+        for (TAudioSegmentList::Ptr& list : copy->channelLists) {
+            if (!list)
+                continue;
+            TAudioSegmentList::detach(list);
+            list->removeRange(maxLength, list->length() - 1);
+        }
+        equalizeChannelLengths(*copy, false);
+    }
+    const TChannelLayout layout = destination.audioFormat().channelLayout;
+    const TSpeakerMap::Ptr allSpeakers = layout.layoutSpeakerMap();
+    TChannelLayout selected = layout;
+    selected.setChannelMask(layout.selectedMask(range.channelMask), false);
+    const TSpeakerMap::Ptr selectedSpeakers = selected.speakerMap();
+    for (int32_t c = 0; c < 64; ++c) {
+        if (!((range.channelMask >> c) & 1))
+            continue;
+        TAudioSegmentList* list = destination.writableChannelSegments(c);
+        if (!list)
+            continue;
+        int32_t k = c;
+        if (c < allSpeakers->size()) {
+            const int32_t at = selectedSpeakers->indexOf(allSpeakers->at(c));
+            if (at >= 0)
+                k = at;
+        }
+        if (range.last >= range.first)
+            list->removeRange(range.first, range.last);
+        list->insertList(std::max<int64_t>(0, range.first), WholeCopy(copy->channelLists, k % copyCount));
+    }
+}
+
+int64_t TWave::bwfTimeReference() const
+{
+    const TRetainPtr<TWaveVersion> version = currentVersion();
+    if (version->metadata.kind != kFileTypeWave)
+        return -1;
+    const qsizetype index = BextChunkIndex(version->metadata.chunks);
+    if (index < 0)
+        return -1;
+    return ReadTimeReference(FindMetadataChunk(version->metadata.chunks.chunks[index], "bext"));
+}
+
+bool TWave::setBwfTimeReference(int64_t samples)
+{
+    if (currentVersion()->metadata.kind != kFileTypeWave)
+        return false;
+    TScopedWaveTransaction transaction(*this, QStringLiteral("BWF Time Stamp Updated"));
+    const QMutexLocker lock(&m_mutex);
+    const qsizetype index = BextChunkIndex(currentVersion()->metadata.chunks);
+    if (index < 0)
+        return false;
+    QByteArray bext = FindMetadataChunk(currentVersion()->metadata.chunks.chunks[index], "bext");
+    if (bext.size() < kBextTimeReferenceOffset + 8 || ReadTimeReference(bext) == samples)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        bext[kBextTimeReferenceOffset + i] = char((uint64_t(samples) >> (8 * i)) & 0xFF);
+    writableVersion().metadata.chunks.chunks[index] = MakeMetadataChunk("bext", bext);
+    return true;
+}
+
+namespace {
+
+TWave::TCursorControlLookup& CursorControlLookup()
+{
+    static TWave::TCursorControlLookup lookup;
+    return lookup;
+}
+
+} // namespace
+
+void TWave::setCursorControlLookup(TCursorControlLookup lookup)
+{
+    CursorControlLookup() = std::move(lookup);
+}
+
+void TWave::moveCursorBySteps(int32_t steps)
+{
+    IWaveCursorControl* control = CursorControlLookup() ? CursorControlLookup()(*this) : nullptr;
+    if (!control || steps == 0)
+        return;
+    if (steps < 0)
+        moveCursorLeft(*control, -int64_t(steps), false);
+    else
+        moveCursorRight(*control, steps, false);
+}
+
+void TWave::moveCursorBy(IWaveCursorControl& control, int64_t target, bool centre, bool towardsRight)
+{
+    if (setCursor(editChannelMask(), target, false, BUserAction(true))) {
+        // Pixels kept between the cursor and the edge it moves towards.
+        constexpr int32_t kEdgeMargin = 20;
+        if (centre)
+            control.centreOn(cursorPosition());
+        else
+            control.keepVisible(cursorPosition(), kEdgeMargin, towardsRight);
+    }
+    notify(kNotifyCursorMoved, 0, 0);
+}
+
+void TWave::moveCursorLeft(IWaveCursorControl& control, int64_t steps, bool centre)
+{
+    moveCursorBy(control, cursorPosition() - control.framesForSteps(steps), centre, false);
+}
+
+void TWave::moveCursorRight(IWaveCursorControl& control, int64_t steps, bool centre)
+{
+    moveCursorBy(control, std::min(cursorPosition() + control.framesForSteps(steps), length()), centre, true);
 }

@@ -20,9 +20,28 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TAudioFile;
+class TMemoryFile;
+
+struct BUntitledCopy_tag;
+using BUntitledCopy = TStrongBool<BUntitledCopy_tag>;
+
+// The editing control a cursor step is measured in; the editing control of
+// the view layer implements it.
+class IWaveCursorControl
+{
+public:
+    virtual ~IWaveCursorControl() = default;
+    // Frames covered by that many steps (steps > 0).
+    virtual int64_t framesForSteps(int64_t steps) const = 0;
+    virtual void centreOn(int64_t position) = 0;
+    // Scrolls only when the position is outside the visible range, keeping
+    // the margin in pixels to the edge the cursor moves towards.
+    virtual void keepVisible(int64_t position, int32_t marginPixels, bool towardsRight) = 0;
+};
 
 // The edit state of an audio file: the audio object's words, then the
 // selected markers, the marker type mask, a second range and one word.
@@ -45,8 +64,16 @@ public:
 
     // The document over an opened file: the file is root file 0, one
     // segment per channel over the whole file, and the given markers.
+    // With untitledCopy: an untitled document in the format (else the
+    // file's own) that holds the file's audio, not bound to the file.
     static TRetainPtr<TWave> createFromAudioFile(TMetaDocument* type, std::shared_ptr<TAudioFile> file,
-                                                 TRetainPtr<TMarkerSequence> markers = {});
+                                                 TRetainPtr<TMarkerSequence> markers = {},
+                                                 BUntitledCopy untitledCopy = BUntitledCopy(false),
+                                                 const std::optional<TSamplePattern>& format = {});
+    // Over audio data held in memory (raw frames of the format); the
+    // memory file is taken over.
+    static TRetainPtr<TWave> createFromMemory(TMetaDocument* type, std::unique_ptr<TMemoryFile> data,
+                                              const TSamplePattern& format, BUntitledCopy untitledCopy);
     // An untitled document holding the range of the source on the masked
     // channels (an empty range: the whole source; mask 0: every channel).
     // One channel becomes two with monoToStereo. Markers after the range's
@@ -80,6 +107,11 @@ public:
     TRetainPtr<TMarkerSequence>& writableMarkersField();
     // Hands the current version to the streaming readers.
     void publishCurrentVersion();
+    // A private copy of the last published version, kept for the requester
+    // until another key asks (its lists stay shared copy-on-write).
+    TRetainPtr<TWaveVersion> versionSnapshot(int32_t requesterKey);
+    // Key 0: whatever requester holds it.
+    void dropVersionSnapshot(int32_t requesterKey);
     const TRetainPtr<TWaveVersionSource>& versionSource() const { return m_versions.sourceHandle(); }
     // Renewed by every writable access to the format or the channel lists.
     int64_t changeStamp() const { return m_changeStamp; }
@@ -103,8 +135,33 @@ public:
     // while the document is busy.
     void replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files);
     void releaseData();
-    // Selection, cursor and focus back to their start (two first channels).
+    // Selection, cursor and focus back to their start (two first channels),
+    // the version emptied of its root files; the state word back to 0.
     void resetEditState();
+    // The version's metadata from the file, and a copy kept by the document.
+    void copyMetadataFromRootFile(const TAudioFile& file);
+    const std::optional<TWaveMetadata>& metadataCopy() const { return m_metadataCopy; }
+    // On release of data the marker file beside the audio goes as well.
+    void setDeleteMarkerFileOnRelease(bool on) { m_deleteMarkerFile = on; }
+
+    // --- audio properties and channels between documents ---
+    // A new rate or bit depth is written without touching the samples; a
+    // new arrangement maps the old channels by speaker (or by index). One
+    // undo entry; nothing when all three are unchanged.
+    void setAudioProperties(const TSamplePattern& format);
+    // The masked channels present in both, inserted at position of the same channel.
+    static void insertChannelsFrom(TWave& destination, TWave& source, int64_t position, uint64_t mask);
+    // Destination channels from the lowest to the highest masked one take
+    // the source's channels in order; the source is left without audio.
+    static void moveChannelsFrom(TWave& destination, TWave& source, int64_t position, uint64_t mask);
+    // The range of the masked channels is replaced by the source's audio
+    // (cut to maxLength frames when positive), matched by speaker.
+    static void replaceChannelsFrom(TWave& destination, TWave& source, const TAudioRange& range, int64_t maxLength);
+
+    // The "bext" time reference in samples; -1 without one.
+    int64_t bwfTimeReference() const;
+    // Whether it changed (one undo entry); false for files without RIFF chunks.
+    bool setBwfTimeReference(int64_t samples);
     void emitDataAndSizeChanged();
 
     std::shared_ptr<TAudioFile> rootAudioFile(int32_t index) const;
@@ -215,6 +272,13 @@ public:
     void setFocusedChannels(uint64_t channels, bool notify);
     // Cycles the focused channel (with cursor mode 0 and more than one channel).
     void toggleEditChannel(bool backwards, bool skipAll);
+    // By steps of the control; right stops just after the last frame.
+    void moveCursorLeft(IWaveCursorControl& control, int64_t steps, bool centre);
+    void moveCursorRight(IWaveCursorControl& control, int64_t steps, bool centre);
+    // The editing control of the document's first view; installed by the view layer.
+    using TCursorControlLookup = std::function<IWaveCursorControl*(TWave&)>;
+    static void setCursorControlLookup(TCursorControlLookup lookup);
+    void moveCursorBySteps(int32_t steps) override;
     // Just after the last frame.
     void moveCursorToEnd();
     void moveCursorToSelectionStart();
@@ -239,6 +303,7 @@ signals:
 private:
     void notify(int32_t code, int64_t value, int64_t value2);
     void moveCursorTo(int64_t target);
+    void moveCursorBy(IWaveCursorControl& control, int64_t target, bool centre, bool towardsRight);
 
     TClientNotifier m_notifier;
     mutable QRecursiveMutex m_mutex;
@@ -252,4 +317,8 @@ private:
     uint32_t m_stateWord = 0;
     TQuickMarkers m_quickMarkers;
     int64_t m_changeStamp = 0;
+    TRetainPtr<TWaveVersion> m_snapshot;
+    int32_t m_snapshotKey = 0;
+    std::optional<TWaveMetadata> m_metadataCopy;
+    bool m_deleteMarkerFile = false;
 };

@@ -10,6 +10,8 @@
 // main thread publishes; a streaming thread takes the newest version with
 // one atomic exchange on a flag and never waits.
 
+#include "source/audio_files/formats/file_type_ids.h"
+#include "source/audio_files/formats/metadata_chunks.h"
 #include "source/audio_files/segments/audio_segment_list.h"
 #include "source/markers/marker_sequence.h"
 #include "source/shared/ref_counted.h"
@@ -24,6 +26,16 @@
 #include <memory>
 
 class TAudioFile;
+
+// The file's metadata as a version carries it: the container kind (kind
+// kFileTypeWave carries RIFF chunks such as "bext"), its chunks and how
+// many root files the document has.
+struct TWaveMetadata
+{
+    int32_t kind = kFileTypeWave;
+    int32_t rootFileCount = 0;
+    TMetadataChunkList chunks;
+};
 
 class TWaveVersion final : public TRefCounted<TAtomicReferenceCounter>
 {
@@ -51,6 +63,7 @@ public:
     int64_t length() const;
 
     TChannelLists channelLists;
+    TWaveMetadata metadata;
     TSamplePattern audioFormat{0, 0, 0};
     TRetainPtr<TMarkerSequence> markers;
     QList<std::shared_ptr<TAudioFile>> rootFiles;
