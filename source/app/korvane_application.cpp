@@ -13,6 +13,7 @@
 #include "source/app/standard_error.h"
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_registry.h"
+#include "source/audio_files/peaks/image_build_jobs.h"
 #include "source/codecs/builtin_entries.h"
 #include "source/codecs/codec_hooks.h"
 #include "source/codecs/dialogs/install_codec_dialogs.h"
@@ -236,6 +237,11 @@ void TKorvaneApplication::PostCtorInit()
     InstallSpecialAudioFileDialog();
     InstallCodecDialogs();
     InstallRibbonServices();
+    // Peak and rainbow builds stop once the program quits.
+    ImageBuildHooks().isApplicationClosing = [] {
+        const auto* application = qobject_cast<TKorvaneApplication*>(QCoreApplication::instance());
+        return application == nullptr || application->isQuitting();
+    };
     // Files the program made in an earlier run and no longer needs go now;
     // lost recordings stay in the log until the main window offers them.
     if (IsRegularRun())
