@@ -38,6 +38,10 @@ void TActionMap::_UpdateActions()
     auto* registry = qobject_cast<TActionRegistry*>(parent());
     if (!m_active || !registry)
         return;
+    // A map unlinked with its connection kept and then reused for another
+    // object still hears the old one; only its current source counts.
+    if (sender() && sender() != m_source)
+        return;
     // An update may link or unlink maps; the keys of this pass stay fixed.
     const QList<QByteArray> keys = m_keys;
     for (const QByteArray& key : keys)

@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr int kTableBuckets = 100;
+constexpr int kMidiTableBuckets = 100;
 
 TObject* MakeMidiShortcut(const TAny&, int32_t, const char*)
 {
     return new TMidiShortcut;
 }
 
-TFlexHashMap<TMidiShortcut>& Table()
+TFlexHashMap<TMidiShortcut>& MidiTable()
 {
-    static TFlexHashMap<TMidiShortcut> table(kTableBuckets, 1, &MakeMidiShortcut);
+    static TFlexHashMap<TMidiShortcut> table(kMidiTableBuckets, 1, &MakeMidiShortcut);
     return table;
 }
 
@@ -43,20 +43,20 @@ TAutoSetting& MidiShortcutsGroup()
 
 [[maybe_unused]] TAutoSetting& gMidiShortcutsGroup = MidiShortcutsGroup();
 
-TMidiShortcut* FindEntry(const TActionKey& key)
+TMidiShortcut* FindMidiEntry(const TActionKey& key)
 {
     const TMidiShortcut probe(key);
-    return Table().find(probe);
+    return MidiTable().find(probe);
 }
 
-QString Tr(const char* text)
+QString MidiTr(const char* text)
 {
     return QCoreApplication::translate("Midi", text);
 }
 
-void RemoveDuplicates()
+void RemoveMidiDuplicates()
 {
-    TFlexHashMap<TMidiShortcut>& table = Table();
+    TFlexHashMap<TMidiShortcut>& table = MidiTable();
     QSet<TActionKey> seen;
     for (TMidiShortcut* entry = table.firstMember(); entry;) {
         TMidiShortcut* next = TFlexHashMap<TMidiShortcut>::nextMember(entry);
@@ -136,7 +136,7 @@ bool TMidiShortcut::obj_restoreState(TArchiveDeserializer& reader, const TArchiv
 
 bool FindMidiShortcut(const TActionKey& key, TMidiShortcut& out)
 {
-    const TMidiShortcut* entry = FindEntry(key);
+    const TMidiShortcut* entry = FindMidiEntry(key);
     if (!entry)
         return false;
     out = *entry;
@@ -145,10 +145,10 @@ bool FindMidiShortcut(const TActionKey& key, TMidiShortcut& out)
 
 bool StoreMidiShortcut(const TMidiShortcut& candidate)
 {
-    TMidiShortcut* entry = FindEntry(candidate.actionKey);
+    TMidiShortcut* entry = FindMidiEntry(candidate.actionKey);
     if (entry) {
         if (!candidate.hasEvent()) {
-            Table().removeAndDelete(entry);
+            MidiTable().removeAndDelete(entry);
         } else {
             if (candidate.events == entry->events)
                 return false;
@@ -159,17 +159,17 @@ bool StoreMidiShortcut(const TMidiShortcut& candidate)
     }
     if (!candidate.hasEvent())
         return false;
-    Table().insert(new TMidiShortcut(candidate));
+    MidiTable().insert(new TMidiShortcut(candidate));
     MidiShortcutsGroup().modified = true;
     return true;
 }
 
 bool RemoveMidiShortcut(const TActionKey& key)
 {
-    TMidiShortcut* entry = FindEntry(key);
+    TMidiShortcut* entry = FindMidiEntry(key);
     if (!entry)
         return false;
-    Table().removeAndDelete(entry);
+    MidiTable().removeAndDelete(entry);
     MidiShortcutsGroup().modified = true;
     return true;
 }
@@ -179,7 +179,7 @@ TActionKey FindMidiShortcutConflict(const TMidiShortcut& candidate)
     if (candidate.events == std::array<int32_t, 3>{})
         return {};
     const uint32_t context = GetActionContext(candidate.actionKey);
-    const TFlexHashMap<TMidiShortcut>& table = Table();
+    const TFlexHashMap<TMidiShortcut>& table = MidiTable();
     for (const TMidiShortcut* entry = table.firstMember(); entry;
          entry = TFlexHashMap<TMidiShortcut>::nextMember(entry)) {
         if (entry->actionKey == candidate.actionKey || entry->events != candidate.events)
@@ -199,36 +199,36 @@ QString GetMidiEventName(int32_t code)
     QString text;
     switch (status & 0xF0) {
     case 0x80:
-        text = Tr("Note OFF") + u' ' + MidiNoteDisplayText(data1);
+        text = MidiTr("Note OFF") + u' ' + MidiNoteDisplayText(data1);
         break;
     case 0x90:
-        text = Tr("Note On") + u' ' + MidiNoteDisplayText(data1);
+        text = MidiTr("Note On") + u' ' + MidiNoteDisplayText(data1);
         break;
     case 0xA0:
-        text = Tr("Polyphonic aftertouch") + u' ' + MidiNoteDisplayText(data1);
+        text = MidiTr("Polyphonic aftertouch") + u' ' + MidiNoteDisplayText(data1);
         break;
     case 0xB0:
-        text = Tr("Control change") + u' ' + QString::number(data1);
+        text = MidiTr("Control change") + u' ' + QString::number(data1);
         break;
     case 0xC0:
-        text = Tr("Program change") + u' ' + QString::number(data1);
+        text = MidiTr("Program change") + u' ' + QString::number(data1);
         break;
     case 0xD0:
-        text = Tr("Channel aftertouch");
+        text = MidiTr("Channel aftertouch");
         break;
     case 0xE0:
-        text = Tr("Pitch Bend");
+        text = MidiTr("Pitch Bend");
         break;
     default:
-        text = Tr("System");
+        text = MidiTr("System");
         break;
     }
-    return text + u' ' + Tr("Channel") + u' ' + QString::number((status & 0x0F) + 1);
+    return text + u' ' + MidiTr("Channel") + u' ' + QString::number((status & 0x0F) + 1);
 }
 
 QString GetMidiShortcutText(const TActionKey& key)
 {
-    const TMidiShortcut* entry = FindEntry(key);
+    const TMidiShortcut* entry = FindMidiEntry(key);
     if (!entry)
         return {};
     QStringList names;
@@ -248,7 +248,7 @@ void SaveMidiShortcuts()
 QList<TMidiShortcut> AllMidiShortcuts()
 {
     QList<TMidiShortcut> entries;
-    const TFlexHashMap<TMidiShortcut>& table = Table();
+    const TFlexHashMap<TMidiShortcut>& table = MidiTable();
     for (const TMidiShortcut* entry = table.firstMember(); entry;
          entry = TFlexHashMap<TMidiShortcut>::nextMember(entry))
         entries.append(*entry);
@@ -257,16 +257,16 @@ QList<TMidiShortcut> AllMidiShortcuts()
 
 void ClearMidiShortcuts()
 {
-    Table().clear();
+    MidiTable().clear();
 }
 
 void ReadMidiShortcuts(TArchiveDeserializer& reader)
 {
-    Table().readState(reader, "sta");
-    RemoveDuplicates();
+    MidiTable().readState(reader, "sta");
+    RemoveMidiDuplicates();
 }
 
 void WriteMidiShortcuts(TArchiveSerializer& writer)
 {
-    Table().writeState(writer, "sta");
+    MidiTable().writeState(writer, "sta");
 }
