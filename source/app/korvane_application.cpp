@@ -50,6 +50,8 @@
 #include "source/app/orders.h"
 #include "source/app/protocol_uri.h"
 #include "source/app/startup_switches.h"
+#include "source/wave/audio_file_info_lookup.h"
+#include "source/wave/wave_media.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -237,6 +239,12 @@ void TKorvaneApplication::PostCtorInit()
     InstallSpecialAudioFileDialog();
     InstallCodecDialogs();
     InstallRibbonServices();
+    // Montage sources of audio files play through the document's medium.
+    RegisterMediaMaker(EMediaKind::Audio, [](QObject* document) -> TRetainPtr<AMedia> {
+        auto* wave = qobject_cast<TWave*>(document);
+        return wave ? CreateWaveMedia(*wave) : TRetainPtr<AMedia>();
+    });
+    SetAudioFileInfoLookup(&LookUpAudioFileInfo);
     // Peak and rainbow builds stop once the program quits.
     ImageBuildHooks().isApplicationClosing = [] {
         const auto* application = qobject_cast<TKorvaneApplication*>(QCoreApplication::instance());
