@@ -1,6 +1,6 @@
 #include "lib.qtx/source/audio_formats/special_audio_file_dialog.h"
 
-#include "lib.qtx/source/audio_formats/radio_groups.h"
+#include "lib.qtx/source/dialogs/radio_groups.h"
 #include "lib.qtx/source/audio_formats/wave_open_arguments.h"
 #include "source/audio_files/audio_file_hooks.h"
 #include "foundation/containers/any.h"

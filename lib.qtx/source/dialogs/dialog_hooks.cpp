@@ -1,6 +1,7 @@
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 
 #include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/dialogs/save_preset_dialog.h"
 #include "lib.qtx/source/dialogs/settings/dialog_settings.h"
 #include "lib.qtx/source/dialogs/standard_cursors.h"
 
@@ -49,4 +50,6 @@ void InstallDialogHooks()
             record->load();
     };
     RegisterDialogSettingsGroups();
+    // Presets are saved through the program's own dialog, not the system's.
+    InstallSavePresetDialog();
 }

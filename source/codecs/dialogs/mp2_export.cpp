@@ -1,7 +1,7 @@
 #include "source/codecs/dialogs/mp2_export.h"
 
 #include "audio_types/sample_pattern.h"
-#include "lib.qtx/source/audio_formats/radio_groups.h"
+#include "lib.qtx/source/dialogs/radio_groups.h"
 #include "lib.qtx/source/widgets/widget_utilities.h"
 #include "source/codecs/dialogs/combo_box_data.h"
 #include "source/codecs/dialogs/encoding_dialog_flags.h"

@@ -5,6 +5,7 @@
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/settings/auto_setting.h"
+#include "lib.qtx/source/dialogs/reports/table_exporter_settings.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
 
 #include <QtCore/QMap>
@@ -237,8 +238,8 @@ void TReportMedium::write(TArchiveSerializer& writer, TArchiveKey key) const
 {
     const TArchiveWriteSection section(writer, key);
     writer.writeInt(type, TArchiveKey("typ"));
-    writer.writeInt(fileAction, TArchiveKey("act"));
-    writer.writeString(filePath, TArchiveKey("pth"));
+    writer.writeString(filePath, TArchiveKey("fp"));
+    writer.writeInt(fileAction, TArchiveKey("fvm"));
 }
 
 void TReportMedium::read(TArchiveDeserializer& reader, TArchiveKey key)
@@ -247,8 +248,8 @@ void TReportMedium::read(TArchiveDeserializer& reader, TArchiveKey key)
     if (!section.exists())
         return;
     type = std::clamp(reader.readInt(type, TArchiveKey("typ")), 0, 3);
-    fileAction = std::clamp(reader.readInt(fileAction, TArchiveKey("act")), 0, 3);
-    filePath = reader.readString(filePath, TArchiveKey("pth"));
+    filePath = reader.readString(filePath, TArchiveKey("fp"));
+    fileAction = std::clamp(reader.readInt(fileAction, TArchiveKey("fvm")), 0, 3);
 }
 
 TTextReportOptions& TextReportOptions()
@@ -306,6 +307,7 @@ void RegisterDialogSettingsGroups()
     TextReportArgsGroup();
     ScreenCaptureGroup();
     FileOverwritingProtocolGroup();
+    TableExporterDialogGroup();
     StateTagKey<AcceptanceTesting::kAcceptanceTestRunning_tag>();
     StateTagKey<kCallingSystemFileSelector_tag>();
 }

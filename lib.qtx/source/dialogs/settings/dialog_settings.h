@@ -66,7 +66,8 @@ struct TReportMedium
     // specific file.
     int32_t type = 2;
     // 0 nothing, 1 open, 2 reveal in the file manager, 3 copy the path.
-    int32_t fileAction = 1;
+    int32_t fileAction = 2;
+    // Used with type 3.
     QString filePath;
 
     void write(TArchiveSerializer& writer, TArchiveKey key) const;

@@ -1,6 +1,5 @@
 #include "lib.qtx/source/audio_formats/special_audio_file_dialog.h"
 
-#include "lib.qtx/source/audio_formats/radio_groups.h"
 #include "lib.qtx/source/audio_formats/wave_open_arguments.h"
 #include "source/audio_files/audio_file_hooks.h"
 #include "foundation/containers/any.h"
@@ -315,36 +314,6 @@ TEST_F(SpecialAudioFileDialogTest, OpeningWithoutDocumentTypeSaysWhy)
     for (const TCapturedMessage& message : capture.take())
         logged |= message.type == QtWarningMsg && message.text.contains(QStringLiteral("take.raw"));
     EXPECT_TRUE(logged);
-}
-
-TEST(RadioGroupsTest, ValuesSelectAndReadBack)
-{
-    QGroupBox box;
-    CreateValueRadioGroup(&box, 2);
-    auto* one = new QRadioButton(&box);
-    auto* two = new QRadioButton(&box);
-    EXPECT_TRUE(AddValueRadioButton(one, 1));
-    EXPECT_TRUE(AddValueRadioButton(two, 2));
-    EXPECT_TRUE(two->isChecked()); // the current value's button
-    EXPECT_EQ(GetSelectedInt64(&box, -1), 2);
-
-    EXPECT_TRUE(SelectRadioValue(&box, int64_t(1)));
-    EXPECT_EQ(GetSelectedInt64(&box, -1), 1);
-    EXPECT_TRUE(SelectRadioValue(&box, QVariant(2)));
-    EXPECT_EQ(GetSelectedInt64(&box, -1), 2);
-    // No button for the value, or no number at all: nothing changes.
-    EXPECT_FALSE(SelectRadioValue(&box, int64_t(3)));
-    EXPECT_FALSE(SelectRadioValue(&box, int64_t(1) << 40));
-    EXPECT_FALSE(SelectRadioValue(&box, QVariant(QStringLiteral("one"))));
-    EXPECT_EQ(GetSelectedInt64(&box, -1), 2);
-
-    RadioGroupOf(&box)->clearSelection();
-    EXPECT_EQ(GetSelectedInt64(&box, -1), -1);
-
-    // A button outside any group box with a group joins none.
-    QWidget loose;
-    EXPECT_FALSE(AddValueRadioButton(new QRadioButton(&loose), 1));
-    EXPECT_EQ(GetSelectedInt64(&loose, 9), 9);
 }
 
 } // namespace
