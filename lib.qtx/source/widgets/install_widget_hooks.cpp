@@ -2,6 +2,9 @@
 
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/widgets/mouse_action.h"
+#include "lib.qtx/source/widgets/popup_arrow.h"
+#include "lib.qtx/source/widgets/popup_text.h"
+#include "lib.qtx/source/widgets/widget_hooks.h"
 #include "lib.qtx/source/widgets/window_activation.h"
 
 #include <QtWidgets/QApplication>
@@ -19,4 +22,16 @@ void InstallWidgetHooks()
         return activate && widget && modal && modal != widget->window() ? modal : nullptr;
     };
     hooks.closeActivePopups = [](QWidget* except) { return ClosePopupsExcept(except); };
+    hooks.closePopupText = [](QObject* owner) {
+        if (!owner)
+            HidePopupText(nullptr);
+        else if (owner->isWidgetType())
+            HidePopupText(static_cast<QWidget*>(owner));
+    };
+    hooks.deletePopupArrows = [] { CloseAllPopupArrows(); };
+    // The mouse actions' value texts: anchor and distance, no delays.
+    WidgetUiHooks().showPopupText = [](const QString& text, QWidget* owner, const QPoint& globalPosition,
+                                       int anchor, int distance, int flags) {
+        ShowPopupTextAt(text, owner, globalPosition, anchor, distance, 0, 0, flags);
+    };
 }

@@ -1,5 +1,6 @@
 #include "lib.qtx/source/widgets/mouse_observer.h"
 
+#include "foundation/logging/warn_once.h"
 #include "foundation/system/elapsed_time.h"
 #include "lib.qtx/source/application/input_events.h"
 #include "lib.qtx/source/widgets/mouse_action.h"
@@ -24,7 +25,46 @@ bool IsModifierKey(int key)
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt;
 }
 
+int g_mouseDispatchDepth = 0;
+
+// Raises the process-wide counter and the observer's own depth while a
+// mouse event is processed; the observer may die meanwhile.
+class TDispatchScope
+{
+public:
+    TDispatchScope(QObject* observer, int& depth)
+        : m_observer(observer)
+        , m_depth(depth)
+    {
+        ++m_depth;
+        ++g_mouseDispatchDepth;
+    }
+    ~TDispatchScope()
+    {
+        --g_mouseDispatchDepth;
+        if (m_observer)
+            --m_depth;
+    }
+    TDispatchScope(const TDispatchScope&) = delete;
+    TDispatchScope& operator=(const TDispatchScope&) = delete;
+
+private:
+    QPointer<QObject> m_observer;
+    int& m_depth;
+};
+
+TMouseEventRecord MakeRecord(const QMouseEvent* event)
+{
+    return {event->type(), int(event->button()), int(event->buttons()), event->position().toPoint(),
+            int(event->modifiers())};
+}
+
 } // namespace
+
+int MouseDispatchDepth()
+{
+    return g_mouseDispatchDepth;
+}
 
 TMouseObserver::TMouseObserver(QWidget* view)
     : m_view(view)
@@ -47,15 +87,9 @@ bool TMouseObserver::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        press(static_cast<QMouseEvent*>(event));
-        break;
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        move(mouse->position().toPoint(), mouse->buttons(), int(mouse->modifiers()), false);
-        break;
-    }
+    case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        release(static_cast<QMouseEvent*>(event));
+        dispatch(MakeRecord(static_cast<QMouseEvent*>(event)));
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -66,6 +100,65 @@ bool TMouseObserver::eventFilter(QObject* watched, QEvent* event)
     }
     // Mouse events go on to the view.
     return false;
+}
+
+void TMouseObserver::dispatch(const TMouseEventRecord& record)
+{
+    if (m_dispatchDepth > 0) {
+        m_pendingEvents.push_back(record);
+        return;
+    }
+    const QPointer<TMouseObserver> self(this);
+    {
+        const TDispatchScope scope(this, m_dispatchDepth);
+        m_pendingEvents.clear();
+        process(record);
+        // Records appended by the handlers meanwhile run in order.
+        for (size_t i = 0; self && i < m_pendingEvents.size(); ++i) {
+            const TMouseEventRecord pending = m_pendingEvents[i];
+            process(pending);
+        }
+    }
+    if (self)
+        m_pendingEvents.clear();
+}
+
+void TMouseObserver::process(const TMouseEventRecord& record)
+{
+    static std::atomic<bool> warned{false};
+    switch (record.type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        press(record, nullptr);
+        break;
+    case QEvent::MouseButtonRelease:
+        release(record);
+        break;
+    case QEvent::MouseMove:
+        move(record.position, Qt::MouseButtons(record.buttons), record.modifiers, false);
+        break;
+    default:
+        WarnOnce(warned, "processMouseEvent", 85);
+        break;
+    }
+}
+
+void TMouseObserver::StartMouseAction(TMouseAction* action, const TMouseEventRecord& record)
+{
+    if (!action)
+        return;
+    press(record, action);
+}
+
+void TMouseObserver::RefreshMouseMove(QWidget* widget)
+{
+    TMouseAction* action = m_action.data();
+    if (!widget || widget != m_view.data() || !action || action->isWaitingForClick() || action->isFinished())
+        return;
+    const Qt::MouseButtons held = GetAsyncMouseButtons();
+    if (held == Qt::NoButton)
+        return;
+    move(widget->mapFromGlobal(QCursor::pos()), held, int(QGuiApplication::keyboardModifiers()), true);
 }
 
 void TMouseObserver::timerEvent(QTimerEvent* event)
@@ -125,11 +218,13 @@ void TMouseObserver::beginPress(TMouseAction* action, const TPress& press)
         action->m_pressTime = ElapsedMilliseconds();
 }
 
-void TMouseObserver::press(QMouseEvent* event)
+void TMouseObserver::press(const TMouseEventRecord& record, TMouseAction* given)
 {
-    if (!m_view || !m_view->isEnabled() || !IsGestureButton(event->button()))
+    if (!m_view || !IsGestureButton(Qt::MouseButton(record.button)))
         return;
-    const TPress pressed{int(event->button()), event->position().toPoint(), int(event->modifiers())};
+    if (!given && !m_view->isEnabled())
+        return;
+    const TPress pressed{record.button, record.position, record.modifiers};
     if (TMouseAction* current = m_action.data()) {
         const TMouseActionBusyScope busy(current);
         // A cancelled action waits out the double-click interval.
@@ -154,13 +249,17 @@ void TMouseObserver::press(QMouseEvent* event)
                 return;
         }
     }
-    EvMouseActionChance chance(pressed.button, int(event->buttons()), pressed.position, pressed.modifiers);
-    QCoreApplication::sendEvent(m_view.data(), &chance);
-    if (!chance.action)
+    TMouseAction* action = given;
+    if (!action) {
+        EvMouseActionChance chance(pressed.button, record.buttons, pressed.position, pressed.modifiers);
+        QCoreApplication::sendEvent(m_view.data(), &chance);
+        action = chance.action;
+    }
+    if (!action)
         return;
-    attach(chance.action, pressed.button);
-    const TMouseActionBusyScope busy(chance.action);
-    beginPress(chance.action, pressed);
+    attach(action, pressed.button);
+    const TMouseActionBusyScope busy(action);
+    beginPress(action, pressed);
 }
 
 void TMouseObserver::move(const QPoint& eventPosition, Qt::MouseButtons eventButtons, int modifiers, bool rerun)
@@ -207,14 +306,14 @@ void TMouseObserver::rerunMove()
          int(QGuiApplication::keyboardModifiers()), true);
 }
 
-void TMouseObserver::release(QMouseEvent* event)
+void TMouseObserver::release(const TMouseEventRecord& record)
 {
     TMouseAction* action = m_action.data();
-    if (!action || int(event->button()) != action->button())
+    if (!action || !IsGestureButton(Qt::MouseButton(record.button)) || record.button != action->button())
         return;
     const TMouseActionBusyScope busy(action);
-    action->m_modifiers = int(event->modifiers());
-    action->m_currentPosition = event->position().toPoint();
+    action->m_modifiers = record.modifiers;
+    action->m_currentPosition = record.position;
     endGesture(kReleaseGesture);
 }
 

@@ -2,11 +2,26 @@
 
 #include <QtGui/QPainter>
 
-TPixmapButton::TPixmapButton(const QPixmap& pixmap)
+TPixmapButton::TPixmapButton()
     : QAbstractButton(nullptr)
-    , m_pixmap(pixmap)
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMouseTracking(true);
     resize(sizeHint());
+}
+
+TPixmapButton::TPixmapButton(const QPixmap& pixmap)
+    : TPixmapButton()
+{
+    SetPixmap(pixmap);
+}
+
+void TPixmapButton::SetPixmap(const QPixmap& pixmap)
+{
+    m_pixmap = pixmap;
+    if (!m_pixmap.isNull())
+        setFixedSize(m_pixmap.deviceIndependentSize().toSize());
+    update();
 }
 
 TPixmapButton::~TPixmapButton() = default;
@@ -28,5 +43,6 @@ void TPixmapButton::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setOpacity(m_paintOpacity);
-    painter.drawPixmap(0, 0, m_pixmap);
+    // The whole picture stretched over the button.
+    painter.drawPixmap(rect(), m_pixmap);
 }

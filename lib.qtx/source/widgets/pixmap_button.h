@@ -11,10 +11,13 @@ class TPixmapButton : public QAbstractButton
     Q_OBJECT
 
 public:
+    TPixmapButton();
     explicit TPixmapButton(const QPixmap& pixmap);
     ~TPixmapButton() override;
 
     QPixmap pixmap() const { return m_pixmap; }
+    // Stores the picture, fixes the size to it and repaints.
+    void SetPixmap(const QPixmap& pixmap);
     float paintOpacity() const { return m_paintOpacity; }
     // Stores the opacity and repaints.
     void setPaintOpacity(float opacity);
