@@ -1,7 +1,8 @@
 // Cache hits of named icons, style images and coloured icons, each beside a
 // plain QPixmapCache::find of a ready key; and a colour scheme switch over
 // 2,000 widgets beside re-setting the application palette under stock
-// fusion.
+// fusion; a 40-button tool bar painted under the program's style beside
+// stock fusion.
 
 #include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/style/colors/scheme_colors.h"
@@ -12,6 +13,7 @@
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
 #include "lib.qtx/source/style/style_resources.h"
+#include "lib.qtx/source/style/tool_button_panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -137,5 +140,56 @@ void BM_SchemeSwitch(benchmark::State& state)
     SetPaletteSettingsFolder(QString());
 }
 BENCHMARK(BM_SchemeSwitch)->Unit(benchmark::kMillisecond);
+
+// 40 tool buttons, every other one checked so that panels are drawn.
+std::unique_ptr<QToolBar> FortyButtonToolBar()
+{
+    auto bar = std::make_unique<QToolBar>();
+    for (int i = 0; i < 40; ++i) {
+        QAction* action = bar->addAction(GetNamedIcon("check 16"), QStringLiteral("tool"));
+        action->setCheckable(true);
+        action->setChecked(i % 2 == 0);
+    }
+    bar->resize(bar->sizeHint());
+    bar->show();
+    QCoreApplication::processEvents();
+    return bar;
+}
+
+void PaintToolBar(benchmark::State& state)
+{
+    const std::unique_ptr<QToolBar> bar = FortyButtonToolBar();
+    QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        bar->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_ToolBarPaintUnderFusion(benchmark::State& state)
+{
+    EnsureApplication();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    PaintToolBar(state);
+}
+BENCHMARK(BM_ToolBarPaintUnderFusion)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolBarPaintUnderModernStyle(benchmark::State& state)
+{
+    EnsureApplication();
+    // The panel strip the buttons draw, in the cache where the style finds it.
+    QImage strip(24, 120, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(QColor(30, 110, 210));
+    const TImageResource resource(
+        ResourceFilePath(QStringLiteral(":/modernstyle/"), BuildGroupButtonImagePath(TStyleOptionGroupButton())),
+        false);
+    if (resource.pixmap.isNull())
+        QPixmapCache::insert(resource.key(), QPixmap::fromImage(strip));
+    QApplication::setStyle(new TModernStyle);
+    QApplication::setPalette(CurrentStyleColors()->basePalette);
+    PaintToolBar(state);
+}
+BENCHMARK(BM_ToolBarPaintUnderModernStyle)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -14,7 +14,7 @@ class TContextHeader;
 
 struct TRibbonStyleOption : public QStyleOption
 {
-    enum StyleOptionType { Type = SO_CustomBase + 0x5201 };
+    enum StyleOptionType { Type = SO_CustomBase + 2 }; // 0xf02
     enum StyleOptionVersion { Version = 1 };
 
     TRibbonStyleOption() : QStyleOption(Version, Type) {}
