@@ -15,6 +15,7 @@
 #include "lib.qtx/source/application/framework_tables.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_state.h"
+#include "lib.qtx/source/application/preferred_answers.h"
 #include "lib.qtx/source/application/temp_messages.h"
 #include "lib.qtx/source/application/wait_cursor.h"
 
@@ -797,8 +798,7 @@ void TGuiApplication::_EnterWhatsThis()
 
 void TGuiApplication::_InfoAboutDefaultOptions(bool show)
 {
-    if (const auto& info = GuiHooks().showDefaultOptionsInfo)
-        info(show);
+    ShowPreferredAnswersInfo(show);
 }
 
 void TGuiApplication::_InfoAboutDefaultOptions()
@@ -882,27 +882,27 @@ void TGuiApplication::_ItemViewShortcut(int shortcut)
 
 void TGuiApplication::_TempActivatedMessage()
 {
-    TempMessageSpec(ETempMessage::Activated).show();
+    ShowToolTip(TempMessageSpec(ETempMessage::Activated));
 }
 
 void TGuiApplication::_TempDeactivatedMessage()
 {
-    TempMessageSpec(ETempMessage::Deactivated).show();
+    ShowToolTip(TempMessageSpec(ETempMessage::Deactivated));
 }
 
 void TGuiApplication::_TempSuccessMessage()
 {
-    TempMessageSpec(ETempMessage::Success).show();
+    ShowToolTip(TempMessageSpec(ETempMessage::Success));
 }
 
 void TGuiApplication::_TempInfoMessage(QString in_mess, int timeDuration)
 {
-    TempMessageSpec(ETempMessage::Information, in_mess, timeDuration).show();
+    ShowToolTip(TempMessageSpec(ETempMessage::Information, in_mess, timeDuration));
 }
 
 void TGuiApplication::_TempWarningMessage(QString in_mess, int timeDuration)
 {
-    TempMessageSpec(ETempMessage::Warning, in_mess, timeDuration).show();
+    ShowToolTip(TempMessageSpec(ETempMessage::Warning, in_mess, timeDuration));
 }
 
 void TGuiApplication::_SetUpdatesEnabled(const TAsynchroProcedure& proc)

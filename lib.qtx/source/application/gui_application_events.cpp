@@ -7,6 +7,7 @@
 
 #include "foundation/events/event_type_id.h"
 #include "foundation/system/elapsed_time.h"
+#include "lib.qtx/source/application/drag_handlers.h"
 #include "lib.qtx/source/application/framework_log_categories.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_state.h"
@@ -469,6 +470,9 @@ void TGuiApplication::onMouseButtonsChanged(QMouseEvent* event)
         update(event->buttons());
     if (event->buttons() == Qt::NoButton && !MouseReleaseCalls().isEmpty())
         MouseReleaseCalls().run();
+    // A drag over an editor ends with the buttons.
+    if (event->buttons() == Qt::NoButton)
+        ClearDragHandlers();
 }
 
 void TGuiApplication::callWhenMouseReleased(QObject* object, std::function<void()> call)

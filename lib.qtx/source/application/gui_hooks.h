@@ -101,7 +101,6 @@ struct TGuiHooks
     // --- dialogs ---
     // 1: the tool tip was handled (or none may show); 0: Qt shows it.
     std::function<int(QWidget*, QEvent*)> handleToolTipEvent;
-    std::function<void(bool)> showDefaultOptionsInfo;
     std::function<void()> hideToolTipWindow;
     // The display name of the file browser the user chose instead of the
     // desktop's; empty when none is chosen.

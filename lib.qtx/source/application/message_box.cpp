@@ -51,8 +51,8 @@ bool IsRemembered(const TPreferredAnswer* preferred)
 {
     if (preferred == nullptr || preferred->kind == -1)
         return false;
-    const auto stored = LookupPreferredAnswer(preferred->key);
-    return stored && stored->value && *stored->value > 0;
+    const TStoredAnswer stored = GetPreferredAnswer(preferred->key);
+    return stored.present && stored.answer > 0;
 }
 
 QWidget* GoodModalParent()
@@ -87,9 +87,7 @@ QCheckBox* AddPreferredAnswerCheckBox(QMessageBox& box, const TPreferredAnswer& 
     QObject::disconnect(check, &QAbstractButton::clicked, nullptr, nullptr);
     if (preferred.kind >= 0 && preferred.kind <= 2) {
         check->setToolTip(MessageBoxTr("Options can be reset from the global preferences of $APP_NAME$."));
-        if (QCoreApplication* application = QCoreApplication::instance();
-            application && application->metaObject()->indexOfSlot("_InfoAboutDefaultOptions(bool)") >= 0)
-            QObject::connect(check, SIGNAL(clicked(bool)), application, SLOT(_InfoAboutDefaultOptions(bool)));
+        ConnectPreferredAnswersInfo(check);
     }
     return check;
 }
@@ -195,9 +193,9 @@ int RunBox(const TBoxRequest& request)
         if (preferred->checkedOut)
             *preferred->checkedOut = checked;
         if (!checked)
-            ForgetPreferredAnswer(preferred->key);
+            RemovePreferredAnswer(preferred->key);
         else if (!preferred->key.isEmpty())
-            StorePreferredAnswer(preferred->key, 1, preferred->scope);
+            SetPreferredAnswer(preferred->key, 1, preferred->scope);
     }
 
     if (request.question)

@@ -1,43 +1,81 @@
 #include "lib.qtx/source/application/preferred_answers.h"
 
+#include "lib.qtx/source/application/message_box.h"
+
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
+#include "foundation/archives/archive_text_values.h"
 #include "foundation/settings/auto_setting.h"
+#include "source/shared/flex_vector.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
+#include <utility>
 
 namespace {
 
-struct TAnswerEntry
-{
-    QByteArray key;
-    TStoredAnswer answer;
-};
+using TAnswerEntry = std::pair<QByteArray, TStoredAnswer>;
+using TAnswerStore = TFlexVector<TAnswerEntry>;
 
-// Kept sorted by key.
-std::vector<TAnswerEntry>& Entries()
+TAnswerStore& Store()
 {
-    static std::vector<TAnswerEntry> entries;
-    return entries;
+    static TAnswerStore store;
+    return store;
 }
 
-std::vector<TAnswerEntry>::iterator FindEntry(const QByteArray& key)
+// strcmp order of the zero-terminated key data: unsigned bytes.
+bool KeyLess(const QByteArray& a, const QByteArray& b)
 {
-    auto& entries = Entries();
-    return std::lower_bound(entries.begin(), entries.end(), key,
-                            [](const TAnswerEntry& entry, const QByteArray& k) { return entry.key < k; });
+    return std::strcmp(a.constData(), b.constData()) < 0;
 }
 
-void ReadAnswers(TArchiveDeserializer& reader);
-void WriteAnswers(TArchiveSerializer& writer);
+bool KeyEqual(const QByteArray& a, const QByteArray& b)
+{
+    return std::strcmp(a.constData(), b.constData()) == 0;
+}
 
-// More entries than any program asks about: the rest of a damaged file.
-constexpr qint32 kMaxAnswers = 65536;
+// First entry whose key is not less than the wanted one.
+qsizetype LowerBound(const QByteArray& key)
+{
+    const TAnswerStore& store = Store();
+    qsizetype low = 0;
+    qsizetype high = store.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (KeyLess(store[middle].first, key))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// Index of the key, or -1. Small stores are scanned; they stay in order anyway.
+qsizetype IndexOf(const QByteArray& key)
+{
+    const TAnswerStore& store = Store();
+    if (store.size() <= 8) {
+        for (qsizetype i = 0; i < store.size(); ++i) {
+            if (KeyEqual(store[i].first, key))
+                return i;
+        }
+        return -1;
+    }
+    const qsizetype at = LowerBound(key);
+    return at < store.size() && KeyEqual(store[at].first, key) ? at : -1;
+}
+
+void ReadGroup(TArchiveDeserializer& reader)
+{
+    ReadPreferredAnswers(reader);
+}
 
 TAutoSetting& AnswersGroup()
 {
-    static TAutoSetting group(102, "DialogUtil", &ReadAnswers, &WriteAnswers, "UserPreferredAnswers",
+    static TAutoSetting group(102, "DialogUtil", &ReadGroup, &WritePreferredAnswers, "UserPreferredAnswers",
                               QStringLiteral("Preferences/UserPreferredAnswers.dat"), "Preferred answers",
                               TAutoSetting::LoadAtStart | TAutoSetting::SaveAtExit | TAutoSetting::BinaryFile);
     return group;
@@ -51,50 +89,24 @@ void MarkChanged()
     AnswersGroup().modified = true;
 }
 
-// Section "upa": "cnt", then per entry i "key" i, "opt" i (whether a value
-// is held) and "val" i. A damaged count stops at the first missing key.
-void ReadAnswers(TArchiveDeserializer& reader)
+// More entries than any program asks about: the rest of a damaged file.
+constexpr qint32 kMaxAnswers = 65536;
+
+bool gInfoShowing = false;
+
+// TFlexVector grows at the end only: place the new entry there, then rotate it in.
+void InsertAt(qsizetype at, TAnswerEntry entry)
 {
-    const TArchiveReadSection section(reader, "upa");
-    if (!section.exists())
-        return;
-    const qint32 count = std::clamp(reader.readInt(0, "cnt"), qint32(0), kMaxAnswers);
-    std::vector<TAnswerEntry> read;
-    for (qint32 i = 0; i < count; ++i) {
-        TAnswerEntry entry;
-        entry.key = reader.readCString(QByteArray(), TArchiveKey("key", i));
-        if (entry.key.isEmpty())
-            break;
-        if (reader.readBool(false, TArchiveKey("opt", i)))
-            entry.answer.value = reader.readInt(0, TArchiveKey("val", i));
-        entry.answer.scope = 0;
-        read.push_back(std::move(entry));
-    }
-    // Session answers given before the file was read stay.
-    for (TAnswerEntry& entry : read) {
-        auto it = FindEntry(entry.key);
-        if (it == Entries().end() || it->key != entry.key)
-            Entries().insert(it, std::move(entry));
-    }
+    TAnswerStore& store = Store();
+    store.emplaceBack(std::move(entry));
+    std::rotate(store.begin() + at, store.end() - 1, store.end());
 }
 
-void WriteAnswers(TArchiveSerializer& writer)
+void RemoveAt(qsizetype at)
 {
-    const TArchiveWriteSection section(writer, "upa");
-    qint32 count = 0;
-    for (const TAnswerEntry& entry : Entries())
-        count += entry.answer.scope == 0 ? 1 : 0;
-    writer.writeInt(count, "cnt");
-    qint32 i = 0;
-    for (const TAnswerEntry& entry : Entries()) {
-        if (entry.answer.scope != 0)
-            continue;
-        writer.writeCString(entry.key, TArchiveKey("key", i));
-        writer.writeBool(entry.answer.value.has_value(), TArchiveKey("opt", i));
-        if (entry.answer.value)
-            writer.writeInt(*entry.answer.value, TArchiveKey("val", i));
-        ++i;
-    }
+    TAnswerStore& store = Store();
+    std::rotate(store.begin() + at, store.begin() + at + 1, store.end());
+    store.removeLast();
 }
 
 } // namespace
@@ -104,32 +116,114 @@ TAutoSetting& PreferredAnswersGroup()
     return AnswersGroup();
 }
 
-std::optional<TStoredAnswer> LookupPreferredAnswer(const QByteArray& key)
+TStoredAnswer GetPreferredAnswer(const QByteArray& key)
 {
-    const auto it = FindEntry(key);
-    if (it == Entries().end() || it->key != key)
-        return std::nullopt;
-    return it->answer;
+    const qsizetype at = IndexOf(key);
+    return at < 0 ? TStoredAnswer{} : Store()[at].second;
 }
 
-void StorePreferredAnswer(const QByteArray& key, int value, int scope)
+void SetPreferredAnswer(const QByteArray& key, int answer, int scope)
 {
-    const auto it = FindEntry(key);
-    if (it != Entries().end() && it->key == key) {
-        if (it->answer.value == value && it->answer.scope == scope)
+    const TStoredAnswer value{answer, true, scope};
+    const qsizetype at = IndexOf(key);
+    if (at >= 0) {
+        TStoredAnswer& stored = Store()[at].second;
+        const bool sameAnswer = stored.present && stored.answer == answer;
+        const bool becomesLasting = stored.scope != 0 && scope == 0;
+        if (sameAnswer && !becomesLasting)
             return;
-        it->answer = TStoredAnswer{value, scope};
+        stored = value;
     } else {
-        Entries().insert(it, TAnswerEntry{key, TStoredAnswer{value, scope}});
+        InsertAt(LowerBound(key), TAnswerEntry(key, value));
     }
     MarkChanged();
 }
 
-void ForgetPreferredAnswer(const QByteArray& key)
+void RemovePreferredAnswer(const QByteArray& key)
 {
-    const auto it = FindEntry(key);
-    if (it == Entries().end() || it->key != key)
+    const qsizetype at = IndexOf(key);
+    if (at < 0)
         return;
-    Entries().erase(it);
+    RemoveAt(at);
     MarkChanged();
+}
+
+void ResetPreferredAnswers()
+{
+    if (Store().isEmpty())
+        return;
+    Store().clear();
+    MarkChanged();
+}
+
+bool ReadPreferredAnswers(TArchiveDeserializer& reader)
+{
+    Store().clear();
+    const TArchiveReadSection section(reader, "upa");
+    if (!section.exists())
+        return false;
+    const qint32 count = std::min(reader.readInt(0, "cnt"), kMaxAnswers);
+    for (qint32 i = 0; i < count; ++i) {
+        QByteArray key;
+        if (!ArchiveReadTextBytes(key, reader, TArchiveKey("key", i)))
+            continue;
+        TStoredAnswer answer;
+        {
+            const TArchiveReadSection entry(reader, TArchiveKey("val", i));
+            if (entry.exists() && reader.hasKey("opt")) {
+                answer.answer = reader.readInt64(0, "opt");
+                answer.present = true;
+            }
+        }
+        // A later duplicate replaces the earlier one.
+        const qsizetype at = IndexOf(key);
+        if (at >= 0)
+            Store()[at].second = answer;
+        else
+            InsertAt(LowerBound(key), TAnswerEntry(key, answer));
+    }
+    return true;
+}
+
+void WritePreferredAnswers(TArchiveSerializer& writer)
+{
+    TAnswerStore lasting;
+    for (const TAnswerEntry& entry : Store()) {
+        if (entry.second.scope == 0)
+            lasting.emplaceBack(entry);
+    }
+    if (lasting.isEmpty())
+        return;
+    const TArchiveWriteSection section(writer, "upa");
+    writer.writeInt(qint32(lasting.size()), "cnt");
+    for (qsizetype i = 0; i < lasting.size(); ++i) {
+        ArchiveWriteTextBytes(lasting[i].first, writer, TArchiveKey("key", qint32(i)));
+        const TArchiveWriteSection entry(writer, TArchiveKey("val", qint32(i)));
+        if (lasting[i].second.present)
+            writer.writeInt64(lasting[i].second.answer, "opt");
+    }
+}
+
+void ConnectPreferredAnswersInfo(QWidget* widget)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (widget == nullptr || application == nullptr ||
+        application->metaObject()->indexOfSlot("_InfoAboutDefaultOptions(bool)") < 0)
+        return;
+    // Queued: the hint must not open inside the click of the question box.
+    QObject::connect(widget, SIGNAL(clicked(bool)), application, SLOT(_InfoAboutDefaultOptions(bool)),
+                     Qt::QueuedConnection);
+}
+
+void ShowPreferredAnswersInfo(bool checked)
+{
+    if (!checked || gInfoShowing)
+        return;
+    gInfoShowing = true;
+    TPreferredAnswer preferred(0, "PrefAnswerInfo", 0, 0);
+    ShowWarningMessageWithOption(
+        &preferred, QCoreApplication::translate("QMessageBox", "To reset the default answers, select \"File > "
+                                                               "Preferences > Global\", select the \"Options\" "
+                                                               "tab, and click \"Reset Default Answers\"."));
+    gInfoShowing = false;
 }

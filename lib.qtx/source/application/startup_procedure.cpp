@@ -183,15 +183,15 @@ std::optional<TStartupSetup> TAppMainWindow::SelectStartupProcedure()
         // After a crash the dialog starts from the default, whatever was
         // chosen the last time.
         const TStartupSetup input = afterCrash ? TStartupSetup{} : gLastStartupSetup;
-        const std::optional<TStoredAnswer> stored = LookupPreferredAnswer(kStartupDialogAnswer);
-        int remembered = stored && stored->value ? *stored->value : 0;
+        const TStoredAnswer stored = GetPreferredAnswer(kStartupDialogAnswer);
+        int remembered = stored.present ? int(stored.answer) : 0;
         if (controlDown) {
             remembered = 0;
-            ForgetPreferredAnswer(kStartupDialogAnswer);
+            RemovePreferredAnswer(kStartupDialogAnswer);
         }
-        if (stored)
+        if (stored.present)
             setup = gLastStartupSetup;
-        if (!stored || remembered == 0) {
+        if (!stored.present || remembered == 0) {
             if (gui)
                 gui->finishSplashScreen();
             beforeStartupDialog();
@@ -200,9 +200,9 @@ std::optional<TStartupSetup> TAppMainWindow::SelectStartupProcedure()
                 return std::nullopt;
             if (result.dontShowAgain != 255) {
                 if (result.dontShowAgain != 0)
-                    StorePreferredAnswer(kStartupDialogAnswer, 1, 0);
+                    SetPreferredAnswer(kStartupDialogAnswer, 1, 0);
                 else
-                    ForgetPreferredAnswer(kStartupDialogAnswer);
+                    RemovePreferredAnswer(kStartupDialogAnswer);
             }
             gLastStartupSetup = result.setup;
             setup = result.setup;

@@ -8,23 +8,23 @@
 
 namespace {
 
-TToolTipSpec CommonSpec()
+TToolTipRequest CommonSpec()
 {
-    TToolTipSpec spec;
-    spec.style = 1;
-    spec.showDelay = 0;
-    spec.secondTime = 300;
-    spec.flag1 = true;
+    TToolTipRequest spec;
+    spec.look = 1;
+    spec.delay = 0;
+    spec.valueB = 300;
+    spec.flagA = true;
     return spec;
 }
 
 } // namespace
 
-TToolTipSpec TempMessageSpec(ETempMessage kind, const QString& text, int durationMs)
+TToolTipRequest TempMessageSpec(ETempMessage kind, const QString& text, int durationMs)
 {
-    TToolTipSpec spec = CommonSpec();
+    TToolTipRequest spec = CommonSpec();
     spec.placement = 1;
-    spec.displayTime = 600;
+    spec.valueA = 600;
     switch (kind) {
     case ETempMessage::Activated:
         spec.text = HtmlIconTag("check 16", 0, 0) + u' ' + UiText("Option is <b>activated</b>");
@@ -37,24 +37,24 @@ TToolTipSpec TempMessageSpec(ETempMessage kind, const QString& text, int duratio
         break;
     case ETempMessage::Information:
         spec.text = HtmlIconTag("info 16", 0, 0) + u' ' + HtmlBold(text);
-        spec.displayTime = durationMs;
+        spec.valueA = durationMs;
         break;
     case ETempMessage::Warning:
         spec.text = HtmlIconTag("warning 16", 0, 0) + u' ' + HtmlBold(text);
-        spec.displayTime = durationMs;
+        spec.valueA = durationMs;
         break;
     }
     return spec;
 }
 
-TToolTipSpec TempActionMessageSpec(const QString& text, const QPoint& globalBottomRight)
+TToolTipRequest TempActionMessageSpec(const QString& text, const QPoint& globalBottomRight)
 {
-    TToolTipSpec spec = CommonSpec();
+    TToolTipRequest spec = CommonSpec();
     spec.text = text;
     spec.position = globalBottomRight;
-    spec.positionSet = true;
+    spec.positionValid = true;
     spec.placement = 2;
-    spec.displayTime = 1500;
+    spec.valueA = 1500;
     return spec;
 }
 
@@ -84,5 +84,5 @@ void ShowTempActionMessage(const QString& text, QWidget* centralWidget)
 {
     if (centralWidget == nullptr)
         return;
-    TempActionMessageSpec(text, centralWidget->mapToGlobal(centralWidget->rect().bottomRight())).show();
+    ShowToolTip(TempActionMessageSpec(text, centralWidget->mapToGlobal(centralWidget->rect().bottomRight())));
 }

@@ -27,5 +27,5 @@ void ShowTempActionMessage(const QString& text, QWidget* centralWidget);
 
 // The popup request of a temporary message; text and duration only for
 // Information and Warning.
-TToolTipSpec TempMessageSpec(ETempMessage kind, const QString& text = {}, int durationMs = 0);
-TToolTipSpec TempActionMessageSpec(const QString& text, const QPoint& globalBottomRight);
+TToolTipRequest TempMessageSpec(ETempMessage kind, const QString& text = {}, int durationMs = 0);
+TToolTipRequest TempActionMessageSpec(const QString& text, const QPoint& globalBottomRight);

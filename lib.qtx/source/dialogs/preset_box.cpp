@@ -452,14 +452,14 @@ void TPresetBox::runChoice(TMenuContext& context)
         ExplorePresets(preset->presetRoot(1));
     } else if (chosen == context.loadPreset) {
         TFileSelector selector;
-        selector.kind = TFileSelector::kOpen;
+        selector.mode = TFileSelector::kOpenFile;
         selector.parent = window();
         selector.filters = TFileDialogFilter(BoxText("Presets (*.dat)|*.dat"), QString(), QString(), false);
         selector.defaultSuffix = QStringLiteral("dat");
         const QByteArray key = "Preset-" + preset->classKey();
         const QString remembered = RememberedLoadFolders().value(key);
         selector.initialFolder = remembered.isEmpty() ? preset->presetRoot(0) : remembered;
-        if (TFileSelector::Select(selector, nullptr) && !selector.chosenPaths.isEmpty()) {
+        if (selector.Select(nullptr) && !selector.chosenPaths.isEmpty()) {
             RememberedLoadFolders().insert(key, selector.chosenFolder);
             loadPresetFile(selector.chosenPaths.first(), true, kPresetFile, loadContext);
         }

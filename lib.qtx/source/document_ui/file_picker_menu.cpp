@@ -554,12 +554,12 @@ void TFilePickerMenu::pickFromTextFileList()
     if (!m_type)
         return;
     TFileSelector selector;
-    selector.kind = TFileSelector::kOpen;
+    selector.mode = TFileSelector::kOpenFile;
     selector.parent = QApplication::activeWindow();
     selector.filters = TFileDialogFilter(QStringLiteral("{txt}Text file (*.txt;*.csv)|*.txt;*.csv|Other (*.*)|*.*|"),
                                          QString(), QString(), false);
     selector.selectedFilter = 0;
-    if (!TFileSelector::Select(selector, nullptr) || selector.chosenPaths.isEmpty())
+    if (!selector.Select(nullptr) || selector.chosenPaths.isEmpty())
         return;
     const QString list = selector.chosenPaths.first();
     if (!PathExists(TPath(list), 0))

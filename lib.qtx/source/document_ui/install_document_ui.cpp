@@ -18,7 +18,7 @@ namespace {
 bool RunOpenSelector(TOpenSelection& selection)
 {
     TFileSelector selector;
-    selector.kind = TFileSelector::kOpen;
+    selector.mode = TFileSelector::kOpenFile;
     selector.parent = selection.parent;
     selector.icon = selection.icon;
     selector.filters = selection.filters;
@@ -30,7 +30,7 @@ bool RunOpenSelector(TOpenSelection& selection)
     selector.caption = selection.caption;
     selector.severalFiles = selection.severalFiles;
     selector.selectorOption = selection.selectorOption;
-    if (!TFileSelector::Select(selector, nullptr))
+    if (!selector.Select(nullptr))
         return false;
     selection.chosenFolder = selector.chosenFolder;
     selection.chosenPaths = selector.chosenPaths;

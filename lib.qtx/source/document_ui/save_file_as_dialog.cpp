@@ -199,7 +199,7 @@ bool ShowSaveFileAsDialog(TFileSelector* selector, const QString& documentName, 
         dialog.setSaveButtonText(saveButtonText);
     if (variables)
         dialog.setVariablesRegistry(variables);
-    return TFileSelector::Select(*selector, &dialog);
+    return selector->Select(&dialog);
 }
 
 QStringList SaveFolderSuggestions(const TMetaDocument* type)

@@ -69,7 +69,7 @@ void PrepareSaveAs(TDocument* document, TFileSelector* selector, const TSaveRequ
 {
     TMetaDocument* type = document->type();
     const TSaveOptionsPtr noOptions;
-    selector->kind = TFileSelector::kSave;
+    selector->mode = TFileSelector::kSaveFile;
     selector->document = document;
     if (type) {
         selector->icon = type->icon(nullptr);

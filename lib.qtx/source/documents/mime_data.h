@@ -5,6 +5,9 @@
 // of the payload's own class; hasFormat also answers for one extra format
 // name that a payload stands for without holding data under it.
 //
+// A drop handled after its drop event has returned travels as a deferred
+// copy: not live, and carrying a shared copy of the drop event.
+//
 // It lives here, in the lowest library that drags documents, so that the
 // document payloads can derive from it; the item views above use it too.
 // Main thread only.
@@ -13,6 +16,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
+
+class QDropEvent;
+
 class TMimeData : public QMimeData
 {
     Q_OBJECT
@@ -20,6 +27,8 @@ class TMimeData : public QMimeData
 public:
     TMimeData() = default;
     TMimeData(const TMimeData& other);
+    // A program payload of a foreign one's content.
+    explicit TMimeData(const QMimeData& other);
     ~TMimeData() override;
     TMimeData& operator=(const TMimeData&) = delete;
 
@@ -33,6 +42,15 @@ public:
     void setExtraFormat(const QString& name) { m_extraFormat = name; }
     const QString& extraFormat() const { return m_extraFormat; }
 
+    // Makes the payload a deferred copy that shares the drop event.
+    static void attachDropEvent(TMimeData* payload, std::shared_ptr<QDropEvent> event);
+    bool isLive() const { return m_live; }
+    QDropEvent* dropEvent() const { return m_dropEvent.get(); }
+
 private:
+    void copyContent(const QMimeData& source);
+
     QString m_extraFormat;
+    bool m_live = true;
+    std::shared_ptr<QDropEvent> m_dropEvent;
 };

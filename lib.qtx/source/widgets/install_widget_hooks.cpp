@@ -1,6 +1,7 @@
 #include "lib.qtx/source/widgets/install_widget_hooks.h"
 
 #include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/widgets/item_view_shortcuts.h"
 #include "lib.qtx/source/widgets/mouse_action.h"
 #include "lib.qtx/source/widgets/popup_arrow.h"
 #include "lib.qtx/source/widgets/popup_text.h"
@@ -15,6 +16,7 @@ void InstallWidgetHooks()
     TGuiHooks& hooks = GuiHooks();
     hooks.updateMouseActionButtons = [](Qt::MouseButtons buttons) { SweepIdleMouseActions(int(buttons)); };
     hooks.mouseActionsRunning = [] { return MouseActionCount() > 0; };
+    hooks.handleItemViewShortcut = [](int shortcut) { ExecuteItemViewShortcut(shortcut); };
     hooks.bringWindowToFront = [](QWidget* widget, bool activate) -> QWidget* {
         BringWindowToFront(widget, activate);
         // The modal window that kept the widget's window behind it.

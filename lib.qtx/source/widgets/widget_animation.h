@@ -32,6 +32,8 @@ public:
     void setDuration(int milliseconds) { m_durationMs = milliseconds; }
     int duration() const { return m_durationMs; }
     bool isRunning() const { return m_running; }
+    // Cleared, the fade ends at its next frame.
+    void setRunning(bool running) { m_running = running; }
 
     // The frame of this moment: a blend while the cross-fade runs, the new
     // appearance once it is over (which also ends it).

@@ -3,7 +3,7 @@
 #include "audio_types/sample_pattern.h"
 #include "lib.qtx/source/dialogs/radio_groups.h"
 #include "lib.qtx/source/widgets/widget_utilities.h"
-#include "source/codecs/dialogs/combo_box_data.h"
+#include "lib.qtx/source/dialogs/item_views/combo_box_helpers.h"
 #include "source/codecs/dialogs/encoding_dialog_flags.h"
 #include "source/codecs/mp2/mp2_entry.h"
 

@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 
 #include "foundation/system/elapsed_time.h"
+#include "lib.qtx/source/application/drag_handlers.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_state.h"
 #include "tests/support/log_capture.h"
@@ -585,15 +586,20 @@ TEST_F(GuiApplicationTest, MouseReleaseCallsRunOnceAllButtonsAreUp)
     App().callWhenMouseReleased(nullptr, [&calls] { calls += 10000; });
     gone.reset();
     EXPECT_TRUE(App().hasMouseReleaseCalls());
+    QObject dragOverEditor;
+    AddDragHandler(&dragOverEditor);
     QMouseEvent stillDown(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
                           Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &stillDown);
     EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(IsDragInProgress());
     QMouseEvent allUp(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
                       Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &allUp);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(App().hasMouseReleaseCalls());
+    // A drag over an editor ends with the buttons too.
+    EXPECT_FALSE(IsDragInProgress());
 }
 
 // While an input event is delivered it is the current one; afterwards the last.

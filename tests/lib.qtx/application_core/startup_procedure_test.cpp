@@ -83,7 +83,7 @@ protected:
         m_saved = GuiHooks();
         m_savedSetup = gLastStartupSetup;
         m_savedSingleFile = gStartupCodeForSingleFile;
-        ForgetPreferredAnswer(kStartupAnswer);
+        RemovePreferredAnswer(kStartupAnswer);
         LayoutLog() = TLayoutLog();
         GuiHooks().createWindowLayout = [] { return std::make_unique<TFakeWindowLayout>(); };
         GuiHooks().showStartupDialog = [this](QWidget*, int, const TStartupSetup& current) {
@@ -95,7 +95,7 @@ protected:
     void TearDown() override
     {
         DropLastGeneralWindowLayout();
-        ForgetPreferredAnswer(kStartupAnswer);
+        RemovePreferredAnswer(kStartupAnswer);
         GuiHooks() = m_saved;
         gLastStartupSetup = m_savedSetup;
         gStartupCodeForSingleFile = m_savedSingleFile;
@@ -127,9 +127,9 @@ TEST_F(StartupProcedureTest, TheDialogDecidesAndIsRemembered)
     EXPECT_EQ(setup->opcode, 3);
     EXPECT_EQ(gLastStartupSetup, dialogAnswer.setup);
     EXPECT_EQ(window.beforeDialogs, 1);
-    const std::optional<TStoredAnswer> stored = LookupPreferredAnswer(kStartupAnswer);
-    ASSERT_TRUE(stored && stored->value);
-    EXPECT_EQ(*stored->value, 1);
+    const TStoredAnswer stored = GetPreferredAnswer(kStartupAnswer);
+    ASSERT_TRUE(stored.present);
+    EXPECT_EQ(stored.answer, 1);
 
     // Remembered: no dialog, the last choice again.
     const std::optional<TStartupSetup> again = window.SelectStartupProcedure();
@@ -147,22 +147,22 @@ TEST_F(StartupProcedureTest, WhatTheDialogLeavesOfTheRememberedAnswer)
         bool storedAfter;
     } cases[] = {{255, false, false}, {0, false, false}, {2, false, true}};
     for (const auto& c : cases) {
-        ForgetPreferredAnswer(kStartupAnswer);
+        RemovePreferredAnswer(kStartupAnswer);
         if (c.storedBefore)
-            StorePreferredAnswer(kStartupAnswer, 0, 0);
+            SetPreferredAnswer(kStartupAnswer, 0, 0);
         dialogAnswer.dontShowAgain = c.dontShowAgain;
         TStartupWindow window;
         ASSERT_TRUE(window.SelectStartupProcedure());
-        EXPECT_EQ(LookupPreferredAnswer(kStartupAnswer).has_value(), c.storedAfter) << int(c.dontShowAgain);
+        EXPECT_EQ(GetPreferredAnswer(kStartupAnswer).present, c.storedAfter) << int(c.dontShowAgain);
     }
     // A remembered answer of 0 still shows the dialog; 255 keeps it as it is.
-    StorePreferredAnswer(kStartupAnswer, 0, 0);
+    SetPreferredAnswer(kStartupAnswer, 0, 0);
     dialogAnswer.dontShowAgain = 255;
     dialogInputs.clear();
     TStartupWindow window;
     ASSERT_TRUE(window.SelectStartupProcedure());
     EXPECT_EQ(dialogInputs.size(), 1);
-    EXPECT_TRUE(LookupPreferredAnswer(kStartupAnswer).has_value());
+    EXPECT_TRUE(GetPreferredAnswer(kStartupAnswer).present);
 }
 
 TEST_F(StartupProcedureTest, ACancelledDialogMeansQuit)
@@ -176,13 +176,13 @@ TEST_F(StartupProcedureTest, ACancelledDialogMeansQuit)
 
 TEST_F(StartupProcedureTest, ControlShowsTheDialogAndForgetsTheAnswer)
 {
-    StorePreferredAnswer(kStartupAnswer, 1, 0);
+    SetPreferredAnswer(kStartupAnswer, 1, 0);
     ASSERT_TRUE(resetLastGeneralWindowLayout());
     SetPhysicalInputQuery(&ControlIsDown, nullptr);
     TStartupWindow window;
     ASSERT_TRUE(window.SelectStartupProcedure());
     EXPECT_EQ(dialogInputs.size(), 1);
-    EXPECT_FALSE(LookupPreferredAnswer(kStartupAnswer).has_value());
+    EXPECT_FALSE(GetPreferredAnswer(kStartupAnswer).present);
     EXPECT_EQ(window.defaultLayouts, 1) << "the default layout instead of the last one";
     EXPECT_FALSE(LayoutLog().calls.contains(QStringLiteral("apply")));
     EXPECT_EQ(LastGeneralWindowLayout(), nullptr) << "the kept layout is released";
@@ -205,7 +205,7 @@ TEST_F(StartupProcedureTest, CommandLineLayoutsSkipTheDialog)
 
 TEST_F(StartupProcedureTest, TheLastLayoutIsAppliedOnceAndTheProjectOpens)
 {
-    StorePreferredAnswer(kStartupAnswer, 1, 0);
+    SetPreferredAnswer(kStartupAnswer, 1, 0);
     gLastStartupSetup.opcode = 6;
     TGuiApplication& app = *TheGuiApplication();
     app.setStartupValue(QStringLiteral("Project12"), QStringLiteral("/p/last.zpj"), false);

@@ -3,7 +3,7 @@
 #include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/commands/action_item_model.h"
-#include "lib.qtx/source/dialogs/commands/combo_box_selection.h"
+#include "lib.qtx/source/dialogs/item_views/combo_box_helpers.h"
 #include "lib.qtx/source/dialogs/commands/command_tree_hooks.h"
 #include "lib.qtx/source/dialogs/commands/menu_item_node.h"
 #include "lib.qtx/source/dialogs/commands/menu_item_tree_view.h"
@@ -200,7 +200,7 @@ TCustomizeCommandDialog::TCustomizeCommandDialog(QWidget* parent, const QString&
             m_searchModeComboBox->addItem(DialogText("Search MIDI Trigger"), int(csm_MidiTrigger));
     }
     const TCommandSearchMemory& memory = CommandSearchMemory();
-    if (SelectComboItemByData(m_searchModeComboBox, m_searchMode)) {
+    if (SelectComboBoxItemByData(m_searchModeComboBox, m_searchMode, true)) {
         const QSignalBlocker blocker(m_searchedText);
         m_searchedText->setText(memory.text);
         if (!memory.text.isEmpty())
@@ -208,7 +208,7 @@ TCustomizeCommandDialog::TCustomizeCommandDialog(QWidget* parent, const QString&
     } else {
         // A mode this dialog does not offer: back to names, without the text.
         m_searchMode = csm_Name;
-        SelectComboItemByData(m_searchModeComboBox, csm_Name);
+        SelectComboBoxItemByData(m_searchModeComboBox, csm_Name, true);
         m_filteredTree.reset(m_tree->filteredCopy(m_expression, m_searchMode));
         m_model->setRoot(m_filteredTree.get());
     }

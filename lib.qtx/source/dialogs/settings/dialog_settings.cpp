@@ -5,6 +5,7 @@
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/settings/auto_setting.h"
+#include "lib.qtx/source/dialogs/folder_path_registry.h"
 #include "lib.qtx/source/dialogs/reports/table_exporter_settings.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
 
@@ -17,69 +18,11 @@ namespace {
 
 constexpr int32_t kSortOrder = 102;
 constexpr int32_t kSectionKind = 7;
-// A damaged file stops the list here.
-constexpr int32_t kMaxFolderRecords = 10000;
-
 QMap<QByteArray, TToolWindowPlacement>& Placements()
 {
     static QMap<QByteArray, TToolWindowPlacement> placements;
     return placements;
 }
-
-class TAutoSetting_LoadPaths final : public TAutoSetting
-{
-public:
-    TAutoSetting_LoadPaths()
-        : TAutoSetting(kSortOrder, "LoadPaths", kSectionKind)
-    {
-    }
-
-    void read(TArchiveDeserializer& reader) override
-    {
-        qCInfo(LogPaths) << "Loading Folder Paths from Registry";
-        QList<TFolderRecord>& records = FolderRecords();
-        for (int32_t i = 0; i < kMaxFolderRecords; ++i) {
-            const TArchiveReadSection section(reader, TArchiveKey("Path", i));
-            if (!section.exists())
-                break;
-            TFolderRecord record;
-            record.key = reader.readBytes(QByteArray(), TArchiveKey("Key"));
-            if (record.key.isEmpty())
-                break;
-            record.initialPath = reader.readString(QString(), TArchiveKey("InitPath"));
-            record.lastUsedPath = reader.readString(QString(), TArchiveKey("LuPath"));
-            record.context = reader.readInt(0, TArchiveKey("Context"));
-            record.keep = reader.readBool(true, TArchiveKey("Keep"));
-            record.fileBrowser = reader.readBool(false, TArchiveKey("FileBrowser"));
-            record.changeAsOther = reader.readBool(true, TArchiveKey("ChangeAsOther"));
-            record.resetApp = reader.readBool(false, TArchiveKey("ResetApp"));
-            if (record.resetApp)
-                record.lastUsedPath = record.initialPath;
-            // A record the program made already keeps its own values.
-            if (!FindFolderRecord(record.context, record.key))
-                records.append(record);
-        }
-    }
-
-    void write(TArchiveSerializer& writer) override
-    {
-        const QList<TFolderRecord>& records = FolderRecords();
-        int32_t index = 0;
-        for (const TFolderRecord& record : records) {
-            if (record.key.isEmpty())
-                continue;
-            const TArchiveWriteSection section(writer, TArchiveKey("Path", index++));
-            writer.writeBytes(record.key, TArchiveKey("Key"));
-            writer.writeString(record.initialPath, TArchiveKey("InitPath"));
-            writer.writeString(record.lastUsedPath, TArchiveKey("LuPath"));
-            writer.writeInt(record.context, TArchiveKey("Context"));
-            writer.writeBool(record.keep, TArchiveKey("Keep"));
-            writer.writeBool(record.fileBrowser, TArchiveKey("FileBrowser"));
-            writer.writeBool(record.changeAsOther, TArchiveKey("ChangeAsOther"));
-            writer.writeBool(record.resetApp, TArchiveKey("ResetApp"));
-        }
-    }
-};
 
 class TAutoSetting_zz_ToolWindows final : public TAutoSetting
 {
@@ -205,21 +148,6 @@ public:
 
 } // namespace
 
-QList<TFolderRecord>& FolderRecords()
-{
-    static QList<TFolderRecord> records;
-    return records;
-}
-
-TFolderRecord* FindFolderRecord(int32_t context, const QByteArray& key)
-{
-    for (TFolderRecord& record : FolderRecords()) {
-        if (record.context == context && record.key == key)
-            return &record;
-    }
-    return nullptr;
-}
-
 TToolWindowPlacement& RegisterToolWindowPlacement(const QByteArray& name, const TToolWindowPlacement& defaults)
 {
     auto it = Placements().find(name);
@@ -268,12 +196,6 @@ int32_t& FileOverwritingChoice()
 {
     static int32_t choice = 0;
     return choice;
-}
-
-TAutoSetting& LoadPathsGroup()
-{
-    static TAutoSetting_LoadPaths group;
-    return group;
 }
 
 TAutoSetting& ToolWindowsGroup()

@@ -1,8 +1,8 @@
 #pragma once
 
 // The settings groups of the dialog layer, sections of "Preferences/
-// General.dat": the folder records of the folder preferences ("LoadPaths"),
-// the placements of the modeless tool windows ("zz_ToolWindows"), the last
+// General.dat" (with "LoadPaths" of the folder path registry): the
+// placements of the modeless tool windows ("zz_ToolWindows"), the last
 // options of the text report export ("TextReportArgs"), the screen capture
 // dialog's values ("ScreenCapture") and the remembered choice of the
 // file-overwriting question ("FileOverwritingProtocol"). The remembered
@@ -22,22 +22,6 @@ class TArchiveDeserializer;
 class TArchiveSerializer;
 class TAutoSetting;
 struct TArchiveKey;
-
-// ---- "LoadPaths": one section "Path" i per record.
-struct TFolderRecord
-{
-    QByteArray key;       // "Key"; an empty key ends the list when reading
-    QString initialPath;  // "InitPath"
-    QString lastUsedPath; // "LuPath"
-    int32_t context = 0;  // "Context"
-    bool keep = true;     // "Keep"
-    bool fileBrowser = false;  // "FileBrowser"
-    bool changeAsOther = true; // "ChangeAsOther"
-    bool resetApp = false;     // "ResetApp": reading restarts from the initial folder
-};
-QList<TFolderRecord>& FolderRecords();
-// The record of the context and key; null when there is none.
-TFolderRecord* FindFolderRecord(int32_t context, const QByteArray& key);
 
 // ---- "zz_ToolWindows": one section per registered tool window, under its
 // name. Defaults are the window's values at registration.
@@ -95,7 +79,6 @@ TScreenCaptureSettings& ScreenCaptureSettings();
 int32_t& FileOverwritingChoice();
 
 // The groups of this file, in list order.
-TAutoSetting& LoadPathsGroup();
 TAutoSetting& ToolWindowsGroup();
 TAutoSetting& TextReportArgsGroup();
 TAutoSetting& ScreenCaptureGroup();

@@ -155,7 +155,7 @@ TEST_F(MessageBoxTest, CheckBoxTexts)
 
 TEST_F(MessageBoxTest, CheckedAnswerIsRememberedAndUncheckingForgetsIt)
 {
-    ForgetPreferredAnswer("boxTestYes");
+    RemovePreferredAnswer("boxTestYes");
     TPreferredAnswer preferred(2, "boxTestYes", 1, QMessageBox::Yes);
     bool checked = false;
     preferred.checkedOut = &checked;
@@ -170,19 +170,19 @@ TEST_F(MessageBoxTest, CheckedAnswerIsRememberedAndUncheckingForgetsIt)
         EXPECT_EQ(answerer.seen.checkTexts, (QStringList{"Keep that answer (during this session)"}));
     }
     EXPECT_TRUE(checked);
-    ASSERT_TRUE(LookupPreferredAnswer("boxTestYes").has_value());
-    EXPECT_EQ(LookupPreferredAnswer("boxTestYes")->scope, 1);
+    ASSERT_TRUE(GetPreferredAnswer("boxTestYes").present);
+    EXPECT_EQ(GetPreferredAnswer("boxTestYes").scope, 1);
     EXPECT_TRUE(AskYesNoWithOption(&preferred, QStringLiteral("Overwrite?"), 1));
 
     // A remembered plain message returns Ok without a box.
     TPreferredAnswer info(0, "boxTestYes", 0, 0);
     EXPECT_EQ(ShowInformationMessageWithOption(&info, QStringLiteral("Note")), QMessageBox::Ok);
 
-    ForgetPreferredAnswer("boxTestYes");
+    RemovePreferredAnswer("boxTestYes");
     TBoxAnswerer answerer(QMessageBox::No);
     EXPECT_FALSE(AskYesNoWithOption(&preferred, QStringLiteral("Overwrite?"), 1));
     EXPECT_TRUE(answerer.seen.shown);
-    EXPECT_FALSE(LookupPreferredAnswer("boxTestYes").has_value());
+    EXPECT_FALSE(GetPreferredAnswer("boxTestYes").present);
 }
 
 TEST_F(MessageBoxTest, KindMinusOneNamesTheBoxWithoutCheckBox)

@@ -23,26 +23,26 @@ TEST(TempMessages, PopupRequestsPerKind)
         {ETempMessage::Warning, "warning 16", "<b>Saved <i>x</i></b>", 0},
     };
     for (const TCase& c : cases) {
-        const TToolTipSpec spec = TempMessageSpec(c.kind, QStringLiteral("Saved <i>x</i>"), 0);
+        const TToolTipRequest spec = TempMessageSpec(c.kind, QStringLiteral("Saved <i>x</i>"), 0);
         EXPECT_EQ(spec.text, QStringLiteral("<img src='%1'/> %2").arg(c.icon, c.text));
-        EXPECT_EQ(spec.displayTime, c.display);
+        EXPECT_EQ(spec.valueA, c.display);
         EXPECT_EQ(spec.placement, 1);
-        EXPECT_EQ(spec.style, 1);
-        EXPECT_EQ(spec.secondTime, 300);
-        EXPECT_TRUE(spec.flag1);
-        EXPECT_FALSE(spec.positionSet) << "placed at the mouse cursor";
+        EXPECT_EQ(spec.look, 1);
+        EXPECT_EQ(spec.valueB, 300);
+        EXPECT_TRUE(spec.flagA);
+        EXPECT_FALSE(spec.positionValid) << "placed at the mouse cursor";
     }
-    EXPECT_EQ(TempMessageSpec(ETempMessage::Warning, "w", 2000).displayTime, 2000);
+    EXPECT_EQ(TempMessageSpec(ETempMessage::Warning, "w", 2000).valueA, 2000);
 }
 
 TEST(TempMessages, ActionFeedbackSitsAtTheGivenCorner)
 {
-    const TToolTipSpec spec = TempActionMessageSpec(QStringLiteral("Cut"), QPoint(640, 480));
+    const TToolTipRequest spec = TempActionMessageSpec(QStringLiteral("Cut"), QPoint(640, 480));
     EXPECT_EQ(spec.text, "Cut");
-    EXPECT_TRUE(spec.positionSet);
+    EXPECT_TRUE(spec.positionValid);
     EXPECT_EQ(spec.position, QPoint(640, 480));
     EXPECT_EQ(spec.placement, 2);
-    EXPECT_EQ(spec.displayTime, 1500);
+    EXPECT_EQ(spec.valueA, 1500);
     ShowTempActionMessage(QStringLiteral("Cut"), nullptr); // no central widget: nothing
 }
 

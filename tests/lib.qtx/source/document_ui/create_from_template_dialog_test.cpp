@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         SetUseTemplateName(savedUseName);
-        ForgetPreferredAnswer("DefTemplate");
+        RemovePreferredAnswer("DefTemplate");
         DocumentUiTest::TearDown();
     }
     QString addTemplate(const QString& relative)

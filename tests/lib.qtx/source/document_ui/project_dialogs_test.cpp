@@ -87,9 +87,9 @@ TEST_F(ProjectDialogsTest, TheAllProjectsMessageCanBeSilencedAndStandsForBoth)
         SCOPED_TRACE(c.name);
         ProjectImportFileOptions() = {};
         if (c.silenced)
-            StorePreferredAnswer(key, 1, 0);
+            SetPreferredAnswer(key, 1, 0);
         else
-            ForgetPreferredAnswer(key);
+            RemovePreferredAnswer(key);
         TModalScript script({[&c](QWidget* window) {
             auto* dialog = qobject_cast<TProjectImportFilesDialog*>(window);
             ASSERT_NE(dialog, nullptr);
@@ -107,7 +107,7 @@ TEST_F(ProjectDialogsTest, TheAllProjectsMessageCanBeSilencedAndStandsForBoth)
             EXPECT_TRUE(texts.first().startsWith(QString::fromLatin1(c.message))) << texts.first().toStdString();
         }
     }
-    ForgetPreferredAnswer(key);
+    RemovePreferredAnswer(key);
 }
 
 TEST_F(ProjectDialogsTest, ACancelledImportQuestionImportsNothing)

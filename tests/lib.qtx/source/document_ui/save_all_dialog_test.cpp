@@ -228,7 +228,7 @@ protected:
     }
     void TearDown() override
     {
-        ForgetPreferredAnswer("SaveFileBeforeClosing");
+        RemovePreferredAnswer("SaveFileBeforeClosing");
         SaveAllDialogTest::TearDown();
     }
     bool ask(int kind, const QList<TDocument*>& documents)

@@ -100,7 +100,7 @@ TEST_F(SaveFileAsDialogTest, TitlesAndTheProposedName)
 
     // The run: the proposed name without the extension, the chosen path back.
     selector.caption.clear();
-    selector.kind = TFileSelector::kSave;
+    selector.mode = TFileSelector::kSaveFile;
     selector.initialFolder = folderText();
     selector.proposedPath = QStringLiteral("\\elsewhere\\take.wav");
     QString shownName;

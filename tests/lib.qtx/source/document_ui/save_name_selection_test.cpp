@@ -25,17 +25,13 @@ protected:
         // dialog itself is driven in SaveAsRunsTheProgramsDialog.
         DocumentUiHooks().runSaveAsDialog = [](TDocument*, TFileSelector* selector, const QByteArray&,
                                                TSaveRequest&, bool, const TSaveOptionsPtr&, const char*) {
-            return TFileSelector::Select(*selector, nullptr);
+            return selector->Select(nullptr);
         };
         // The user answers with the path in `answer`, or cancels when it is empty.
-        TFileSelector::SetBackend([this](TFileSelector& selector) {
+        TFileSelector::SetBackend([this](const TFileDialogRequest& request, QString*) {
             ++asked;
-            caption = selector.caption;
-            if (answer.isEmpty())
-                return false;
-            selector.chosenPaths = {answer};
-            selector.chosenFilter = 0;
-            return true;
+            caption = request.caption;
+            return answer.isEmpty() ? QStringList() : QStringList{answer};
         });
     }
     void TearDown() override
@@ -73,7 +69,7 @@ TEST_F(SaveNameSelectionTest, TheSelectorProposesNameFolderAndCaption)
         TFileSelector selector;
         TFileFormatPtr format;
         PrepareSaveAs(named, &selector, c.request, {}, nullptr, &format);
-        EXPECT_EQ(selector.kind, TFileSelector::kSave);
+        EXPECT_EQ(selector.mode, TFileSelector::kSaveFile);
         EXPECT_EQ(selector.caption, c.caption);
         EXPECT_EQ(selector.proposedPath, proposed);
         EXPECT_EQ(selector.initialFolder, TPath::parentPath(named->filePath(0)).text());

@@ -40,8 +40,8 @@ protected:
     }
     void TearDown() override
     {
-        ForgetPreferredAnswer("AutoQuitOnLastWindow");
-        ForgetPreferredAnswer("SaveFileBeforeClosing");
+        RemovePreferredAnswer("AutoQuitOnLastWindow");
+        RemovePreferredAnswer("SaveFileBeforeClosing");
         DocumentsTest::TearDown();
     }
     // A modified document in a view, held by the test.
@@ -102,7 +102,7 @@ TEST_F(SaveQuestionTest, ClosingTheMainWindowWithNothingToSaveAsksToQuit)
         EXPECT_TRUE(ask(TCloseRequest::kCloseMainWindow));
         EXPECT_EQ(script.shown(), 1);
     }
-    StorePreferredAnswer("AutoQuitOnLastWindow", 1, 0);
+    SetPreferredAnswer("AutoQuitOnLastWindow", 1, 0);
     TModalScript script;
     EXPECT_TRUE(ask(TCloseRequest::kCloseMainWindow));
     EXPECT_EQ(script.shown(), 0);

@@ -440,7 +440,7 @@ TEST_F(StatusBarProgressTest, InactiveControlOnlyAnswersTheFlags)
 
 TEST_F(StatusBarProgressTest, ConfirmedCancelCanBeRefused)
 {
-    ForgetPreferredAnswer("StatusBarProgressCancel");
+    RemovePreferredAnswer("StatusBarProgressCancel");
     {
         TModalAnswerer answer([](QWidget* widget) {
             if (auto* box = qobject_cast<QMessageBox*>(widget))
@@ -458,7 +458,7 @@ TEST_F(StatusBarProgressTest, ConfirmedCancelCanBeRefused)
         m_control._CancelTask();
     }
     EXPECT_EQ(m_control.update({}, kRunning), 1);
-    ForgetPreferredAnswer("StatusBarProgressCancel");
+    RemovePreferredAnswer("StatusBarProgressCancel");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/archives/archive_qt_values.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/settings/auto_setting.h"
+#include "lib.qtx/source/dialogs/folder_path_registry.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ class DialogSettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        FolderRecords().clear();
+        FolderPathRegistry().clear();
         ScreenCaptureSettings() = TScreenCaptureSettings();
         TextReportOptions() = TTextReportOptions();
         FileOverwritingChoice() = 0;
@@ -69,61 +70,6 @@ TEST_F(DialogSettingsTest, GroupsAreRegisteredAsSectionsOfTheSettingsFile)
     }
     EXPECT_EQ(LoadPathsGroup().name, QByteArray("LoadPaths"));
     EXPECT_EQ(ToolWindowsGroup().name, QByteArray("zz_ToolWindows"));
-}
-
-TEST_F(DialogSettingsTest, FolderRecordsEndAtTheFirstEmptyKey)
-{
-    Load(LoadPathsGroup(), SettingsFileWith("LoadPaths", [](TArchiveSerializer& writer) {
-             WriteFolderRecord(writer, 0, "Open", "/music", "/music/last", false);
-             WriteFolderRecord(writer, 1, "Save", "/out", "/out/last", true);
-             WriteFolderRecord(writer, 2, QByteArray(), "/x", "/x", false);
-             WriteFolderRecord(writer, 3, "Later", "/y", "/y", false);
-         }));
-    const QList<TFolderRecord>& records = FolderRecords();
-    ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(records[0].key, QByteArray("Open"));
-    EXPECT_EQ(records[0].lastUsedPath, QStringLiteral("/music/last"));
-    // Missing options read as their defaults.
-    EXPECT_EQ(records[0].context, 0);
-    EXPECT_TRUE(records[0].keep);
-    EXPECT_FALSE(records[0].fileBrowser);
-    EXPECT_TRUE(records[0].changeAsOther);
-    // "ResetApp" starts again from the initial folder.
-    EXPECT_EQ(records[1].lastUsedPath, QStringLiteral("/out"));
-}
-
-TEST_F(DialogSettingsTest, FolderRecordsRoundTripAndKnownRecordsKeepTheirValues)
-{
-    TFolderRecord record;
-    record.key = "Import";
-    record.initialPath = QStringLiteral("/in");
-    record.lastUsedPath = QStringLiteral("/in/b");
-    record.context = 3;
-    record.keep = false;
-    record.fileBrowser = true;
-    record.changeAsOther = false;
-    FolderRecords().append(record);
-    const QByteArray saved = Saved(LoadPathsGroup());
-
-    FolderRecords().clear();
-    Load(LoadPathsGroup(), saved);
-    ASSERT_EQ(FolderRecords().size(), 1);
-    const TFolderRecord& read = FolderRecords()[0];
-    EXPECT_EQ(read.key, record.key);
-    EXPECT_EQ(read.lastUsedPath, record.lastUsedPath);
-    EXPECT_EQ(read.context, 3);
-    EXPECT_FALSE(read.keep);
-    EXPECT_TRUE(read.fileBrowser);
-    EXPECT_FALSE(read.changeAsOther);
-    EXPECT_EQ(Saved(LoadPathsGroup()), saved);
-
-    // A record the program already made wins over the stored one.
-    FolderRecords()[0].lastUsedPath = QStringLiteral("/now");
-    Load(LoadPathsGroup(), saved);
-    ASSERT_EQ(FolderRecords().size(), 1);
-    EXPECT_EQ(FolderRecords()[0].lastUsedPath, QStringLiteral("/now"));
-    EXPECT_NE(FindFolderRecord(3, "Import"), nullptr);
-    EXPECT_EQ(FindFolderRecord(0, "Import"), nullptr);
 }
 
 TEST_F(DialogSettingsTest, ScreenCaptureDefaultsForMissingEntries)
@@ -217,11 +163,11 @@ TEST_F(DialogSettingsTest, DamagedSettingsLeaveTheDefaults)
         WriteFolderRecord(writer, 0, "Open", "/a", "/b", false);
     });
     for (const QByteArray& damaged : {QByteArray(), good.left(good.size() / 2), QByteArray(good.size(), '\x7f')}) {
-        FolderRecords().clear();
+        FolderPathRegistry().clear();
         ScreenCaptureSettings() = TScreenCaptureSettings();
         Load(LoadPathsGroup(), damaged);
         Load(ScreenCaptureGroup(), damaged);
-        EXPECT_TRUE(FolderRecords().isEmpty());
+        EXPECT_TRUE(FolderPathRegistry().isEmpty());
         EXPECT_EQ(ScreenCaptureSettings().defaultExtension, QByteArray("jpg"));
     }
 }
