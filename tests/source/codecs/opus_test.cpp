@@ -295,8 +295,9 @@ TEST_F(OpusToolFiles, ReadsFilesOfOpusenc)
         EXPECT_EQ(FrameCount(decoded.properties), 48000);
         EXPECT_EQ(decoded.samples.size(), size_t(48000 * c.channels));
         EXPECT_NEAR(LevelDb(decoded.samples), LevelDb(input), 0.5);
-        if (c.rate == 48000)
+        if (c.rate == 48000) {
             EXPECT_GT(MiddleCorrelation(input, decoded.samples), 0.99);
+        }
     }
 }
 
@@ -332,8 +333,9 @@ TEST_F(OpusToolFiles, WrittenFilesDecodeWithOpusdecAtTheSourceRate)
         const std::vector<char> bytes(decoded.samples.begin(), decoded.samples.end());
         const std::vector<float> samples = DecodedToFloat(bytes, decoded.bitsPerSample);
         EXPECT_NEAR(LevelDb(samples), LevelDb(input), 0.5);
-        if (c.rate == 48000)
+        if (c.rate == 48000) {
             EXPECT_GT(MiddleCorrelation(input, samples), 0.99);
+        }
     }
 }
 

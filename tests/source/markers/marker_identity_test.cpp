@@ -54,8 +54,9 @@ TEST(MarkerTypeTable, NamesPartnersKindsAndMasks)
         EXPECT_EQ((kEndMarkerTypes & MarkerTypeBit(c.type)) != 0, c.end) << c.type;
         EXPECT_EQ((kTitleMarkerTypes & MarkerTypeBit(c.type)) != 0, c.title) << c.type;
         EXPECT_EQ((DefaultMarkerTypeMask() & MarkerTypeBit(c.type)) != 0, c.inDefaultMask) << c.type;
-        if (c.end)
+        if (c.end) {
             EXPECT_EQ(c.partner, c.type - 1) << "an end type is its start type plus one";
+        }
     }
 }
 

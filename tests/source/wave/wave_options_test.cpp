@@ -175,8 +175,9 @@ TEST(WaveOptions, WritingDetachesTheSharedDefault)
     EXPECT_EQ(Wave::DefaultOptions()->playFocusedChannels, 0);
     EXPECT_NE(&Wave::CurrentOptions(), Wave::DefaultOptions());
     EXPECT_EQ(Wave::CurrentOptions().waveEditCursorMode, 1);
-    if (before == Wave::DefaultOptions())
+    if (before == Wave::DefaultOptions()) {
         EXPECT_NE(&writable, before);
+    }
     // A private current object is written in place.
     EXPECT_EQ(&Wave::WritableOptions(), &writable);
     writable.waveEditCursorMode = 0;

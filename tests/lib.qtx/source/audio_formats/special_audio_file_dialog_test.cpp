@@ -143,8 +143,9 @@ TEST_F(SpecialAudioFileDialogTest, ControlsCarryTheirNamesTextsAndLimits)
 
     // Labels explain what their buddies explain.
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (label->buddy())
+        if (label->buddy()) {
             EXPECT_EQ(label->whatsThis(), label->buddy()->whatsThis()) << label->text().toStdString();
+        }
     }
 }
 

@@ -221,8 +221,9 @@ TEST(SetupImageFileSelector, RecordsByTypeBitsAndMode)
             keys.append(selector.filters.keyAt(i));
         EXPECT_EQ(keys, c.keys) << c.bits;
         EXPECT_EQ(selector.initialFolder, QStringLiteral("/pictures"));
-        if (c.mode == TFileSelector::kOpenFile)
+        if (c.mode == TFileSelector::kOpenFile) {
             EXPECT_EQ(selector.selectedFilter, selector.filters.indexOfAllEntry()) << c.bits;
+        }
     }
 
     TFileSelector withSuffix;

@@ -125,8 +125,9 @@ TEST_F(PresetBoxTest, SaveIsDisabledWithoutChangesAndAModifiedFactoryPresetGoesT
     QAction* save = nullptr;
     TPresetBox::SetMenuRunner([&save](QMenu* menu, const QPoint&) {
         save = nullptr;
-        if (QAction* entry = FindEntry(menu, QStringLiteral("Save")))
+        if (QAction* entry = FindEntry(menu, QStringLiteral("Save"))) {
             EXPECT_FALSE(entry->isEnabled());
+        }
         return save;
     });
     openMenu(QString());

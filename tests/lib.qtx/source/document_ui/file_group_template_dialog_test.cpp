@@ -54,8 +54,9 @@ TEST_F(FileGroupTemplateDialogTest, NamesAreCleanedOrRefused)
             continue;
         }
         EXPECT_TRUE(texts.isEmpty()) << c.typed;
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(dialog.templateName(), QString::fromLatin1(c.name));
+        }
         EXPECT_FALSE(dialog.templateName().contains(u'/')) << c.typed;
         EXPECT_FALSE(dialog.templateName().isEmpty()) << c.typed;
     }

@@ -215,8 +215,9 @@ TEST_F(FilePickerMenuTest, OnlyFifteenGroupsAndTheActiveOneCheckedAmongSeveral)
     const qsizetype before = project->fileGroups().size() - 16;
     EXPECT_EQ(groupMenus, std::max<qsizetype>(0, 15 - before));
     for (const QAction* action : picker->actions()) {
-        if (action->menu() && action->text().startsWith(QStringLiteral("Group ")))
+        if (action->menu() && action->text().startsWith(QStringLiteral("Group "))) {
             EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("Group 3"));
+        }
     }
 }
 

@@ -182,8 +182,9 @@ TEST_F(RecentFileMenusTest, SubmenusHoldTheLimitAndTheirListAction)
                           texts.contains(QStringLiteral("More Recent Files...")),
                       !list.isEmpty())
                 << c.name;
-            if (!list.isEmpty())
+            if (!list.isEmpty()) {
                 EXPECT_TRUE(texts.contains(list)) << c.name;
+            }
             EXPECT_EQ(texts.mid(texts.size() - 2),
                       (QStringList{QStringLiteral("Remove Non-Existing Files From the List"),
                                    QStringLiteral("Clear File List")}))

@@ -152,8 +152,9 @@ TEST_F(CatalogueTest, ShippedFilesHoldEveryRoleWithTheirRelations)
     for (const TColorCase& c : colors) {
         SCOPED_TRACE((QByteArray(c.category) + "/" + c.name).constData());
         EXPECT_EQ(Find(light, c.category, c.name)->color, c.light);
-        if (c.dark.isValid())
+        if (c.dark.isValid()) {
             EXPECT_EQ(Find(dark, c.category, c.name)->color, c.dark);
+        }
     }
 }
 

@@ -47,8 +47,9 @@ TEST_F(TrackNumberOfTest, OnlyChunkCarryingTypesAskTheMetadataLayer)
     for (const auto& c : cases) {
         const std::optional<int64_t> number = TrackNumberOf(Spec(c.fileType, "12"));
         EXPECT_EQ(number.has_value(), c.asks) << c.fileType;
-        if (c.asks && number)
+        if (c.asks && number) {
             EXPECT_EQ(*number, 12) << c.fileType;
+        }
     }
     // The reader's "none" comes through as none.
     EXPECT_FALSE(TrackNumberOf(Spec(3, QByteArray())).has_value());

@@ -124,8 +124,9 @@ TEST_F(DelegateViewTest, PressesWriteReportsOnlyUnderTheirTriggerAndValidAction)
         EXPECT_EQ(press(delegate, index, c.button), c.expectedResult);
         EXPECT_EQ(model->lastRole.value_or(0), c.expectedReportRole);
         EXPECT_EQ(requests.count(), c.expectedEditRequest ? 1 : 0);
-        if (c.checkable)
+        if (c.checkable) {
             EXPECT_EQ(model->itemFromIndex(index)->checkState(), Qt::Checked);
+        }
     }
 }
 

@@ -127,8 +127,9 @@ TEST(HtmlDocuments, DrawnAtTopLeftOrCentredAndClipped)
     painter.end();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (!small.contains(x, y))
+            if (!small.contains(x, y)) {
                 ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
         }
     }
 }

@@ -19,7 +19,7 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawLines(const QLineF* lines, int count) override
+    void drawLines(const QLineF*, int count) override
     {
         ++lineCalls;
         lineCount += count;

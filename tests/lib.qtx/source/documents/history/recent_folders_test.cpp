@@ -188,11 +188,13 @@ TEST_F(RecentFoldersTest, ForeignOrDamagedFilesLeaveTheListAlone)
         readFolderRegistry(read, cacheFile());
         // A damaged file may still give the folders before the damage,
         // never more than were written and never a crash.
-        if (read != QStringList{QStringLiteral("kept")})
+        if (read != QStringList{QStringLiteral("kept")}) {
             EXPECT_LE(read.size(), folders.size()) << c.name;
-        if (std::string(c.name) == "foreign root" || std::string(c.name) == "garbage" ||
-            std::string(c.name) == "empty")
+        }
+        if (std::string(c.name) == "foreign root" || std::string(c.name) == "garbage"
+            || std::string(c.name) == "empty") {
             EXPECT_EQ(read, QStringList{QStringLiteral("kept")}) << c.name;
+        }
     }
     QStringList missing{QStringLiteral("kept")};
     readFolderRegistry(missing, cacheFile() + QStringLiteral(".none"));

@@ -57,8 +57,9 @@ TEST(ClipMediaTest, TheSilentMediumIsADayOfZeros)
     {
         const TAllocationCounter counter;
         EXPECT_EQ(silent.readFloat(channels, 1000, 512, 0b11, nullptr, 0), 512);
-        if (TAllocationCounter::available())
+        if (TAllocationCounter::available()) {
             EXPECT_EQ(counter.count(), 0);
+        }
     }
     for (float sample : left)
         EXPECT_EQ(sample, 0.0f);
