@@ -172,23 +172,12 @@ void TTableView::startDrag(Qt::DropActions supportedActions)
 
 void TTableView::_MakeIndexVisible(const QModelIndex& idx)
 {
-    if (!idx.isValid())
-        return;
-    const QRect rect = visualRect(idx);
-    if (rect.isValid() && viewport()->rect().contains(rect))
-        return;
-    scrollTo(idx, QAbstractItemView::PositionAtCenter);
+    m_helper->makeIndexVisible(idx);
 }
 
 void TTableView::_MakeRowVisible(int row, bool resizeColumnsSmartly)
 {
-    QAbstractItemModel* itemModel = model();
-    if (row < 0 || !itemModel)
-        return;
-    const int column = qMax(0, currentIndex().column());
-    _MakeIndexVisible(itemModel->index(row, column));
-    if (resizeColumnsSmartly)
-        m_helper->refitColumns(column);
+    m_helper->makeRowVisible(row, resizeColumnsSmartly);
 }
 
 void TTableView::_FindCommand()

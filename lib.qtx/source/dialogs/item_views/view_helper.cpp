@@ -94,3 +94,24 @@ void TViewHelper::refitColumns(int fromColumn)
             tree->resizeColumnToContents(column);
     }
 }
+
+void TViewHelper::makeIndexVisible(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QRect rect = m_view->visualRect(index);
+    if (rect.isValid() && m_view->viewport()->rect().contains(rect))
+        return;
+    m_view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void TViewHelper::makeRowVisible(int row, bool resizeColumnsSmartly)
+{
+    QAbstractItemModel* itemModel = m_view->model();
+    if (row < 0 || !itemModel)
+        return;
+    const int column = qMax(0, m_view->currentIndex().column());
+    makeIndexVisible(itemModel->index(row, column));
+    if (resizeColumnsSmartly)
+        refitColumns(column);
+}

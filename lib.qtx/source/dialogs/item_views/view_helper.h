@@ -60,6 +60,12 @@ public:
     // with flag 1, and those without descriptor) to their contents.
     void refitColumns(int fromColumn);
 
+    // Scrolls the index to the centre unless it is fully shown already.
+    void makeIndexVisible(const QModelIndex& index);
+    // The row in the current column, optionally refitting the columns from
+    // there on.
+    void makeRowVisible(int row, bool resizeColumnsSmartly);
+
 private:
     QHeaderView* horizontalHeader() const;
 
