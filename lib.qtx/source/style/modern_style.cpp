@@ -9,6 +9,7 @@
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/modern_animator.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
+#include "lib.qtx/source/style/style_geometry.h"
 #include "foundation/logging/scoped_log.h"
 
 #include <QtCore/QElapsedTimer>
@@ -73,17 +74,6 @@ QStyle* BaseStyle()
 {
     TStyleColors* colors = CurrentStyleColors();
     return colors ? colors->baseStyle.get() : nullptr;
-}
-
-const QTabBar* TabBarOf(const QWidget* widget)
-{
-    if (!widget)
-        return nullptr;
-    if (widget->inherits("TTabBar"))
-        return qobject_cast<const QTabBar*>(widget);
-    if (widget->inherits("TTabGroup"))
-        return widget->findChild<const QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
-    return nullptr;
 }
 
 // The rounded masks of the panel frames: the whole frame rounded by the
@@ -307,7 +297,7 @@ int TModernStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     case SH_TabBar_SelectMouseType:
         return TabSelectionMode() == 1 ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress;
     case SH_TabBar_Alignment: {
-        const QTabBar* tabBar = TabBarOf(widget);
+        const QTabBar* tabBar = ProgramTabBar(widget);
         if (tabBar && HasHint(tabBar, "_cm_SingleTabIsWide") && tabBar->count() == 1)
             return Qt::AlignJustify;
         return Qt::AlignLeft;

@@ -51,18 +51,6 @@ int TabBarMode(const QTabBar* tabBar)
     return tabBar && tabBar->inherits("TTabBar") ? tabBar->property("mode").toInt() : 0;
 }
 
-// The TTabBar of the widget: the widget itself or the tab bar of a TTabGroup.
-const QTabBar* ProgramTabBar(const QWidget* widget)
-{
-    if (!widget)
-        return nullptr;
-    if (widget->inherits("TTabBar"))
-        return qobject_cast<const QTabBar*>(widget);
-    if (widget->inherits("TTabGroup"))
-        return widget->findChild<const QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
-    return nullptr;
-}
-
 TMenuItemMetrics MenuMetrics(const QWidget* menu)
 {
     const auto& hook = StyleGeometryHooks().menuItemMetrics;
@@ -605,4 +593,15 @@ QRect TModernStyle::subControlRect(ComplexControl control, const QStyleOptionCom
         break;
     }
     return rect.isValid() ? rect : QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+const QTabBar* ProgramTabBar(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (widget->inherits("TTabBar"))
+        return qobject_cast<const QTabBar*>(widget);
+    if (widget->inherits("TTabGroup"))
+        return widget->findChild<const QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 class QStyle;
+class QTabBar;
 class QStyleOptionMenuItem;
 class QWidget;
 
@@ -46,6 +47,9 @@ std::pair<QString, QString> SplitTextInTwoLines(const QString& text);
 // Whether the widget lies inside a QDialog: the parent chain is walked up
 // to the first window.
 bool IsInDialog(const QWidget* widget);
+// The program's tab bar of the widget: a TTabBar itself or the tab bar of a
+// TTabGroup; null for anything else.
+const QTabBar* ProgramTabBar(const QWidget* widget);
 // Width of a menu's icon column: a TMenu's own width when set, else the
 // width of the item icon at the style's small icon size; 16 when that
 // gives 0. The check column is this width + 8.
