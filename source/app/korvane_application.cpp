@@ -37,6 +37,7 @@
 #include "lib.qtx/source/documents/document.h"
 #include "platform/ipc/remote_listener.h"
 #include "source/app/audio_clipboard.h"
+#include "source/app/audio_connections_preset.h"
 #include "source/app/command_line_requests.h"
 #include "source/app/command_line_switches.h"
 #include "source/app/event_filter.h"
@@ -167,6 +168,9 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
                                            !acceptanceTestingId().isEmpty()));
     if (options.loggingSetupHook)
         options.loggingSetupHook();
+    // In before the settings are read: their reading loads the current audio
+    // connections from the preset files, long before the device layer starts.
+    InstallAudioConnectionsPresets();
 
     m_tickRateChannel = TRetainPtr<TLogChannel<TLogEntry<double>>>(
         new TLogChannel<TLogEntry<double>>(LogGuiTimers(), "GuiTimers", kTickRateEntries));
@@ -182,6 +186,7 @@ TKorvaneApplication::~TKorvaneApplication()
         const TScopedLogMarker marker(LogQuitting(), "~TKorvaneApplication");
     }
     SetActionInformer(nullptr);
+    RemoveAudioConnectionsPresets();
     m_blinkSubscription.disconnect();
     if (m_componentFactory)
         m_componentFactory->release();
