@@ -1,8 +1,8 @@
 // The transform of the block spectral processor against a plain FFTW plan
 // on the same 1024 complex values.
 
-#include "dsp/spectral/block_spectral_processor.h"
-#include "dsp/spectral/fft_complex.h"
+#include "dsp/fourier/block_processor.h"
+#include "dsp/fourier/fft_complex.h"
 
 #include <benchmark/benchmark.h>
 

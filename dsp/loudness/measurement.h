@@ -10,7 +10,7 @@
 #include "dsp/framing/block_algorithm.h"
 #include "dsp/loudness/loudness.h"
 #include "dsp/loudness/true_peak.h"
-#include "dsp/spectral/block_spectral_processor.h"
+#include "dsp/fourier/block_processor.h"
 #include "audio_types/sample_buffer.h"
 
 #include <memory>

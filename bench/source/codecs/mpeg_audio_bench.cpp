@@ -111,6 +111,22 @@ void RunProgramLoop(benchmark::State& state, const char* program, const char* pa
     state.SetItemsProcessed(int64_t(state.iterations()) * frames);
 }
 
+// Runs an encoder program per iteration on the signal written as a Wave
+// file; the options come before the input and output paths.
+void RunEncoderProgramLoop(benchmark::State& state, const char* program, const char* package, QStringList options,
+                           const QString& outputName)
+{
+    QTemporaryDir dir(BenchFolderTemplate());
+    const std::vector<float> samples = Signal();
+    const QString wave = dir.filePath(QStringLiteral("in.wav"));
+    if (!dir.isValid() || !WriteWave(wave, samples)) {
+        state.SkipWithError("no folder for the files");
+        return;
+    }
+    options << wave << dir.filePath(outputName);
+    RunProgramLoop(state, program, package, options, int64_t(samples.size() / 2));
+}
+
 // A sink that keeps the bytes in memory.
 class TMemorySink final : public IFioOutputStream
 {
@@ -214,16 +230,8 @@ BENCHMARK(Mp3DecodeMpg123Direct)->Unit(benchmark::kMillisecond);
 // 128 kbit/s constant rate.
 void Mp3EncodeLameProgram(benchmark::State& state)
 {
-    QTemporaryDir dir(BenchFolderTemplate());
-    const std::vector<float> samples = Signal();
-    const QString wave = dir.filePath(QStringLiteral("in.wav"));
-    if (!dir.isValid() || !WriteWave(wave, samples)) {
-        state.SkipWithError("no folder for the files");
-        return;
-    }
-    RunProgramLoop(state, "lame", "lame",
-                   {"--quiet", "--noreplaygain", "-b", "128", wave, dir.filePath(QStringLiteral("out.mp3"))},
-                   int64_t(samples.size() / 2));
+    RunEncoderProgramLoop(state, "lame", "lame", {"--quiet", "--noreplaygain", "-b", "128"},
+                          QStringLiteral("out.mp3"));
 }
 BENCHMARK(Mp3EncodeLameProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -331,16 +339,7 @@ BENCHMARK(Mp2EncodeFFmpegProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 // of our encoder's default settings.
 void Mp2EncodeTwolameProgram(benchmark::State& state)
 {
-    QTemporaryDir dir(BenchFolderTemplate());
-    const std::vector<float> samples = Signal();
-    const QString wave = dir.filePath(QStringLiteral("in.wav"));
-    if (!dir.isValid() || !WriteWave(wave, samples)) {
-        state.SkipWithError("no folder for the files");
-        return;
-    }
-    RunProgramLoop(state, "twolame", "twolame",
-                   {"--quiet", "-b", "192", wave, dir.filePath(QStringLiteral("out.mp2"))},
-                   int64_t(samples.size() / 2));
+    RunEncoderProgramLoop(state, "twolame", "twolame", {"--quiet", "-b", "192"}, QStringLiteral("out.mp2"));
 }
 BENCHMARK(Mp2EncodeTwolameProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 

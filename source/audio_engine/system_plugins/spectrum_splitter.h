@@ -12,7 +12,7 @@
 // Threads: the queue thread; the dry-listening switch and the spectrum
 // editor's mode are set on the main thread.
 
-#include "dsp/spectral/block_spectral_processor.h"
+#include "dsp/fourier/block_processor.h"
 #include "source/audio_engine/ae_abstract_plugin.h"
 #include "source/audio_engine/sample_ring.h"
 #include "source/audio_engine/spectrum_settings.h"

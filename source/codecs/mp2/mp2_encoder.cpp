@@ -2,7 +2,7 @@
 #include "source/codecs/mp2/mp2_decoder.h"
 #include "source/codecs/mp2/mp2_encoder_state.h"
 
-#include "dsp/spectral/fft_complex.h"
+#include "dsp/fourier/fft_complex.h"
 #include "dsp/vector/vector_arithmetic.h"
 #include "foundation/threads/global_context_mutex.h"
 

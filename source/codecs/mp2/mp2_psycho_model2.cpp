@@ -5,7 +5,7 @@
 
 #include "source/codecs/mp2/mp2_encoder_state.h"
 
-#include "dsp/spectral/fft_complex.h"
+#include "dsp/fourier/fft_complex.h"
 
 #include <algorithm>
 #include <cmath>

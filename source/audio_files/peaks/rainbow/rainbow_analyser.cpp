@@ -2,7 +2,7 @@
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/peaks/rainbow/rainbow_config.h"
-#include "dsp/spectral/fft_complex.h"
+#include "dsp/fourier/fft_complex.h"
 #include "dsp/vector/vector_statistics.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // is the input, N samples later (three hops of overlap and one block).
 
 #include "dsp/framing/block_algorithm.h"
-#include "dsp/spectral/fft_complex.h"
+#include "dsp/fourier/fft_complex.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "dsp/spectral/fft_complex.h"
+#include "dsp/fourier/fft_complex.h"
 
 #include "dsp/vector/vector_scale.h"
 

@@ -1,8 +1,8 @@
-#include "dsp/spectral/block_spectral_processor.h"
-#include "dsp/spectral/fft_complex.h"
-#include "dsp/spectral/multi_thread_factory.h"
-#include "dsp/spectral/small_column_matrix.h"
-#include "dsp/spectral/spectral_window.h"
+#include "dsp/fourier/block_processor.h"
+#include "dsp/fourier/fft_complex.h"
+#include "dsp/fourier/multi_thread_factory.h"
+#include "dsp/fourier/small_column_matrix.h"
+#include "dsp/fourier/analysis_window.h"
 
 #include "tests/support/real_time_check.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/spectral/spectral_window.h"
+#include "dsp/fourier/analysis_window.h"
 
 #include <algorithm>
 #include <cmath>

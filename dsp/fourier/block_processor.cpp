@@ -1,6 +1,6 @@
-#include "dsp/spectral/block_spectral_processor.h"
+#include "dsp/fourier/block_processor.h"
 
-#include "dsp/spectral/spectral_window.h"
+#include "dsp/fourier/analysis_window.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/spectral/multi_thread_factory.h"
+#include "dsp/fourier/multi_thread_factory.h"
 
 namespace Halvorn::Spectral {
 
