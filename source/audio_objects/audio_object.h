@@ -15,6 +15,7 @@
 #include "source/audio_engine/hooks/playback_document.h"
 #include "source/audio_objects/audio_object_hooks.h"
 #include "source/audio_objects/audio_range.h"
+#include "source/markers/editable_markers.h"
 #include "source/markers/marker_sequence.h"
 #include "source/shared/strong_bool.h"
 
@@ -90,7 +91,7 @@ private:
     TRetainPtr<TMarkerSequence> m_sequence;
 };
 
-class TAudioObject : public TDocument, public IPlaybackDocument
+class TAudioObject : public TDocument, public IPlaybackDocument, public IMarkerOwner
 {
     Q_OBJECT
 
@@ -163,8 +164,8 @@ public:
     virtual void moveCursorBySteps(int32_t /*steps*/) {}
     virtual void seekPlayback(int64_t /*position*/) {}
     virtual void scrollToPosition(int64_t /*position*/) {}
-    virtual TMarkerSequence& writableMarkers() = 0;
-    virtual TRetainPtr<TMarkerSequence> rawMarkers() const = 0;
+    TMarkerSequence& writableMarkers() override = 0;
+    TRetainPtr<TMarkerSequence> rawMarkers() const override = 0;
     // The markers with clip-bound ones resolved (montage time).
     virtual TRetainPtr<TMarkerSequence> markerSequence() const { return rawMarkers(); }
     // Bit n for type n; all bits: every type.

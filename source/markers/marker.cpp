@@ -154,7 +154,7 @@ void TMarkerData::writeRecord(TArchiveSerializer& writer, TArchiveKey key) const
     writer.writeUInt64(channelMask, "chm");
 }
 
-bool TMarkerData::readRecord(TArchiveDeserializer& reader, TArchiveKey key)
+bool TMarkerData::readRecord(TArchiveDeserializer& reader, TArchiveKey key, TMarkerClipIndexes* clipIndexes)
 {
     TArchiveReadSection section(reader, key);
     if (!section.exists())
@@ -163,6 +163,8 @@ bool TMarkerData::readRecord(TArchiveDeserializer& reader, TArchiveKey key)
     name = reader.readStringWithLegacyKeys(name, "na9", "na8", "nam");
     comment = reader.readStringOrLegacy(comment, "Com", "com");
     type = reader.readInt(type, "ty");
+    if (type < 0 || type >= kMarkerTypeCount)
+        type = kMarkerGeneric;
     flags = reader.readInt(flags, "fl");
     extra = reader.readInt(extra, "ex");
     relativeOffset = 0;
@@ -170,6 +172,11 @@ bool TMarkerData::readRecord(TArchiveDeserializer& reader, TArchiveKey key)
     if (uid == 0)
         uid = GenerateObjectId();
     clipId = reader.readInt64(0, "Cid");
+    if (clipId == 0) {
+        const int32_t clipIndex = reader.readInt(0, "cid");
+        if (clipIndex != 0 && clipIndexes)
+            (*clipIndexes)[uid] = clipIndex;
+    }
     lid = reader.readInt64(0, "lid");
     rid = reader.readInt64(0, "rid");
     tid = reader.readInt64(0, "tid");
@@ -330,6 +337,12 @@ void TMarker::setTid(int64_t tid)
 {
     detachData();
     m_data->tid = tid;
+}
+
+void TMarker::setClipId(int64_t clipId)
+{
+    detachData();
+    m_data->clipId = clipId;
 }
 
 void TMarker::setRelativeOffset(int64_t offset)
@@ -501,10 +514,10 @@ void TMarker::writeTo(TArchiveSerializer& writer, TArchiveKey key) const
     copy.writeRecord(writer, key);
 }
 
-bool TMarker::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
+bool TMarker::readFrom(TArchiveDeserializer& reader, TArchiveKey key, TMarkerClipIndexes* clipIndexes)
 {
     detachData();
-    if (!m_data->readRecord(reader, key))
+    if (!m_data->readRecord(reader, key, clipIndexes))
         return false;
     m_position = m_data->position;
     return true;

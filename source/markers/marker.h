@@ -12,6 +12,7 @@
 #include "foundation/archives/archive_key.h"
 #include "source/shared/ref_counted.h"
 #include "source/shared/retain_ptr.h"
+#include "source/shared/rich_hash_map.h"
 
 #include <QtCore/QString>
 
@@ -23,6 +24,11 @@ class TArchiveSerializer;
 
 // Marker ids: process-wide unique, kept in files; 0 = no marker.
 using TMarkerId = int64_t;
+
+// Older montage files bind markers to clips by the clip's index in the file
+// ("cid"); a montage reader collects them by marker uid and turns them into
+// clip ids once every clip is known (TMarkerSequence::remapClipIds).
+using TMarkerClipIndexes = TRichHashMap<TMarkerId, int32_t>;
 
 enum EMarkerType : int32_t {
     kMarkerGeneric = 0,
@@ -139,8 +145,9 @@ public:
     // The stored record of the block, as a section under the key.
     void writeRecord(TArchiveSerializer& writer, TArchiveKey key) const;
     // False, and nothing changed, when the section is absent. A record
-    // without uid gets a fresh one.
-    bool readRecord(TArchiveDeserializer& reader, TArchiveKey key);
+    // without uid gets a fresh one; a type outside 0 to 16 reads as Generic.
+    // An older clip index goes to clipIndexes when given.
+    bool readRecord(TArchiveDeserializer& reader, TArchiveKey key, TMarkerClipIndexes* clipIndexes = nullptr);
 
     std::atomic<int32_t> counter{0}; // markers sharing the block
     int64_t position = 0; // the stored position
@@ -221,6 +228,8 @@ public:
     void setRightLinkId(TMarkerId id);
     void setChannelMask(uint64_t mask);
     void setTid(int64_t tid);
+    // The clip only; binding mode and offset stay.
+    void setClipId(int64_t clipId);
     void setRelativeOffset(int64_t offset);
     // The name of this marker alone, for changing.
     QString& writableName();
@@ -265,7 +274,7 @@ public:
     void writeTo(TArchiveSerializer& writer, TArchiveKey key) const;
     // Whether the record existed; on success the timeline position is the
     // stored one.
-    bool readFrom(TArchiveDeserializer& reader, TArchiveKey key);
+    bool readFrom(TArchiveDeserializer& reader, TArchiveKey key, TMarkerClipIndexes* clipIndexes = nullptr);
 
 private:
     static void releaseData(TMarkerData* data) noexcept;

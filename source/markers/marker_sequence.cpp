@@ -580,7 +580,7 @@ void TMarkerSequence::writeTo(TArchiveSerializer& writer, TArchiveKey key) const
         m_markers[i]->writeTo(writer, TArchiveKey("E", qint32(i)));
 }
 
-bool TMarkerSequence::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
+bool TMarkerSequence::readFrom(TArchiveDeserializer& reader, TArchiveKey key, TMarkerClipIndexes* clipIndexes)
 {
     TArchiveReadSection outer(reader, key);
     if (!outer.exists())
@@ -591,7 +591,7 @@ bool TMarkerSequence::readFrom(TArchiveDeserializer& reader, TArchiveKey key)
     m_markers.reserve(m_markers.size() + std::clamp<qint32>(announced, 0, kMaxReservedMarkers));
     for (qint32 i = 0; i < std::numeric_limits<qint32>::max(); ++i) {
         TRetainPtr<TMarker> marker(new TMarker());
-        if (!marker->readFrom(reader, TArchiveKey("E", i)))
+        if (!marker->readFrom(reader, TArchiveKey("E", i), clipIndexes))
             break;
         m_markers.append(std::move(marker));
     }

@@ -8,6 +8,7 @@
 
 #include "source/markers/marker.h"
 #include "source/shared/retain_ptr.h"
+#include "source/shared/rich_hash_map.h"
 
 #include <QtCore/QList>
 
@@ -88,6 +89,12 @@ public:
     TRetainPtr<TMarker> insertMarker(TMarker* marker);
     TRetainPtr<TMarker> insertMarker(const TRetainPtr<TMarker>& marker) { return insertMarker(marker.get()); }
     qsizetype insert(TRetainPtr<TMarker> marker) { return insertSorted(std::move(marker)); }
+    // At the end, for lists built in bulk and sorted afterwards (sortMode 0).
+    void append(TRetainPtr<TMarker> marker)
+    {
+        m_markers.append(std::move(marker));
+        m_sortMode = 0;
+    }
 
     TMarkerHandle findById(TMarkerId id) const;
     // The first marker at the timeline position.
@@ -173,11 +180,76 @@ public:
     // through the error hook); a negative position moves it to 0.
     bool moveMarker(TMarkerId id, int64_t position);
 
+    // The node of entry i made private for a change (the list must be private).
+    TMarker& writableMarkerAt(qsizetype index);
+
+    // --- edits that follow the audio (the sequence is private; it ends
+    // in the marker order). Ranges are inclusive; callers that move or
+    // delete audio pass its last frame + 1 as last, so that end markers
+    // just after the audio follow it. ---
+
+    // The copies of the source markers in [first, last], moved by
+    // destination - first and unbound from clips; with FreshIdentity the
+    // links among the copies follow them (others become 0). A Title Splice
+    // copied last loses its name.
+    TMarkerSequence(const TMarkerSequence& source, TRange range, int64_t destination, TMarker::ECopyMode mode);
+    // Markers of deleted audio go, later ones move back. With keepAtStart a
+    // marker at first stays unless it opens a range.
+    void removeRange(TRange range, bool keepAtStart);
+    // The audio a..b (inclusive) taken out and put in again at destination.
+    void moveRange(int64_t a, int64_t b, int64_t destination);
+    // The range stretched to newLength frames (ratio 0: newLength / length);
+    // both 0: removeRange.
+    void stretchRange(TRange range, int64_t newLength, double ratio);
+    // Every position times the ratio, rounded half away from zero.
+    void scalePositions(double ratio);
+    // Markers after the position (strictly) move by delta, but the spared one.
+    void shiftAfter(int64_t position, int64_t delta, TMarkerId spared);
+    // Timeline positions back to the stored ones.
+    void resetTimelinePositions();
+    // Clip-bound markers take their place from their clip (none found, or no
+    // lookup: the stored position).
+    void refreshClipPositions(const IClipLookup* clips);
+    // Every marker unbound from its clip; the marker count.
+    qsizetype unbindAll();
+    // The destination's markers in [b, b + c] replaced by fresh copies of the
+    // source's markers in [a, a + c], moved by b - a.
+    void replaceRangeFrom(const TMarkerSequence& source, int64_t a, int64_t b, int64_t c);
+    // Independent copies (fresh uids, links kept as they are) of the other's markers.
+    void merge(const TMarkerSequence& other);
+    // The audio of every exclusion zone cut out, the exclusion markers removed.
+    void applyExclusions();
+    // The region marker dropped while recording (ownership passes); see the
+    // rules in the code.
+    void addRecordingRegionMarker(TMarker* marker, const QString& name);
+    // After a montage was read: the old clip indexes of markers (by uid) become
+    // clip ids (an index not known: 0).
+    void remapClipIds(const TMarkerClipIndexes& clipIndexes,
+                      const TRichHashMap<int32_t, int64_t>& clipIds);
+
+    // --- range pairs ---
+    // Whether every link points back, starts lie before their ends and the
+    // unpaired flag marks exactly the range markers without a partner; an
+    // unsorted list is not consistent.
+    bool checkRangePairs() const;
+    // Links and flags made consistent (the list is sorted first); markers
+    // are never removed or moved, and pairs the check accepts stay.
+    void repairRangePairs();
+    // The number of the title (spans between title markers in list order)
+    // that holds the position, -1 for none; its bounding markers go out.
+    int32_t titleIndexAt(int64_t position, TMarkerHandle* start, TMarkerHandle* end) const;
+    // {start index, end index} of the title that spans exactly the range; {0, -1} none.
+    TRange findTitleByRange(TRange range) const;
+    // Whether an edit of the range leaves every title whole; a range that is
+    // exactly one title passes only with allowWholeTitle (and is refused
+    // silently otherwise). Other refusals tell the user when warn is set.
+    bool isRangeTitleSafe(TRange range, bool allowWholeTitle, bool warn) const;
+
     // The list under a section of the key, within a section of the same key.
     void writeTo(TArchiveSerializer& writer, TArchiveKey key) const;
     // Reads until the first missing entry, keeps what was read and sorts;
     // whether the section existed.
-    bool readFrom(TArchiveDeserializer& reader, TArchiveKey key);
+    bool readFrom(TArchiveDeserializer& reader, TArchiveKey key, TMarkerClipIndexes* clipIndexes = nullptr);
 
 protected:
     qsizetype firstIndexAtOrAfter(int64_t position) const;

@@ -7,6 +7,7 @@
 #include "source/audio_engine/events/queue_events.h"
 #include "source/audio_files/segments/audio_file_segment.h"
 #include "source/audio_objects/playback_commands.h"
+#include "source/markers/marker_file.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
 
@@ -485,14 +486,28 @@ void TWave::emitDataAndSizeChanged()
     emit signalNewSize();
 }
 
-void TWave::resetEditState()
+std::atomic<int32_t>& MontageDiscardCounter()
 {
-    m_editState = TWaveEditState();
-    m_editState.focusedChannels = 3;
+    static std::atomic<int32_t> counter{0};
+    return counter;
+}
+
+void TWave::resetEditState(const TDocMementoPtr& savedState)
+{
+    TScopedDocumentUse use(*this, true);
+    const QMutexLocker lock(&m_mutex);
+    if (!savedState || !doc_restoreMemento(savedState)) {
+        m_editState = TWaveEditState();
+        m_editState.focusedChannels = 3;
+    }
     m_stateWord = 0;
-    writableVersion().rootFiles.clear();
+    TWaveVersion& version = writableVersion();
+    const int32_t channels = version.audioFormat.channelLayout.channelCount;
+    version.channelLists.resize(channels < 3 ? 2 : channels);
+    version.rootFiles.clear();
     m_snapshot = nullptr;
     m_metadataCopy.reset();
+    m_markerFileFlags[0] = false;
 }
 
 bool TWave::equalizeChannelLengths(TWaveVersion& version, bool trimSilence)
@@ -554,11 +569,15 @@ void TWave::releaseData()
         StopPlayback(true);
     TWaveVersion& version = writableVersion();
     version.channelLists.clear();
+    m_snapshot = nullptr;
+    m_versions.releaseHistory();
+    const bool discardMarkerFile =
+        m_markerFileFlags[1] || (m_markerFileFlags[0] && MontageDiscardCounter().load() > 0);
+    if (discardMarkerFile && hasFilePath())
+        DeleteMarkerFile(TDocument::filePath());
     version.rootFiles.clear();
     version.markers = TRetainPtr<TMarkerSequence>(TMarkerSequence::sharedEmpty());
-    m_snapshot = nullptr;
     m_metadataCopy.reset();
-    m_versions.releaseHistory();
     renewChangeStamp();
 }
 
@@ -579,6 +598,11 @@ void TWave::replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files)
         copyMetadataFromRootFile(*files.front());
         writableVersion().metadata.rootFileCount = int32_t(files.size());
         rebuildChannelSegments(-1);
+        if (hasFilePath()) {
+            TRetainPtr<TMarkerSequence> markers(new TMarkerSequence());
+            if (ReadMarkerFile(TDocument::filePath(), *markers))
+                writableVersion().markers = markers;
+        }
         m_versions.setupHistory();
         m_stateWord = 1;
     }
@@ -678,15 +702,10 @@ TRetainPtr<TWave> TWave::createCopyOfRange(TMetaDocument* type, const QString& n
             version.channelLists.append(TAudioSegmentList::create());
         equalizeChannelLengths(version, false);
         // A marker on the first frame belongs to what comes before the range.
+        // Copied pairs stay linked to each other.
         if (frames.second > frames.first) {
-            TRetainPtr<TMarkerSequence> markers(new TMarkerSequence());
-            for (const TRetainPtr<TMarker>& marker : from->markers->markers()) {
-                if (marker->position() <= frames.first || marker->position() > frames.second)
-                    continue;
-                TRetainPtr<TMarker> copy(new TMarker(*marker, TMarker::ECopyMode::FreshIdentity));
-                copy->setPosition(marker->position() - frames.first);
-                markers->insertMarker(copy);
-            }
+            TRetainPtr<TMarkerSequence> markers(new TMarkerSequence(
+                *from->markers, {frames.first + 1, frames.second}, 1, TMarker::ECopyMode::FreshIdentity));
             if (!markers->isEmpty())
                 version.markers = markers;
         }

@@ -16,8 +16,11 @@
 #include "source/wave/wave_version.h"
 #include "source/wave/wave_version_manager.h"
 
+#include "lib.qtx/source/documents/doc_memento.h"
+
 #include <QtCore/QRecursiveMutex>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +28,10 @@
 
 class TAudioFile;
 class TMemoryFile;
+
+// Raised while a montage that is being discarded releases its audio
+// sources; the montage keeps it, audio files read it on release of data.
+std::atomic<int32_t>& MontageDiscardCounter();
 
 struct BUntitledCopy_tag;
 using BUntitledCopy = TStrongBool<BUntitledCopy_tag>;
@@ -135,14 +142,19 @@ public:
     // while the document is busy.
     void replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files);
     void releaseData();
-    // Selection, cursor and focus back to their start (two first channels),
-    // the version emptied of its root files; the state word back to 0.
-    void resetEditState();
+    // The saved state restored through doc_restoreMemento; without one, or
+    // when it cannot be restored, selection, cursor and focus go back to
+    // their start (the two first channels). The version is emptied of its
+    // root files and the state word goes back to 0.
+    void resetEditState(const TDocMementoPtr& savedState = {});
     // The version's metadata from the file, and a copy kept by the document.
     void copyMetadataFromRootFile(const TAudioFile& file);
     const std::optional<TWaveMetadata>& metadataCopy() const { return m_metadataCopy; }
-    // On release of data the marker file beside the audio goes as well.
-    void setDeleteMarkerFileOnRelease(bool on) { m_deleteMarkerFile = on; }
+    // On release of data the marker file beside the audio goes as well
+    // while a discarded montage releases its sources (MontageDiscardCounter).
+    void setDeleteMarkerFileOnRelease(bool on) { m_markerFileFlags[0] = on; }
+    // On release of data the marker file goes in any case.
+    void setDiscardMarkerFile(bool on) { m_markerFileFlags[1] = on; }
 
     // --- audio properties and channels between documents ---
     // A new rate or bit depth is written without touching the samples; a
@@ -320,5 +332,5 @@ private:
     TRetainPtr<TWaveVersion> m_snapshot;
     int32_t m_snapshotKey = 0;
     std::optional<TWaveMetadata> m_metadataCopy;
-    bool m_deleteMarkerFile = false;
+    bool m_markerFileFlags[2] = {false, false};
 };

@@ -203,10 +203,19 @@ TScopedWaveTransaction::TScopedWaveTransaction(TWave& wave, const QString& name)
     static TTransactionCallSite site;
     m_wave.versionManager().beginTransaction(site.id(), name.toUtf8());
     m_use.emplace(wave, true);
+    m_startMarkers = m_wave.versionManager().current()->markers;
 }
 
 TScopedWaveTransaction::~TScopedWaveTransaction()
 {
+    // Broken range pairs never reach the history: the new markers are
+    // checked once and repaired before the version is committed.
+    TWaveVersionManager& versions = m_wave.versionManager();
+    if (versions.isOutermostTransaction()) {
+        const TRetainPtr<TMarkerSequence> markers = versions.current()->markers;
+        if (markers && markers.get() != m_startMarkers.get() && !markers->checkRangePairs())
+            m_wave.writableMarkers().repairRangePairs();
+    }
     m_use.reset(); // announces before the history takes the version
     m_wave.versionManager().endTransactionAndCommit();
 }

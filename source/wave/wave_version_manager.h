@@ -131,4 +131,7 @@ public:
 private:
     TWave& m_wave;
     std::optional<TScopedDocumentUse> m_use;
+    // The markers the transaction started with, kept so that a new list is
+    // told apart from the old one by address.
+    TRetainPtr<TMarkerSequence> m_startMarkers;
 };

@@ -290,4 +290,45 @@ TEST(MarkerRecord, OlderTagsAndMissingValues)
     EXPECT_EQ(both.comment(), QString::fromUtf8("c\xc3\xa9"));
 }
 
+TEST(MarkerRecord, OldClipIndexesAndForeignTypes)
+{
+    TArchiveSerializer writer(0, "Test");
+    {
+        TArchiveWriteSection section(writer, "indexed");
+        writer.writeInt64(10, "pos");
+        writer.writeInt(kMarkerLoopStart, "ty");
+        writer.writeInt(3, "cid");
+    }
+    {
+        TArchiveWriteSection section(writer, "both");
+        writer.writeInt64(42, "Cid");
+        writer.writeInt(5, "cid");
+        writer.writeInt(-4, "ty");
+    }
+    {
+        TArchiveWriteSection section(writer, "foreign");
+        writer.writeInt(99, "ty");
+    }
+    const QByteArray bytes = writer.data();
+    TArchiveDeserializer reader(0, bytes, true, true);
+
+    TMarkerClipIndexes indexes;
+    TMarker indexed;
+    ASSERT_TRUE(indexed.readFrom(reader, "indexed", &indexes));
+    EXPECT_EQ(indexed.clipId(), 0);
+    EXPECT_EQ(indexed.type(), kMarkerLoopStart);
+    ASSERT_EQ(indexes.size(), 1u);
+    EXPECT_EQ(indexes.value(indexed.id(), 0), 3); // under the fresh uid
+
+    TMarker both;
+    ASSERT_TRUE(both.readFrom(reader, "both", &indexes));
+    EXPECT_EQ(both.clipId(), 42);
+    EXPECT_EQ(both.type(), kMarkerGeneric);
+    EXPECT_EQ(indexes.size(), 1u); // a clip id wins over an index
+
+    TMarker foreign;
+    ASSERT_TRUE(foreign.readFrom(reader, "foreign"));
+    EXPECT_EQ(foreign.type(), kMarkerGeneric);
+}
+
 } // namespace
