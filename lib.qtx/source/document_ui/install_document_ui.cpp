@@ -1,6 +1,7 @@
 #include "lib.qtx/source/document_ui/install_document_ui.h"
 
 #include "lib.qtx/source/dialogs/file_selector.h"
+#include "lib.qtx/source/dialogs/save_text_file.h"
 #include "lib.qtx/source/document_ui/create_from_template_dialog.h"
 #include "lib.qtx/source/document_ui/file_group_template_dialog.h"
 #include "lib.qtx/source/document_ui/project_dialogs.h"
@@ -55,4 +56,8 @@ void InstallDocumentUi()
         gui.revealInFileManager = [](const QString& path) { (void)RevealInFileManager(path); };
     hooks.selectNameAndSave = &SelectNameAndSave;
     hooks.runSaveAsDialog = &RunDocumentSaveAsDialog;
+    SetTextSaveAsRunner([](TFileSelector& selector, const QString& title, const QByteArray& suffix,
+                           const char* configName) {
+        return ShowSaveFileAsDialog(&selector, title, suffix, nullptr, false, {}, {}, configName, QString());
+    });
 }

@@ -5,10 +5,11 @@
 #include "foundation/paths/path_rules.h"
 #include "foundation/paths/path_suffix.h"
 #include "lib.qtx/source/application/message_box.h"
-#include "lib.qtx/source/document_ui/path_edit_boxes.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/project/korvane_project.h"
 #include "lib.qtx/source/documents/settings/project_options.h"
+#include "lib.qtx/source/widgets/file_name_edit_box.h"
+#include "lib.qtx/source/widgets/path_edit_box.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -189,11 +190,11 @@ TProjectNameAndPathDialog::TProjectNameAndPathDialog(QWidget* parent, const QStr
         const QSignalBlocker blocker(m_fileName);
         m_fileName->setText(initialName);
     }
-    connect(m_fileName, &QLineEdit::textChanged, this, [this] {
+    connect(m_fileName, &TLineEdit::signalTextChanged, this, [this] {
         updateOkButton();
         updatePreview();
     });
-    connect(m_folderPath, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_folderPath, &TLineEdit::signalTextChanged, this, [this](const QString& text) {
         m_folderText = text;
         updateOkButton();
         updatePreview();

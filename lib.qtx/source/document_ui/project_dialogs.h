@@ -5,7 +5,8 @@
 // name and folder of a new project. Main thread.
 
 #include "lib.qtx/source/dialogs/base/dialog.h"
-#include "lib.qtx/source/document_ui/path_edit_boxes.h"
+#include "lib.qtx/source/widgets/file_name_edit_box.h"
+#include "lib.qtx/source/widgets/path_edit_box.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

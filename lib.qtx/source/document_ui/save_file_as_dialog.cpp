@@ -122,7 +122,7 @@ TSaveFileAsDialog::TSaveFileAsDialog(TFileSelector* selector, const QString& doc
     } else {
         m_saveCopy->hide();
     }
-    m_folderName->setSuggestedFolders(folderSuggestions);
+    m_folderName->setOtherPaths(folderSuggestions);
 
     if (m_selector && !m_selector->caption.isEmpty()) {
         setWindowTitle(m_selector->caption);
@@ -151,7 +151,7 @@ bool TSaveFileAsDialog::selectPath(QString* path)
     QString name = m_selector ? TPath::fileName(m_selector->proposedPath) : QString();
     if (!m_extension.isEmpty())
         name = TPath::fileName(name, false);
-    m_folderName->bindFileNameBox(m_fileName, name);
+    m_folderName->linkFileNameBox(m_fileName, name, m_selector, true);
     m_fileName->selectAllText(true);
     if (exec() != QDialog::Accepted)
         return false;
@@ -163,13 +163,14 @@ bool TSaveFileAsDialog::selectPath(QString* path)
 QString TSaveFileAsDialog::chosenPath() const
 {
     const QString name = NameWithExtension(m_fileName->text().trimmed(), m_extension);
-    return TPath(TPath(m_folderName->path()).text(), name).text();
+    return TPath(m_folderName->path().text(), name).text();
 }
 
 void TSaveFileAsDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!m_folderName->validateFolder() || !ValidateFileName(m_fileName->text(), m_fileName))
+        if (!CheckFolderPathOrCreate(m_folderName)
+            || !ValidateFileName(m_fileName->text(), EFileNameCharset::Name, m_fileName))
             return;
         const QString path = chosenPath();
         if ((!m_selector || m_selector->confirmOverwrite) && PathExists(TPath(path), 3)) {

@@ -7,8 +7,9 @@
 
 #include "lib.qtx/source/dialogs/base/dialog.h"
 #include "lib.qtx/source/dialogs/file_selector.h"
-#include "lib.qtx/source/document_ui/path_edit_boxes.h"
 #include "lib.qtx/source/documents/save_request.h"
+#include "lib.qtx/source/widgets/file_name_edit_box.h"
+#include "lib.qtx/source/widgets/path_edit_box.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char k_historiesSection[] = "ItemViewHistories2";
-
 // Path boxes first, then the other edit boxes: a path box wins a name that
 // an ordinary edit box shares.
 QList<TLineEdit*> EditBoxesInPassOrder(QWidget* root)
@@ -50,53 +48,6 @@ void ForEachNamedField(QWidget* root, const std::function<void(TLineEdit*, const
     }
 }
 
-void WriteHistories(TArchiveSerializer& writer, const TItemViewHistories& histories)
-{
-    const TArchiveWriteSection section(writer, TArchiveKey(k_historiesSection));
-    int viewIndex = 0;
-    for (auto view = histories.cbegin(); view != histories.cend(); ++view, ++viewIndex) {
-        const TArchiveWriteSection viewSection(writer, TArchiveKey("ItemView", viewIndex));
-        writer.writeString(view.key(), TArchiveKey("nam"));
-        int cellIndex = 0;
-        for (auto cell = view->cbegin(); cell != view->cend(); ++cell, ++cellIndex) {
-            const TArchiveWriteSection cellSection(writer, TArchiveKey("CellHistory", cellIndex));
-            writer.writeString(cell.key(), TArchiveKey("nam"));
-            for (qsizetype k = 0; k < cell->size(); ++k)
-                writer.writeString(cell->at(k), TArchiveKey("h", qint32(k)));
-        }
-    }
-}
-
-void ReadHistories(TArchiveDeserializer& reader, TItemViewHistories& histories)
-{
-    histories.clear();
-    const TArchiveReadSection section(reader, TArchiveKey(k_historiesSection));
-    if (!section.exists())
-        return;
-    for (qint32 i = 0;; ++i) {
-        const TArchiveReadSection viewSection(reader, TArchiveKey("ItemView", i));
-        if (!viewSection.exists())
-            break;
-        const QString viewName = reader.readString(QString(), TArchiveKey("nam"));
-        if (viewName.isEmpty())
-            continue;
-        QHash<QString, QStringList> cells;
-        for (qint32 j = 0;; ++j) {
-            const TArchiveReadSection cellSection(reader, TArchiveKey("CellHistory", j));
-            if (!cellSection.exists())
-                break;
-            const QString cellName = reader.readString(QString(), TArchiveKey("nam"));
-            QStringList texts;
-            for (qint32 k = 0; reader.hasKey(TArchiveKey("h", k)); ++k)
-                texts << reader.readString(QString(), TArchiveKey("h", k));
-            cells.insert(cellName, texts);
-        }
-        // A view without cells is dropped.
-        if (!cells.isEmpty())
-            histories.insert(viewName, cells);
-    }
-}
-
 } // namespace
 
 void SaveDialogWidgetStates(QWidget* root, TArchiveSerializer& writer, const TItemViewHistories* histories)
@@ -113,8 +64,8 @@ void SaveDialogWidgetStates(QWidget* root, TArchiveSerializer& writer, const TIt
         if (!name.isEmpty())
             writer.writeInt(tabs->currentIndex(), TArchiveKey(name.constData()));
     }
-    if (histories && !histories->isEmpty())
-        WriteHistories(writer, *histories);
+    if (histories)
+        WriteItemViewHistories(writer, *histories);
 }
 
 void LoadDialogWidgetStates(QWidget* root, TArchiveDeserializer& reader, TItemViewHistories* histories,
@@ -138,7 +89,7 @@ void LoadDialogWidgetStates(QWidget* root, TArchiveDeserializer& reader, TItemVi
         }
     }
     if (histories)
-        ReadHistories(reader, *histories);
+        ReadItemViewHistories(reader, *histories);
 }
 
 void ClearDialogInputHistories(QWidget* root)

@@ -4,18 +4,14 @@
 // the histories of its edit boxes, the value histories of its numeric spin
 // boxes and the current index of its tab widgets, each under the field's
 // object name, and the cell histories of its item views in the section
-// "ItemViewHistories2". Main thread only.
+// "ItemViewHistories2" (written and read as the dialog base does). Main
+// thread only.
 
-#include <QtCore/QHash>
-#include <QtCore/QString>
-#include <QtCore/QStringList>
+#include "lib.qtx/source/dialogs/base/item_histories.h"
 
 class QWidget;
 class TArchiveDeserializer;
 class TArchiveSerializer;
-
-// Item-view name -> cell name -> the cell's input history.
-using TItemViewHistories = QHash<QString, QHash<QString, QStringList>>;
 
 // Fields without an object name are skipped; of several fields with one
 // name only the first found counts. Histories may be null.

@@ -2,6 +2,7 @@
 
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
 

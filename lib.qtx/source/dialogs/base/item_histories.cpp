@@ -1,24 +1,77 @@
 #include "lib.qtx/source/dialogs/base/item_histories.h"
 
 #include "foundation/archives/archive_deserializer.h"
-#include "foundation/archives/archive_qt_values.h"
 #include "foundation/archives/archive_serializer.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr char kSection[] = "ItemViewHistories2";
-// A damaged count stops the reading here.
-constexpr qint32 kMaxHistories = 4096;
+constexpr char kItemHistoriesSection[] = "ItemViewHistories2";
+// Damaged sections stop the reading here.
+constexpr qint32 kItemHistoriesMaxEntries = 4096;
 
 } // namespace
 
-void TItemHistories::addToHistory(const QString& name, const QString& text)
+void WriteItemViewHistories(TArchiveSerializer& writer, const TItemViewHistories& histories)
 {
-    if (name.isEmpty() || text.isEmpty())
+    if (histories.isEmpty())
         return;
-    QStringList& texts = m_histories[name];
+    const TArchiveWriteSection section(writer, TArchiveKey(kItemHistoriesSection));
+    // Sorted, so that equal histories give equal files.
+    QStringList views = histories.keys();
+    std::sort(views.begin(), views.end());
+    for (qint32 i = 0; i < qint32(views.size()); ++i) {
+        const TArchiveWriteSection viewSection(writer, TArchiveKey("ItemView", i));
+        writer.writeString(views[i], TArchiveKey("nam"));
+        const QHash<QString, QStringList>& cells = histories[views[i]];
+        QStringList cellNames = cells.keys();
+        std::sort(cellNames.begin(), cellNames.end());
+        for (qint32 j = 0; j < qint32(cellNames.size()); ++j) {
+            const TArchiveWriteSection cellSection(writer, TArchiveKey("CellHistory", j));
+            writer.writeString(cellNames[j], TArchiveKey("nam"));
+            const QStringList& texts = cells[cellNames[j]];
+            for (qint32 k = 0; k < qint32(texts.size()); ++k)
+                writer.writeString(texts[k], TArchiveKey("h", k));
+        }
+    }
+}
+
+bool ReadItemViewHistories(TArchiveDeserializer& reader, TItemViewHistories& histories)
+{
+    histories.clear();
+    const TArchiveReadSection section(reader, TArchiveKey(kItemHistoriesSection));
+    if (!section.exists())
+        return false;
+    for (qint32 i = 0; i < kItemHistoriesMaxEntries; ++i) {
+        const TArchiveReadSection viewSection(reader, TArchiveKey("ItemView", i));
+        if (!viewSection.exists())
+            break;
+        const QString viewName = reader.readString(QString(), TArchiveKey("nam"));
+        if (viewName.isEmpty())
+            continue;
+        QHash<QString, QStringList> cells;
+        for (qint32 j = 0; j < kItemHistoriesMaxEntries; ++j) {
+            const TArchiveReadSection cellSection(reader, TArchiveKey("CellHistory", j));
+            if (!cellSection.exists())
+                break;
+            const QString cellName = reader.readString(QString(), TArchiveKey("nam"));
+            QStringList texts;
+            for (qint32 k = 0; k < kItemHistoriesMaxEntries && reader.hasKey(TArchiveKey("h", k)); ++k)
+                texts << reader.readString(QString(), TArchiveKey("h", k));
+            cells.insert(cellName, texts);
+        }
+        if (!cells.isEmpty())
+            histories.insert(viewName, cells);
+    }
+    return true;
+}
+
+void TItemHistories::addToHistory(const QString& view, const QString& cell, const QString& text)
+{
+    if (view.isEmpty() || text.isEmpty())
+        return;
+    QStringList& texts = m_histories[view][cell];
     texts.removeAll(text);
     texts.prepend(text);
     while (texts.size() > kMaxTexts)
@@ -27,33 +80,24 @@ void TItemHistories::addToHistory(const QString& name, const QString& text)
 
 void TItemHistories::save(TArchiveSerializer& writer) const
 {
-    const TArchiveWriteSection section(writer, TArchiveKey(kSection));
-    QStringList names = m_histories.keys();
-    // Sorted, so that equal histories give equal files.
-    std::sort(names.begin(), names.end());
-    writer.writeInt(qint32(names.size()), TArchiveKey("cnt"));
-    for (qint32 i = 0; i < qint32(names.size()); ++i) {
-        writer.writeString(names[i], TArchiveKey("nam", i));
-        ArchiveWriteStringList(m_histories.value(names[i]), writer, TArchiveKey("lst", i));
-    }
+    WriteItemViewHistories(writer, m_histories);
 }
 
 void TItemHistories::load(TArchiveDeserializer& reader, bool keepExisting)
 {
-    if (!keepExisting)
-        m_histories.clear();
-    const TArchiveReadSection section(reader, TArchiveKey(kSection));
-    if (!section.exists())
-        return;
-    const qint32 count = std::clamp(reader.readInt(0, TArchiveKey("cnt")), 0, kMaxHistories);
-    for (qint32 i = 0; i < count; ++i) {
-        const QString name = reader.readString(QString(), TArchiveKey("nam", i));
-        QStringList texts;
-        if (name.isEmpty() || !ArchiveReadStringList(texts, reader, TArchiveKey("lst", i)))
-            continue;
-        texts.removeAll(QString());
-        while (texts.size() > kMaxTexts)
-            texts.removeLast();
-        m_histories.insert(name, texts);
+    TItemViewHistories read;
+    ReadItemViewHistories(reader, read);
+    for (auto view = read.begin(); view != read.end(); ++view) {
+        for (QStringList& texts : *view) {
+            texts.removeAll(QString());
+            while (texts.size() > kMaxTexts)
+                texts.removeLast();
+        }
     }
+    if (!keepExisting) {
+        m_histories = std::move(read);
+        return;
+    }
+    for (auto view = read.cbegin(); view != read.cend(); ++view)
+        m_histories.insert(view.key(), view.value());
 }

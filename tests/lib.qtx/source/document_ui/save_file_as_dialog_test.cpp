@@ -148,7 +148,9 @@ TEST_F(SaveFileAsDialogTest, FailedChecksKeepTheDialogOpen)
         {"folder that cannot be made", blocker + QStringLiteral("\\sub"), QStringLiteral("take"),
          "The path cannot be created. Please enter a valid path."},
         {"empty name", QString(), QStringLiteral(""), "Please enter a valid file name."},
-        {"invalid name", QString(), QStringLiteral("a/b"),
+        // The name box repairs forbidden characters as they are typed; a
+        // device name still fails the check.
+        {"invalid name", QString(), QStringLiteral("CON"),
          "Please enter a valid file name. Some invalid characters have been found."},
         {"existing file refused", QString(), QStringLiteral("taken"),
          "This file already exists. Do you want to replace it?"},
@@ -180,31 +182,39 @@ TEST_F(SaveFileAsDialogTest, TheFolderBoxOffersItsSuggestionsAndTheFolderNames)
     const QString other = TPath(folderText(), QStringLiteral("other")).text();
     TSaveFileAsDialog dialog(&selector, QString(), "wav", &request, false,
                              {folderText(), QString(), folderText(), other}, QString());
+    // The recent folders of other tests stay out of the menu.
+    dialog.m_folderName->setShowHistory(false);
     // Repeats and empty entries go; the rest show in the pop-up menu.
-    ASSERT_EQ(dialog.m_folderName->suggestedFolders(),
-              (QStringList{TPath::nativeText(folderText()), TPath::nativeText(other)}));
-    QMenu menu;
-    dialog.m_folderName->fillSuggestionsMenu(&menu);
-    ASSERT_EQ(menu.actions().size(), 2);
-    EXPECT_EQ(menu.actions().at(1)->text(), TPath::nativeText(other));
-    menu.actions().at(1)->trigger();
-    EXPECT_EQ(dialog.m_folderName->path(), TPath::nativeText(other));
+    QStringList offered;
+    QAction* pick = nullptr;
+    TPathEditBox::SetMenuRunner([&](QMenu* menu, const QPoint&) {
+        for (QAction* action : menu->actions()) {
+            if (action->property("_cm_FilePath").isValid())
+                offered << action->property("_cm_FilePath").toString();
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->property("_cm_FilePath").toString() == TPath::nativeText(other))
+                pick = action;
+        }
+        return pick;
+    });
+    dialog.m_folderName->_ShowPopup(QRect());
+    TPathEditBox::SetMenuRunner({});
+    EXPECT_EQ(offered, (QStringList{TPath::nativeText(folderText()), TPath::nativeText(other)}));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(dialog.m_folderName->path().text(), other);
 
     // The name box completes from the files of the folder the box shows.
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("other")));
     QFile file(folder.path() + QStringLiteral("/other/kick.wav"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    dialog.m_folderName->bindFileNameBox(dialog.m_fileName, QStringLiteral("k"));
+    selector.filters = TFileDialogFilter(QStringLiteral("Wave|*.wav"), QString(), QString(), false);
+    dialog.m_folderName->linkFileNameBox(dialog.m_fileName, QStringLiteral("k"), &selector, true);
     EXPECT_EQ(dialog.m_fileName->text(), QStringLiteral("k"));
-    EXPECT_EQ(dialog.m_fileName->completions(), QStringList{QStringLiteral("kick.wav")});
+    EXPECT_EQ(dialog.m_fileName->listedFileNames(), QList<QString>{QStringLiteral("kick.wav")});
     dialog.m_folderName->setPath(TPath(folderText(), QStringLiteral("missing")).text());
-    EXPECT_TRUE(dialog.m_fileName->completions().isEmpty());
-
-    TSaveFileAsDialog plain(&selector, QString(), "wav", &request, false, {}, QString());
-    QMenu none;
-    plain.m_folderName->fillSuggestionsMenu(&none);
-    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(dialog.m_fileName->listedFileNames().isEmpty());
 }
 
 } // namespace

@@ -223,7 +223,8 @@ TEST_F(SaveNameSelectionTest, SaveAsRunsTheProgramsDialog)
             auto* dialog = qobject_cast<TSaveFileAsDialog*>(window);
             ASSERT_NE(dialog, nullptr);
             shownName = dialog->m_fileName->text();
-            suggestions = dialog->m_folderName->suggestedFolders();
+            for (const QString& other : dialog->m_folderName->otherPaths())
+                suggestions << TPath::nativeText(other);
             dialog->m_fileName->setText(TPath::fileName(target, false));
             dialog->m_saveCopy->setChecked(c.saveCopy);
             dialog->accept();
