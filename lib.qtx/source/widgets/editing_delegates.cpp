@@ -1,6 +1,8 @@
 #include "lib.qtx/source/widgets/editing_delegates.h"
 
 #include "lib.qtx/source/application/object_properties.h"
+#include "lib.qtx/source/dialogs/base/dialog_base.h"
+#include "lib.qtx/source/widgets/line_edit.h"
 #include "lib.qtx/source/widgets/numeric_spin_box.h"
 
 #include <QtCore/QSortFilterProxyModel>
@@ -159,6 +161,92 @@ bool TNumericSpinBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
+
+// ---- Text editor.
+
+TLineEditItemDelegate::TLineEditItemDelegate(QAbstractItemView* view, bool canVariable,
+                                             std::shared_ptr<AVariablesRegistry> variables)
+    : THtmlItemDelegate(view, false)
+    , m_variables(std::move(variables))
+    , m_canVariable(canVariable)
+{
+}
+
+TLineEditItemDelegate::~TLineEditItemDelegate() = default;
+
+TLineEdit* TLineEditItemDelegate::currentEditor() const
+{
+    return m_editor.data();
+}
+
+QString TLineEditItemDelegate::HistoryName(const QString& viewName, const QString& editorName)
+{
+    return viewName + QLatin1Char('/') + editorName;
+}
+
+QWidget* TLineEditItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                             const QModelIndex& index) const
+{
+    auto* editor = new TLineEdit(parent, QColor(), QColor(), false);
+    m_editor = editor;
+    editor->setPalette(QApplication::palette());
+    auto* itemView = qobject_cast<QAbstractItemView*>(view());
+    QString name;
+    emit signalWantObjectName(itemView, index, name);
+    editor->setObjectName(name);
+    if (auto* dialog = parent ? dynamic_cast<TDialogBase*>(parent->window()) : nullptr) {
+        const QString viewName = itemView ? itemView->objectName() : QString();
+        editor->setHistory(dialog->historyFor(HistoryName(viewName, name)));
+    }
+    editor->setEraseButton(true);
+    editor->setDropDownButton(true);
+    editor->setCanVariable(m_canVariable);
+    if (m_variables)
+        connect(editor, &TLineEdit::signalWantLineEditMenuGerm, this, &TLineEditItemDelegate::_GrabContextData);
+    return editor;
+}
+
+void TLineEditItemDelegate::_GrabContextData(TLineEdit* lineEdit, TLineEditMenuGerm*, AVariablesRegistryPtr* registry,
+                                             QObject** ppActionTarget, FLineEditMenuParts*)
+{
+    if (!m_variables)
+        return;
+    if (registry)
+        *registry = m_variables;
+    if (ppActionTarget)
+        *ppActionTarget = lineEdit;
+}
+
+void TLineEditItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* lineEdit = qobject_cast<TLineEdit*>(editor);
+    if (!lineEdit || !index.model())
+        return;
+    m_startText = index.data(Qt::EditRole).toString();
+    lineEdit->setText(m_startText, 1, true);
+}
+
+void TLineEditItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* lineEdit = qobject_cast<TLineEdit*>(editor);
+    if (!lineEdit || !model)
+        return;
+    const QString text = lineEdit->text();
+    if (text == m_startText)
+        return;
+    model->setData(index, text, Qt::EditRole);
+    lineEdit->addCurrentTextToHistory();
+    if (auto* dialog = dynamic_cast<TDialogBase*>(lineEdit->window())) {
+        const auto* itemView = qobject_cast<QAbstractItemView*>(view());
+        const QString name = HistoryName(itemView ? itemView->objectName() : QString(), lineEdit->objectName());
+        // Oldest first, so that the newest ends up in front.
+        const QList<QString> history = lineEdit->history();
+        for (auto it = history.crbegin(); it != history.crend(); ++it)
+            dialog->addToHistory(name, *it);
+    }
+}
+
+// ---- Masked text.
 
 TMaskEditItemDelegate::TMaskEditItemDelegate(QAbstractItemView* view, const QString& inputMask)
     : THtmlItemDelegate(view, false)

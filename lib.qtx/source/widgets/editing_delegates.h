@@ -4,16 +4,27 @@
 // numeric spin box its subclasses create: the cell's range and default come
 // from the numeric roles, and a cell with a numeric link drives its model
 // live while the user turns the value (a revert sends the starting value
-// back). TMaskEditItemDelegate edits text under an input mask. Both paint
-// like QStyledItemDelegate. Main thread only.
+// back). TLineEditItemDelegate edits text in a TLineEdit whose history the
+// dialog keeps per view and editor, with text variables on offer.
+// TMaskEditItemDelegate edits text under an input mask. All paint like
+// QStyledItemDelegate. Main thread only.
 
 #include "lib.qtx/source/dialogs/item_views/item_delegates.h"
+
+// Declares the line-edit menu pointers opaque for the meta-object system
+// before this file's slot uses them.
+#include "lib.qtx/source/dialogs/base/dialog_base.h"
+#include "lib.qtx/source/widgets/line_edit_menu.h"
 
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
 
+#include <memory>
+
 class ANumericSpinBox;
+class AVariablesRegistry;
 class QAbstractItemView;
+class TLineEdit;
 
 // What a model hands out under k_roleNumericLink for a cell edited live.
 class ANumericLink
@@ -74,6 +85,40 @@ private:
     double m_startValue = 0.0;
     QPersistentModelIndex m_lastDoubleClicked;
     bool m_menuMode = false;
+};
+
+class TLineEditItemDelegate : public THtmlItemDelegate
+{
+    Q_OBJECT
+
+public:
+    TLineEditItemDelegate(QAbstractItemView* view, bool canVariable, std::shared_ptr<AVariablesRegistry> variables);
+    ~TLineEditItemDelegate() override;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Writes only a changed text; the text then joins the editor's history,
+    // which the dialog stores.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    TLineEdit* currentEditor() const;
+    // The key of the history in the dialog's configuration.
+    static QString HistoryName(const QString& viewName, const QString& editorName);
+
+signals:
+    // Owners name the editor of the cell (its history is stored under it).
+    void signalWantObjectName(QAbstractItemView* view, QModelIndex index, QString& name) const;
+
+private slots:
+    void _GrabContextData(TLineEdit* lineEdit, TLineEditMenuGerm* germ, AVariablesRegistryPtr* registry,
+                          QObject** ppActionTarget, FLineEditMenuParts* parts);
+
+private:
+    std::shared_ptr<AVariablesRegistry> m_variables;
+    mutable QString m_startText;
+    bool m_canVariable;
+    mutable QPointer<TLineEdit> m_editor;
 };
 
 class TMaskEditItemDelegate : public THtmlItemDelegate

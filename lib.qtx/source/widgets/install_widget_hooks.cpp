@@ -1,6 +1,7 @@
 #include "lib.qtx/source/widgets/install_widget_hooks.h"
 
 #include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/widgets/dynamic_tool_tips.h"
 #include "lib.qtx/source/widgets/item_view_shortcuts.h"
 #include "lib.qtx/source/widgets/mouse_action.h"
 #include "lib.qtx/source/widgets/popup_arrow.h"
@@ -8,6 +9,7 @@
 #include "lib.qtx/source/widgets/widget_hooks.h"
 #include "lib.qtx/source/widgets/window_activation.h"
 
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -22,6 +24,9 @@ void InstallWidgetHooks()
         // The modal window that kept the widget's window behind it.
         QWidget* modal = QApplication::activeModalWidget();
         return activate && widget && modal && modal != widget->window() ? modal : nullptr;
+    };
+    hooks.handleToolTipEvent = [](QWidget* widget, QEvent* event) {
+        return ResolveToolTipEvent(widget, static_cast<QHelpEvent*>(event)) ? 1 : 0;
     };
     hooks.closeActivePopups = [](QWidget* except) { return ClosePopupsExcept(except); };
     hooks.closePopupText = [](QObject* owner) {

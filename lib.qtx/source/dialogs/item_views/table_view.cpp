@@ -91,7 +91,7 @@ bool TTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     if (m_editGuard)
         return QTableView::edit(index, trigger, event);
     m_editGuard = true;
-    const bool opened = m_helper->openEditor([&] { return QTableView::edit(index, trigger, event); });
+    const bool opened = m_helper->edit(index, trigger, event, [&] { return QTableView::edit(index, trigger, event); });
     m_editGuard = false;
     return opened;
 }
@@ -127,7 +127,7 @@ void TTableView::mousePressEvent(QMouseEvent* event)
 
 void TTableView::wheelEvent(QWheelEvent* event)
 {
-    if (m_helper->wheelEvent(event))
+    if (m_helper->forwardWheel(event))
         return;
     QAbstractScrollArea::wheelEvent(event);
 }
@@ -182,13 +182,13 @@ void TTableView::_MakeRowVisible(int row, bool resizeColumnsSmartly)
 
 void TTableView::_FindCommand()
 {
-    if (QLineEdit* field = m_helper->searchField())
+    if (QWidget* field = m_helper->filterField())
         field->setFocus(Qt::ShortcutFocusReason);
 }
 
 // ---- Header.
 
-TViewHorizontalHeader::TViewHorizontalHeader(QWidget* parent, const TColumnDescriptor* columns)
+TViewHorizontalHeader::TViewHorizontalHeader(QWidget* parent, const TViewColumnInfo* columns)
     : QHeaderView(Qt::Horizontal, parent)
 {
     setColumns(columns);
@@ -196,7 +196,7 @@ TViewHorizontalHeader::TViewHorizontalHeader(QWidget* parent, const TColumnDescr
 
 TViewHorizontalHeader::~TViewHorizontalHeader() = default;
 
-void TViewHorizontalHeader::setColumns(const TColumnDescriptor* columns)
+void TViewHorizontalHeader::setColumns(const TViewColumnInfo* columns)
 {
     m_widths.clear();
     m_columns = columns;
@@ -210,7 +210,7 @@ void TViewHorizontalHeader::mousePressEvent(QMouseEvent* event)
         if (section >= 0) {
             if (event->button() == Qt::LeftButton) {
                 if (m_columns) {
-                    const TColumnDescriptor* entry = FindColumnDescriptor(m_columns, section);
+                    const TViewColumnInfo* entry = FindColumnInfo(m_columns, section);
                     setSectionsClickable(entry && entry->sortable == 1);
                 }
             } else {
@@ -235,9 +235,9 @@ void TViewHorizontalHeader::mouseReleaseEvent(QMouseEvent* event)
 QSize TViewHorizontalHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    const TColumnDescriptor* entry = FindColumnDescriptor(m_columns, logicalIndex);
-    if (entry && entry->contentWidth != 0)
-        size.setWidth(entry->contentWidth);
+    const TViewColumnInfo* entry = FindColumnInfo(m_columns, logicalIndex);
+    if (entry && entry->widthHint != 0)
+        size.setWidth(entry->widthHint);
     else if (const auto it = m_widths.constFind(logicalIndex); it != m_widths.constEnd())
         size.setWidth(it.value());
     return size;

@@ -74,12 +74,12 @@ class TViewHorizontalHeader : public QHeaderView
     Q_OBJECT
 
 public:
-    TViewHorizontalHeader(QWidget* parent, const TColumnDescriptor* columns);
+    TViewHorizontalHeader(QWidget* parent, const TViewColumnInfo* columns);
     ~TViewHorizontalHeader() override;
 
     // Clears the width map; the sort indicator shows when a column sorts.
-    void setColumns(const TColumnDescriptor* columns);
-    const TColumnDescriptor* columns() const { return m_columns; }
+    void setColumns(const TViewColumnInfo* columns);
+    const TViewColumnInfo* columns() const { return m_columns; }
     // Content widths another part fills; 0 entries are ignored.
     QMap<int, int>& contentWidths() { return m_widths; }
     void setEnabledHandling(bool enabled) { m_enabled = enabled; }
@@ -91,7 +91,7 @@ protected:
 
 private:
     QMap<int, int> m_widths;
-    const TColumnDescriptor* m_columns = nullptr;
+    const TViewColumnInfo* m_columns = nullptr;
     bool m_enabled = true;
 };
 

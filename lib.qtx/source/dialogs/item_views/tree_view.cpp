@@ -78,7 +78,7 @@ bool TTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     if (m_editing)
         return QTreeView::edit(index, trigger, event);
     m_editing = true;
-    const bool opened = m_helper->openEditor([&] { return QTreeView::edit(index, trigger, event); });
+    const bool opened = m_helper->edit(index, trigger, event, [&] { return QTreeView::edit(index, trigger, event); });
     m_editing = false;
     return opened;
 }
@@ -129,7 +129,7 @@ void TTreeView::_DoubleClicked(const QModelIndex& index)
 
 void TTreeView::_FindCommand() const
 {
-    if (QLineEdit* field = m_helper->searchField())
+    if (QWidget* field = m_helper->filterField())
         field->setFocus(Qt::ShortcutFocusReason);
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 int gCachedDpi = 0;
 
-QFont StyleFont(int role, int variant)
+QFont LinePaintingStyleFont(int role, int variant)
 {
     if (const TFontRegistry* fonts = TFontRegistry::instance())
         return fonts->font(role, variant);
@@ -127,7 +127,7 @@ int ScaleByDpiRounded(int length, const QWidget* widget)
 void DrawProgressOverlay(QPainter* painter, const QRect& rect, const QString& text, float fraction)
 {
     const TScopedPainterState state(painter);
-    const QFont font = StyleFont(8, 0);
+    const QFont font = LinePaintingStyleFont(8, 0);
     painter->setFont(font);
     const QFontMetrics metrics(font);
     const QSize size = metrics.size(Qt::TextSingleLine, text) + QSize(30, 10);

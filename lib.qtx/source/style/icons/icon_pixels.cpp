@@ -95,12 +95,6 @@ QPixmap BuildColoredPixmap(const QPixmap& source, const TIconVariant& variant)
     return result;
 }
 
-QPixmap ColorizePixmap(const QPixmap& source, const QColor& color)
-{
-    TIconVariant variant(color.name(QColor::HexArgb), color);
-    return BuildColoredPixmap(source, variant);
-}
-
 QPixmap DrawNumberBadge(const QPixmap& source, int number)
 {
     if (source.isNull())

@@ -4,6 +4,8 @@
 // Results are kept in Qt's pixmap cache under the source's cache key and the
 // variant's key. Main thread only.
 
+#include "lib.qtx/source/widgets/pixmap_transforms.h"
+
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
 
@@ -14,7 +16,7 @@ struct TIconVariant;
 // into the two colours, 4 returns the source; any other kind warns once and
 // gives a null pixmap.
 QPixmap BuildColoredPixmap(const QPixmap& source, const TIconVariant& variant);
-// BuildColoredPixmap with colouring 1 in the colour.
-QPixmap ColorizePixmap(const QPixmap& source, const QColor& color);
+// ColorizePixmap (a tint in the colour) belongs to the widget layer's
+// pixmap transforms.
 // A copy with the number in black in a cleared box at the upper right corner.
 QPixmap DrawNumberBadge(const QPixmap& source, int number);

@@ -1,6 +1,11 @@
 #include "lib.qtx/source/widgets/editing_delegates.h"
 
+#include "lib.qtx/source/application/variables_registry.h"
+#include "lib.qtx/source/dialogs/base/dialog.h"
+#include "lib.qtx/source/dialogs/item_views/table_view.h"
+#include "lib.qtx/source/widgets/line_edit.h"
 #include "lib.qtx/source/widgets/numeric_spin_box.h"
+#include "lib.qtx/source/widgets/view_filter_field.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +14,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -154,6 +160,129 @@ TEST_F(EditingDelegateTest, MaskEditorGetsMaskAndMinimumWidth)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->inputMask(), QStringLiteral("99:99"));
     EXPECT_EQ(line->minimumWidth(), 100);
+}
+
+// A table named "takes" inside a dialog; the owner names the editor "title".
+class TLineEditDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model.setRowCount(2);
+        model.setColumnCount(1);
+        model.setItem(0, new QStandardItem(QStringLiteral("Intro")));
+        model.setItem(1, new QStandardItem(QString()));
+        view = new QTableView(&dialog);
+        view->setObjectName(QStringLiteral("takes"));
+        (new QVBoxLayout(&dialog))->addWidget(view);
+        view->setModel(&model);
+        delegate = std::make_unique<TLineEditItemDelegate>(view, true, nullptr);
+        QObject::connect(delegate.get(), &TLineEditItemDelegate::signalWantObjectName, delegate.get(),
+                         [](QAbstractItemView*, QModelIndex, QString& name) { name = QStringLiteral("title"); });
+        dialog.addToHistory(TLineEditItemDelegate::HistoryName(QStringLiteral("takes"), QStringLiteral("title")),
+                            QStringLiteral("Earlier"));
+    }
+
+    // Opens an editor on the row, sets the text, commits.
+    void editRow(int row, const QString& text)
+    {
+        const QModelIndex index = model.index(row, 0);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+        auto* lineEdit = qobject_cast<TLineEdit*>(editor.get());
+        ASSERT_NE(lineEdit, nullptr);
+        delegate->setEditorData(lineEdit, index);
+        lineEdit->setText(text);
+        delegate->setModelData(lineEdit, &model, index);
+    }
+
+    QStringList storedHistory() const
+    {
+        return dialog.historyFor(TLineEditItemDelegate::HistoryName(QStringLiteral("takes"), QStringLiteral("title")));
+    }
+
+    TDialog dialog;
+    QStandardItemModel model;
+    QTableView* view = nullptr;
+    std::unique_ptr<TLineEditItemDelegate> delegate;
+};
+
+TEST_F(TLineEditDelegateTest, EditorIsNamedAndLoadsTheDialogHistory)
+{
+    const QModelIndex index = model.index(0, 0);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    auto* lineEdit = qobject_cast<TLineEdit*>(editor.get());
+    ASSERT_NE(lineEdit, nullptr);
+    EXPECT_EQ(lineEdit->objectName(), QStringLiteral("title"));
+    EXPECT_EQ(lineEdit->history(), QList<QString>{QStringLiteral("Earlier")});
+    EXPECT_TRUE(lineEdit->hasEraseButton());
+    EXPECT_TRUE(lineEdit->hasDropDownButton());
+    EXPECT_TRUE(lineEdit->canVariable());
+    EXPECT_EQ(delegate->currentEditor(), lineEdit);
+    delegate->setEditorData(lineEdit, index);
+    EXPECT_EQ(lineEdit->text(), QStringLiteral("Intro"));
+}
+
+TEST_F(TLineEditDelegateTest, ChangedTextIsWrittenAndJoinsTheStoredHistory)
+{
+    editRow(0, QStringLiteral("Outro"));
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Outro"));
+    EXPECT_EQ(storedHistory(), QStringList({QStringLiteral("Outro"), QStringLiteral("Earlier")}));
+}
+
+TEST_F(TLineEditDelegateTest, UnchangedTextLeavesModelAndHistoryAlone)
+{
+    int writes = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&writes] { ++writes; });
+    editRow(0, QStringLiteral("Intro"));
+    editRow(1, QString());
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(storedHistory(), QStringList{QStringLiteral("Earlier")});
+}
+
+TEST(LineEditDelegate, VariablesRegistryIsOfferedToTheEditorMenuOnlyWhenSet)
+{
+    QTableView view;
+    QStandardItemModel model(1, 1);
+    view.setModel(&model);
+    const auto variables = std::make_shared<AVariablesRegistry>(QStringLiteral("take.wav"));
+    struct TCase
+    {
+        AVariablesRegistryPtr given;
+        bool offered;
+    };
+    for (const TCase& c : {TCase{nullptr, false}, TCase{variables, true}}) {
+        TLineEditItemDelegate delegate(&view, false, c.given);
+        std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), model.index(0, 0)));
+        auto* lineEdit = static_cast<TLineEdit*>(editor.get());
+        AVariablesRegistryPtr registry;
+        QObject* target = nullptr;
+        emit lineEdit->signalWantLineEditMenuGerm(lineEdit, nullptr, &registry, &target, nullptr);
+        EXPECT_EQ(registry, c.given);
+        EXPECT_EQ(target, c.offered ? lineEdit : nullptr);
+        EXPECT_FALSE(lineEdit->canVariable());
+    }
+}
+
+TEST(ViewFilterField, TypingIntoTheLineEditFiltersTheTable)
+{
+    QStandardItemModel model(0, 1);
+    for (const char* name : {"alpha", "beta", "gamma"})
+        model.appendRow(new QStandardItem(QString::fromLatin1(name)));
+    constexpr TViewColumnInfo kColumns[] = {{0, 0, 0, 0, TViewColumnInfo::Searchable, {}}, {-1, 0, 0, 0, 0, {}}};
+    QWidget window;
+    auto* field = new TLineEdit(&window);
+    auto* table = new TTableView(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addWidget(table);
+    SetViewFilterField(table->viewHelper(), field);
+    table->viewHelper()->setModel(&model, nullptr, kColumns);
+    window.show();
+    EXPECT_TRUE(field->hasEraseButton());
+    field->setText(QStringLiteral("mm"));
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    field->setText(QString());
+    EXPECT_EQ(table->model(), &model);
 }
 
 } // namespace

@@ -113,4 +113,83 @@ TEST(DisabledLook, StyleMakesADifferentPixmapOfTheSameSize)
     EXPECT_NE(disabled.toImage(), source.toImage());
 }
 
+// A 4 x 1 strip: opaque grey 49, opaque grey 50, half-transparent white,
+// fully transparent.
+QPixmap LightnessStrip()
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(49, 49, 49, 255));
+    image.setPixel(1, 0, qRgba(50, 50, 50, 255));
+    image.setPixel(2, 0, qRgba(255, 255, 255, 128));
+    image.setPixel(3, 0, qRgba(0, 0, 0, 0));
+    return QPixmap::fromImage(image);
+}
+
+QRgb PixelAt(const QPixmap& pixmap, int x)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32).pixel(x, 0);
+}
+
+TEST(Coloring, TintKeepsEveryPixelsAlpha)
+{
+    const QPixmap tinted = TintPixmap(LightnessStrip(), QColor(0, 0, 255));
+    EXPECT_EQ(qAlpha(PixelAt(tinted, 0)), 255);
+    EXPECT_EQ(qBlue(PixelAt(tinted, 0)), 255);
+    EXPECT_EQ(qRed(PixelAt(tinted, 0)), 0);
+    EXPECT_NEAR(qAlpha(PixelAt(tinted, 2)), 128, 1);
+    EXPECT_EQ(qRed(PixelAt(tinted, 2)), 0);
+    EXPECT_EQ(qAlpha(PixelAt(tinted, 3)), 0);
+}
+
+TEST(Coloring, DualColorsSplitAtTheThreshold)
+{
+    const QColor light(255, 0, 0);
+    const QColor dark(0, 255, 0);
+    const QPixmap coloured = BuildDualColoredPartsPixmap(LightnessStrip(), light, 50, dark);
+    EXPECT_EQ(PixelAt(coloured, 0), dark.rgba());  // lightness 49
+    EXPECT_EQ(PixelAt(coloured, 1), light.rgba()); // lightness 50
+    EXPECT_EQ(qRed(PixelAt(coloured, 2)), 255);
+    EXPECT_NEAR(qAlpha(PixelAt(coloured, 2)), 128, 1);
+    EXPECT_EQ(qAlpha(PixelAt(coloured, 3)), 0);
+}
+
+TEST(Coloring, RulesAreCachedAndAnUnknownKindGivesNothing)
+{
+    const QPixmap source = LightnessStrip();
+    const TIconColorRule tint = TIconColorRule::MakeTint(QStringLiteral("text"), Qt::blue);
+    const QPixmap first = BuildColoredPixmap(source, tint);
+    EXPECT_EQ(BuildColoredPixmap(source, tint).cacheKey(), first.cacheKey());
+    EXPECT_NE(BuildColoredPixmap(source, TIconColorRule::MakeTint(QStringLiteral("text"), Qt::red)).cacheKey(),
+              first.cacheKey());
+
+    const TIconColorRule dual = TIconColorRule::MakeDual(QStringLiteral("d"), Qt::red, Qt::green);
+    EXPECT_EQ(PixelAt(BuildColoredPixmap(source, dual), 0), QColor(Qt::green).rgba());
+    TIconColorRule unchanged = tint;
+    unchanged.kind = TIconColorRule::Unchanged;
+    EXPECT_EQ(BuildColoredPixmap(source, unchanged).cacheKey(), source.cacheKey());
+    TIconColorRule unknown = tint;
+    unknown.kind = 5;
+    EXPECT_TRUE(BuildColoredPixmap(source, unknown).isNull());
+    EXPECT_TRUE(BuildColoredPixmap(source, unknown).isNull());
+
+    EXPECT_EQ(qBlue(PixelAt(ColorizePixmap(source, Qt::blue), 1)), 255);
+    const QPixmap effect = ColorizeWithEffect(QPixmap(8, 6), Qt::red);
+    EXPECT_EQ(effect.size(), QSize(8, 6));
+}
+
+TEST(Coloring, NumberBadgeIsCutIntoTheTopRightCorner)
+{
+    QPixmap source(40, 40);
+    source.fill(Qt::white);
+    const QPixmap badged = PixmapWithNumberBadge(source, 7);
+    ASSERT_EQ(badged.size(), source.size());
+    const QImage image = badged.toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(0, 39), qRgba(255, 255, 255, 255));
+    bool cut = false;
+    for (int x = 30; x < 40; ++x)
+        cut = cut || qAlpha(image.pixel(x, 1)) == 0 || qRed(image.pixel(x, 5)) == 0;
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(PixmapWithNumberBadge(source, 7).cacheKey(), badged.cacheKey());
+}
+
 } // namespace

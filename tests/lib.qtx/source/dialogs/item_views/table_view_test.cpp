@@ -207,16 +207,16 @@ TEST(TableView, SelectAllCanBeReplacedAndLastRowIsSelectedOnAnEmptyPress)
 }
 
 // The clip list's columns, shortened.
-constexpr TColumnDescriptor kColumns[] = {
-    {0, 0, 3, 32, 0},
-    {1, 1, 3, 0, 0},
-    {2, 1, 0, 0, 1},
-    {-1, 0, 0, 0, 0},
+constexpr TViewColumnInfo kColumns[] = {
+    {0, 0, 3, 32, 0, {}},
+    {1, 1, 3, 0, 0, {}},
+    {2, 1, 0, 0, 1, {}},
+    {-1, 0, 0, 0, 0, {}},
 };
-constexpr TColumnDescriptor kNothingSorts[] = {
-    {0, 0, 0, 0, 0},
-    {1, 0, 1, 0, 0},
-    {-1, 0, 0, 0, 0},
+constexpr TViewColumnInfo kNothingSorts[] = {
+    {0, 0, 0, 0, 0, {}},
+    {1, 0, 1, 0, 0, {}},
+    {-1, 0, 0, 0, 0, {}},
 };
 
 TEST(ViewHeader, OnlySortableColumnsSortAndAnyOtherButtonFits)
@@ -277,11 +277,11 @@ TEST(ViewHelper, ColumnModesReachTheHeader)
     QStandardItemModel model(1, 3);
     TTableView view;
     view.setModel(&model);
-    view.viewHelper()->setColumns(kColumns);
+    view.viewHelper()->setColumnInfos(kColumns);
     EXPECT_EQ(view.horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
     EXPECT_EQ(view.horizontalHeader()->sectionResizeMode(2), QHeaderView::Interactive);
     EXPECT_FALSE(view.horizontalHeader()->stretchLastSection());
-    view.viewHelper()->setColumns(kNothingSorts);
+    view.viewHelper()->setColumnInfos(kNothingSorts);
     EXPECT_TRUE(view.horizontalHeader()->stretchLastSection());
 }
 
