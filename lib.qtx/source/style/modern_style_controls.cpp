@@ -9,6 +9,7 @@
 #include "lib.qtx/source/style/icons/named_icon.h"
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
+#include "lib.qtx/source/style/tab_menu_drawing.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -537,6 +538,8 @@ void TModernStyle::drawControl(ControlElement element, const QStyleOption* optio
         return;
     }
     const QStyle* style = proxy();
+    if (DrawTabMenuRibbonControl(style, element, option, painter, widget))
+        return;
     switch (element) {
     case CE_PushButton:
         QCommonStyle::drawControl(element, option, painter, widget);
