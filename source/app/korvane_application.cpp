@@ -138,7 +138,7 @@ TKorvaneApplication::TKorvaneApplication(const TStartupOptions& options, int& ar
     commandFeatureE = false;
 
     installTranslations();
-    FillCommonTexts(commonTexts);
+    FillCommonStrings(commonTexts);
     m_actionInformer = std::make_unique<TKorvaneActionInformer>();
     SetActionInformer(m_actionInformer.get());
     ensureOneTempFolder();

@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,10 @@ enum class EShape {
     Pointer,
     Wand,
     Splash,
+    Box,   // 4 frames: normal, hovered, checked, disabled
+    Round, // the same frames, round
+    Marks, // 6 frames: check, partial, dot; each then disabled
+    Thumb,
 };
 
 enum class EStrip {
@@ -106,8 +111,26 @@ const TPicture kPictures[] = {
     {"cursors/arrow_big_left 32", 32, 32, EShape::ArrowLeft, kInk},
     {"cursors/arrow_big_right 32", 32, 32, EShape::ArrowRight, kInk},
     {"modernstyle/controls/frame/inner_shadow", 12, 12, EShape::Frame, qRgba(0, 0, 0, 90)},
-    {"modernstyle/controls/indicator/Light/check_box", 90, 30, EShape::Check, kInk, EStrip::Horizontal, 3},
-    {"modernstyle/controls/indicator/Dark/check_box", 90, 30, EShape::Check, kDarkInk, EStrip::Horizontal, 3},
+    {"modernstyle/controls/indicator/Light/check_box", 16, 64, EShape::Box, kInk, EStrip::Vertical, 4},
+    {"modernstyle/controls/indicator/Dark/check_box", 16, 64, EShape::Box, kDarkInk, EStrip::Vertical, 4},
+    {"modernstyle/controls/indicator/Light/radio_box", 16, 64, EShape::Round, kInk, EStrip::Vertical, 4},
+    {"modernstyle/controls/indicator/Dark/radio_box", 16, 64, EShape::Round, kDarkInk, EStrip::Vertical, 4},
+    {"modernstyle/controls/indicator/Light/checked_item_marks", 16, 96, EShape::Marks, kInk, EStrip::Vertical, 6},
+    {"modernstyle/controls/indicator/Dark/checked_item_marks", 16, 96, EShape::Marks, kDarkInk, EStrip::Vertical,
+     6},
+    {"modernstyle/controls/arrows/Light/drop_down_small", 6, 4, EShape::ArrowDown, kInk},
+    {"modernstyle/controls/arrows/Dark/drop_down_small", 6, 4, EShape::ArrowDown, kDarkInk},
+    {"modernstyle/controls/arrows/Light/drop_down_big", 8, 8, EShape::ArrowDown, kInk},
+    {"modernstyle/controls/arrows/Dark/drop_down_big", 8, 8, EShape::ArrowDown, kDarkInk},
+    {"modernstyle/controls/arrows/Light/arrow_down", 15, 9, EShape::ArrowDown, kInk},
+    {"modernstyle/controls/arrows/Dark/arrow_down", 15, 9, EShape::ArrowDown, kDarkInk},
+    {"modernstyle/controls/arrows/Light/drop_down_right", 6, 7, EShape::ArrowRight, kInk},
+    {"modernstyle/controls/arrows/Dark/drop_down_right", 6, 7, EShape::ArrowRight, kDarkInk},
+    {"modernstyle/controls/range_slider/Light/thumb_horz", 11, 17, EShape::Thumb, qRgb(120, 130, 145)},
+    {"modernstyle/controls/range_slider/Dark/thumb_horz", 11, 17, EShape::Thumb, qRgb(150, 152, 158)},
+    {"modernstyle/controls/range_slider/Light/thumb_vert", 17, 11, EShape::Thumb, qRgb(120, 130, 145)},
+    {"modernstyle/controls/range_slider/Dark/thumb_vert", 17, 11, EShape::Thumb, qRgb(150, 152, 158)},
+    {"modernstyle/tab/close_icon", 90, 30, EShape::Cross, kInk, EStrip::Horizontal, 3},
     {"modernstyle/controls/toolbutton/style1/grey/single", 24, 72, EShape::Frame, qRgb(128, 128, 128),
      EStrip::Vertical, 3},
     {"modernstyle/controls/toolbutton/style1/red/Light/center", 24, 72, EShape::Fill, qRgb(230, 120, 120),
@@ -126,7 +149,7 @@ void DrawArrow(QPainter& painter, const QRectF& box, int direction)
     // direction: 0 left, 1 right, 2 up, 3 down
     QPolygonF head;
     const QPointF c = box.center();
-    const qreal r = box.width() * 0.4;
+    const qreal r = std::min(box.width(), box.height()) * 0.45;
     switch (direction) {
     case 0:
         head << QPointF(c.x() - r, c.y()) << QPointF(c.x() + r, c.y() - r) << QPointF(c.x() + r, c.y() + r);
@@ -224,6 +247,53 @@ void DrawShape(QPainter& painter, const QRectF& box, const TPicture& picture, in
         painter.setBrush(color);
         painter.drawEllipse(QRectF(inner.center(), inner.topRight()).normalized());
         break;
+    case EShape::Box:
+    case EShape::Round: {
+        // Frames: 0 normal, 1 hovered, 2 checked, 3 disabled.
+        QColor edge = QColor::fromRgba(picture.color);
+        if (frame == 1 || frame == 2)
+            edge = QColor(kBlue);
+        else if (frame == 3)
+            edge.setAlpha(90);
+        painter.setPen(QPen(edge, unit));
+        painter.setBrush(frame == 3 ? QColor(0, 0, 0, 0) : QColor(255, 255, 255, 40));
+        const QRectF outline = box.adjusted(unit, unit, -unit, -unit);
+        if (picture.shape == EShape::Round)
+            painter.drawEllipse(outline);
+        else
+            painter.drawRect(outline);
+        break;
+    }
+    case EShape::Marks: {
+        QColor ink = QColor::fromRgba(picture.color);
+        if (frame % 2 == 1)
+            ink.setAlpha(90);
+        painter.setPen(QPen(ink, std::max<qreal>(1.0, 2.0 * unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (frame / 2 == 0) {
+            QPainterPath path;
+            path.moveTo(inner.left(), inner.center().y());
+            path.lineTo(inner.left() + inner.width() * 0.4, inner.bottom());
+            path.lineTo(inner.right(), inner.top());
+            painter.drawPath(path);
+        } else if (frame / 2 == 1) {
+            painter.fillRect(inner.adjusted(0, inner.height() * 0.35, 0, -inner.height() * 0.35), ink);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ink);
+            painter.drawEllipse(inner.adjusted(inner.width() * 0.2, inner.height() * 0.2, -inner.width() * 0.2,
+                                               -inner.height() * 0.2));
+        }
+        break;
+    }
+    case EShape::Thumb: {
+        QLinearGradient gradient(box.topLeft(), box.bottomRight());
+        gradient.setColorAt(0, color.lighter(130));
+        gradient.setColorAt(1, color);
+        painter.setPen(QPen(color.darker(140), unit));
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2 * unit, 2 * unit);
+        break;
+    }
     case EShape::Splash: {
         QLinearGradient gradient(box.topLeft(), box.bottomLeft());
         gradient.setColorAt(0, color.lighter(115));

@@ -177,7 +177,7 @@ TApplication::TApplication(const TStartupOptions& options, int& argc, char** arg
         break;
     }
     installQtTranslations();
-    FillCommonTexts(commonTexts);
+    FillCommonStrings(commonTexts);
     RegisterApplicationTypes();
 
     setEffectEnabled(Qt::UI_AnimateMenu, false);

@@ -14,8 +14,6 @@ struct TCommonTextRow
     const char* disambiguation;
 };
 
-// The Windows names of keys and of the file manager are the ones used here:
-// the texts' translations name them, and the placeholders follow.
 constexpr TCommonTextRow kRows[] = {
     {CommonTextUntitled, "Common", QT_TRANSLATE_NOOP("Common", "Untitled"),
      "for items without a name yet assigned"},
@@ -40,14 +38,38 @@ constexpr TCommonTextRow kRows[] = {
     {CommonTextDefault, "QFile", QT_TRANSLATE_NOOP("QFile", "Default"), "PresetName"},
 };
 
-QString Translated(const TCommonTextRow& row)
+#ifndef Q_OS_WIN
+// The Windows words of the table in this platform's terms: the entries hold
+// them, so the key and file-manager placeholders of the text substitution
+// ("$WinKey$", "$Win$", "$Explorer$", "$theExplorer$") show them too.
+constexpr TCommonTextRow kPlatformRows[] = {
+    {CommonTextWindowsKey, "Common", QT_TRANSLATE_NOOP("Common", "Super Key"), "LinuxOnly"},
+    {CommonTextWin, "Common", QT_TRANSLATE_NOOP("Common", "Super"), "LinuxOnly"},
+    {CommonTextFileExplorer, "Common", QT_TRANSLATE_NOOP("Common", "File Manager"), "LinuxOnly"},
+    {CommonTextTheFileExplorer, "Common", QT_TRANSLATE_NOOP("Common", "the File Manager"), "LinuxOnly"},
+};
+#endif
+
+const TCommonTextRow& PlatformRow(const TCommonTextRow& row)
 {
+#ifndef Q_OS_WIN
+    for (const TCommonTextRow& platform : kPlatformRows) {
+        if (platform.index == row.index)
+            return platform;
+    }
+#endif
+    return row;
+}
+
+QString Translated(const TCommonTextRow& tableRow)
+{
+    const TCommonTextRow& row = PlatformRow(tableRow);
     return QCoreApplication::translate(row.context, row.text, row.disambiguation);
 }
 
 } // namespace
 
-void FillCommonTexts(QString* table)
+void FillCommonStrings(QString* table)
 {
     if (!table)
         return;

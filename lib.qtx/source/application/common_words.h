@@ -3,7 +3,7 @@
 // The application's table of 21 common translated texts: words that many
 // messages need in the user's language and with the platform's terms (key
 // names, the file manager, default preset names). The application core
-// owns the table; FillCommonTexts writes every entry but the quotation
+// owns the table; FillCommonStrings writes every entry but the quotation
 // marks (17 and 18), which the core chooses by language. Main thread.
 
 #include <QtCore/QString>
@@ -32,8 +32,9 @@ enum ECommonText : int {
     CommonTextCount = 21,
 };
 
-// (Re)writes the entries with their current translations; 16, 17 and 18
-// are left as they are.
-void FillCommonTexts(QString* table);
+// (Re)writes the entries with their current translations, in this
+// platform's words (the Super key, the file manager); 16, 17 and 18 are left
+// as they are.
+void FillCommonStrings(QString* table);
 // The application's entry; without an application, the translation made now.
 QString CommonText(ECommonText index);

@@ -1,5 +1,6 @@
 #include "lib.qtx/source/style/modern_style.h"
 
+#include "lib.qtx/source/style/edit_control_drawing.h"
 #include "lib.qtx/source/style/icons/image_resource.h"
 #include "lib.qtx/source/style/modern_style_primitives.h"
 #include "lib.qtx/source/style/schemes/color_scheme.h"
@@ -286,12 +287,10 @@ void TModernStyle::drawComplexControl(ComplexControl control, const QStyleOption
             const QRect frame = proxy()->subControlRect(CC_SpinBox, spin, SC_SpinBoxFrame, widget);
             if (spin->frame && (spin->subControls & SC_SpinBoxFrame))
                 FillEditBase(painter, frame, *spin);
-            // The buttons keep the base style's look until the spin-box buttons are drawn here.
-            QStyleOptionSpinBox buttons = *spin;
-            buttons.subControls = spin->subControls & (SC_SpinBoxUp | SC_SpinBoxDown);
-            buttons.frame = false;
-            if (buttons.subControls)
-                QProxyStyle::drawComplexControl(control, &buttons, painter, widget);
+            if (spin->subControls & SC_SpinBoxUp)
+                DrawSpinBoxButton(this, *spin, SC_SpinBoxUp, painter, widget);
+            if (spin->subControls & SC_SpinBoxDown)
+                DrawSpinBoxButton(this, *spin, SC_SpinBoxDown, painter, widget);
             if (spin->frame)
                 DrawSoftFrameRect(painter, frame, EditBorderColor(*spin, widget));
             return;
@@ -303,12 +302,8 @@ void TModernStyle::drawComplexControl(ComplexControl control, const QStyleOption
                 return;
             if (combo->frame)
                 FillEditBase(painter, combo->rect, *combo);
-            if (combo->subControls & SC_ComboBoxArrow) {
-                const QRect arrowRect = proxy()->subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
-                QStyleOption arrow = *combo;
-                arrow.rect = arrowRect;
-                proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
-            }
+            if (combo->subControls & SC_ComboBoxArrow)
+                DrawComboBoxArrow(this, *combo, painter, widget);
             if (combo->frame)
                 DrawSoftFrameRect(painter, combo->rect, EditBorderColor(*combo, widget));
             return;

@@ -3,6 +3,7 @@
 #include "lib.qtx/source/dialogs/painting/frames.h"
 #include "lib.qtx/source/dialogs/painting/painter_scopes.h"
 #include "lib.qtx/source/style/colors/color_catalogue_table.h"
+#include "lib.qtx/source/style/edit_control_drawing.h"
 #include "lib.qtx/source/style/icons/icon_coloring.h"
 #include "lib.qtx/source/style/icons/image_resource.h"
 #include "lib.qtx/source/style/icons/named_icon.h"
@@ -785,6 +786,25 @@ bool DrawModernPrimitive(const QStyle* style, QStyle::PrimitiveElement element, 
                                                                  : QStyle::PE_IndicatorArrowRight,
                              &option, painter, widget);
         return true;
+    case QStyle::PE_IndicatorArrowDown:
+    case QStyle::PE_IndicatorArrowLeft:
+    case QStyle::PE_IndicatorArrowRight:
+    case QStyle::PE_IndicatorArrowUp:
+        return DrawArrowImage(element, option, painter, widget, ArrowImageFor(widget));
+    case QStyle::PE_IndicatorItemViewItemCheck:
+    case QStyle::PE_IndicatorCheckBox:
+    case QStyle::PE_IndicatorRadioButton:
+        return DrawIndicatorImage(style, element, option, painter, widget);
+    case QStyle::PE_IndicatorMenuCheckMark:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(&option)) {
+            QStyleOptionMenuItem mark = *item;
+            if (item->checked)
+                mark.state |= QStyle::State_On;
+            const bool exclusive = item->checkType == QStyleOptionMenuItem::Exclusive;
+            return DrawIndicatorImage(style, exclusive ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox,
+                                      mark, painter, widget);
+        }
+        return false;
     case QStyle::PE_IndicatorHeaderArrow:
         return DrawHeaderArrow(option, painter);
     case QStyle::PE_IndicatorToolBarHandle:
@@ -800,6 +820,8 @@ bool DrawModernPrimitive(const QStyle* style, QStyle::PrimitiveElement element, 
     default:
         break;
     }
+    if (element == PE_IndicatorCornerArrow)
+        return DrawArrowImage(element, option, painter, widget, ArrowImageFor(widget));
     if (element == PE_DockTabMenuButton) {
         const auto* button = qstyleoption_cast<const TStyleOptionIconButton*>(&option);
         if (!button)

@@ -29,6 +29,8 @@ inline constexpr QStyle::PrimitiveElement PE_EditAreaPanel = QStyle::PrimitiveEl
 inline constexpr QStyle::PrimitiveElement PE_FrameTabWidgetHighlight =
     QStyle::PrimitiveElement(QStyle::PE_CustomBase + 9);
 inline constexpr QStyle::PrimitiveElement PE_DockTabMenuButton = QStyle::PrimitiveElement(QStyle::PE_CustomBase + 10);
+// The small arrow in a tool button's corner that shows it has a menu.
+inline constexpr QStyle::PrimitiveElement PE_IndicatorCornerArrow = QStyle::PrimitiveElement(QStyle::PE_CustomBase + 11);
 
 // The frame of a TTabGroup: the standard tab-widget frame option with the
 // group's kind; the version marks the extra fields.

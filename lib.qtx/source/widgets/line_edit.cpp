@@ -1,5 +1,7 @@
 #include "lib.qtx/source/widgets/line_edit.h"
 
+#include "lib.qtx/source/widgets/line_edit_buttons.h"
+
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_qt_values.h"
 #include "foundation/archives/archive_serializer.h"
@@ -53,16 +55,14 @@ TLineEditButton::TLineEditButton(TLineEdit* lineEdit, int kind)
     setIconSize(QSize(kButtonSize, kButtonSize));
     setCursor(Qt::ArrowCursor);
     connect(this, &QToolButton::pressed, this, &TLineEditButton::_Pressed);
+    connect(this, &QToolButton::clicked, this, &TLineEditButton::signalButtonClicked);
 }
 
 TLineEditButton::~TLineEditButton() = default;
 
 QRect TLineEditButton::globalRect() const
 {
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const QPoint top = m_lineEdit ? m_lineEdit->mapToGlobal(QPoint(0, 0)) : origin;
-    const int height = m_lineEdit ? m_lineEdit->height() : this->height();
-    return QRect(origin.x(), top.y(), width(), height);
+    return LineEditButtonGlobalRect(this);
 }
 
 void TLineEditButton::_Pressed()
@@ -74,7 +74,7 @@ void TLineEditButton::_Pressed()
     const QPointer<TLineEditButton> self(this);
     emit signalButtonPressed(globalRect());
     // A menu run by the handler took the release with it.
-    if (self && timer.elapsed() > kPressHandlerMs)
+    if (self && timer.elapsed() > kPressHandlerMs && isDown())
         setDown(false);
 }
 
@@ -164,26 +164,7 @@ bool TLineEdit::event(QEvent* event)
 
 QPixmap TLineEdit::DropDownArrow()
 {
-    static QPixmap arrow;
-    if (!arrow.isNull())
-        return arrow;
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QPixmap image = StyleImage(QStringLiteral("controls/arrows/drop_down_big"));
-    if (!image.isNull()) {
-        arrow = image.scaled(QSize(kButtonSize, kButtonSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    } else {
-        // Without the style's image: a plain triangle in the text colour.
-        arrow = QPixmap(QSize(kButtonSize, kButtonSize) * ratio);
-        arrow.fill(Qt::transparent);
-        QPainter painter(&arrow);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QApplication::palette().color(QPalette::WindowText));
-        painter.drawPolygon(QPolygon({QPoint(4, 6), QPoint(12, 6), QPoint(8, 11)}));
-    }
-    arrow.setDevicePixelRatio(ratio);
-    return arrow;
+    return RotatedDropDownArrow(QStringLiteral("TLineEdit::DropDownArrow"), 2);
 }
 
 // ---- text
@@ -884,10 +865,14 @@ TFolderTagInfo FolderTagInfo(const TLineEdit* lineEdit)
     if (!tag)
         return info;
     info.key = tag->property(kFolderTagProperty).toByteArray();
-    if (!info.key.isEmpty()) {
-        info.texts = QStringList{tag->text()};
-        info.icon = tag->icon();
-    }
+    if (info.key.isEmpty())
+        return info;
+    TFolderTagInfo registered = FolderTagRecord(info.key);
+    if (!registered.isEmpty())
+        return registered;
+    info.name = tag->text();
+    info.texts = QStringList{tag->text()};
+    info.icon = tag->icon();
     return info;
 }
 

@@ -65,7 +65,15 @@ public:
     QRect globalRect() const;
 
 signals:
+    void signalButtonClicked();
     void signalButtonPressed(const QRect& rectButtonGlobal);
+
+protected:
+    // Not pressable: nothing. Other buttons than the left press the button
+    // too, so that they open the same popup.
+    void mousePressEvent(QMouseEvent* event) override;
+    // The folder tag, or the icon button with the line edit's hover border.
+    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void _Pressed();
@@ -81,6 +89,9 @@ private:
 struct TFolderTagInfo
 {
     QByteArray key;
+    QString name;
+    // 1 to 6 a tag colour; any other none.
+    int colorIndex = 0;
     QStringList texts;
     QIcon icon;
     bool isEmpty() const { return key.isEmpty(); }

@@ -439,7 +439,7 @@ void ANumericSpinBox::finishSections()
     } else {
         m_validator->setPatternEnabled(false);
     }
-    clearSizeHintCache();
+    invalidateSizeHints();
 }
 
 int ANumericSpinBox::sectionKind(int section) const
@@ -1063,7 +1063,7 @@ void TNumericSpinBox::setSuffix(const QString& suffix)
         text = QStringLiteral(u"\u029F\u1D1C");
     setSuffixTexts(text, suffixSingular());
     updateLayout();
-    clearSizeHintCache();
+    invalidateSizeHints();
     updateGeometry();
 }
 
@@ -1071,7 +1071,7 @@ void TNumericSpinBox::setSuffixSingular(const QString& suffix)
 {
     setSuffixTexts(this->suffix(), suffix);
     updateLayout();
-    clearSizeHintCache();
+    invalidateSizeHints();
     updateGeometry();
 }
 

@@ -17,35 +17,48 @@ ASpinBox::ASpinBox(QWidget* parent)
 
 ASpinBox::~ASpinBox() = default;
 
-QSize ASpinBox::computeHint(const QString& text) const
+QSize ASpinBox::computeHint(bool minimum) const
 {
     ensurePolished();
-    const int height = lineEdit()->sizeHint().height();
-    // Room for the text cursor beside the text.
-    const int width = fontMetrics().horizontalAdvance(text) + 2;
+    const QLineEdit* editor = lineEdit();
+    const int h = minimum ? editor->minimumSizeHint().height() : editor->sizeHint().height();
+    const QFontMetrics metrics = fontMetrics();
+    // Room for the cursor and the margins of the inner editor.
+    const int hintW = minimum ? metrics.horizontalAdvance(QStringLiteral("1000")) + 2
+                              : metrics.horizontalAdvance(sizeHintText()) + 17;
+    // The style takes the buttons and the frame from the trial width; the
+    // overhead measured on a first trial corrects the second.
+    const int extra = minimum ? 6 : 0;
     QStyleOptionSpinBox option;
     initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, height), this);
+    option.rect = QRect(0, 0, hintW + 35, h + extra);
+    const QRect e1 = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const int overhead = option.rect.width() - e1.width();
+    option.rect = QRect(0, 0, hintW + overhead, 2 * h - e1.height() + extra);
+    const QRect e2 = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const int width = hintW + overhead + (hintW - e2.width());
+    option.rect = rect();
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, h), this).expandedTo(QSize(0, 0));
 }
 
 QSize ASpinBox::sizeHint() const
 {
-    if (!m_sizeHint.isValid())
-        m_sizeHint = computeHint(sizeHintText());
+    if (m_sizeHint.width() < 1 || m_sizeHint.height() < 1)
+        m_sizeHint = computeHint(false);
     return m_sizeHint;
 }
 
 QSize ASpinBox::minimumSizeHint() const
 {
-    if (!m_minimumSizeHint.isValid())
-        m_minimumSizeHint = computeHint(QStringLiteral("1000"));
+    if (m_minimumSizeHint.width() < 1 || m_minimumSizeHint.height() < 1)
+        m_minimumSizeHint = computeHint(true);
     return m_minimumSizeHint;
 }
 
-void ASpinBox::clearSizeHintCache()
+void ASpinBox::invalidateSizeHints()
 {
-    m_sizeHint = QSize();
-    m_minimumSizeHint = QSize();
+    m_sizeHint = QSize(-1, -1);
+    m_minimumSizeHint = QSize(-1, -1);
 }
 
 void ASpinBox::moveByController(double x, int kind)

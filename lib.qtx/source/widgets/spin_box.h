@@ -28,8 +28,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The next size hint is computed afresh.
-    void clearSizeHintCache();
+    // The next size hints are computed afresh (after a range or format change).
+    void invalidateSizeHints();
 
     // A relative movement x of a controller steps by x (ten times x for the
     // coarse kind), rounded half away from zero.
@@ -49,8 +49,9 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
-    QSize computeHint(const QString& text) const;
+    QSize computeHint(bool minimum) const;
 
-    mutable QSize m_sizeHint;
-    mutable QSize m_minimumSizeHint;
+    // (-1, -1) until computed.
+    mutable QSize m_sizeHint{-1, -1};
+    mutable QSize m_minimumSizeHint{-1, -1};
 };

@@ -1,8 +1,9 @@
 // Cache hits of named icons, style images and coloured icons, each beside a
 // plain QPixmapCache::find of a ready key; and a colour scheme switch over
 // 2,000 widgets beside re-setting the application palette under stock
-// fusion; a 40-button tool bar painted under the program's style beside
-// stock fusion.
+// fusion; a 40-button tool bar and a 1,000-row tree view painted under the
+// program's style beside stock fusion (the style images read per paint are
+// counted: none once the first paint loaded them).
 
 #include "tests/support/offscreen_application.h"
 #include "lib.qtx/source/style/colors/scheme_colors.h"
@@ -24,8 +25,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleFactory>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -75,7 +79,7 @@ BENCHMARK(BM_StyleImageHit);
 void BM_StyleImageSliceHit(benchmark::State& state)
 {
     EnsureApplication();
-    const QString name = QStringLiteral("controls/indicator/check_box");
+    const QString name = QStringLiteral("tab/close_icon");
     (void)GetStyleImageSlice(name, 0x30002, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(GetStyleImageSlice(name, 0x30002, false).cacheKey());
@@ -160,11 +164,15 @@ void PaintToolBar(benchmark::State& state)
 {
     const std::unique_ptr<QToolBar> bar = FortyButtonToolBar();
     QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    bar->render(&image);
+    const int64_t readsBefore = ImageFileReadCount();
     for (auto _ : state) {
         image.fill(Qt::white);
         bar->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
+    state.counters["imageReadsPerPaint"] =
+        benchmark::Counter(double(ImageFileReadCount() - readsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ToolBarPaintUnderFusion(benchmark::State& state)
@@ -191,5 +199,65 @@ void BM_ToolBarPaintUnderModernStyle(benchmark::State& state)
     PaintToolBar(state);
 }
 BENCHMARK(BM_ToolBarPaintUnderModernStyle)->Unit(benchmark::kMicrosecond);
+
+// 100 checkable rows of 9 checkable children each, all expanded: 1,000 rows
+// with branch arrows and check indicators.
+std::unique_ptr<QTreeView> ThousandRowTreeView(QStandardItemModel& model)
+{
+    for (int row = 0; row < 100; ++row) {
+        auto* parent = new QStandardItem(QStringLiteral("folder %1").arg(row));
+        parent->setCheckable(true);
+        for (int child = 0; child < 9; ++child) {
+            auto* item = new QStandardItem(QStringLiteral("item %1").arg(child));
+            item->setCheckable(true);
+            item->setCheckState(child % 2 ? Qt::Checked : Qt::Unchecked);
+            parent->appendRow(item);
+        }
+        model.appendRow(parent);
+    }
+    auto view = std::make_unique<QTreeView>();
+    view->setModel(&model);
+    view->expandAll();
+    view->resize(400, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void PaintTreeView(benchmark::State& state)
+{
+    QStandardItemModel model;
+    const std::unique_ptr<QTreeView> view = ThousandRowTreeView(model);
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&image); // loads what the first paint needs
+    const int64_t readsBefore = ImageFileReadCount();
+    int scroll = 0;
+    for (auto _ : state) {
+        // A different stretch of rows each time.
+        view->verticalScrollBar()->setValue((scroll += 7) % view->verticalScrollBar()->maximum());
+        image.fill(Qt::white);
+        view->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["imageReadsPerPaint"] =
+        benchmark::Counter(double(ImageFileReadCount() - readsBefore), benchmark::Counter::kAvgIterations);
+}
+
+void BM_TreeViewPaintUnderFusion(benchmark::State& state)
+{
+    EnsureApplication();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    PaintTreeView(state);
+}
+BENCHMARK(BM_TreeViewPaintUnderFusion)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeViewPaintUnderModernStyle(benchmark::State& state)
+{
+    EnsureApplication();
+    QApplication::setStyle(new TModernStyle);
+    QApplication::setPalette(CurrentStyleColors()->basePalette);
+    PaintTreeView(state);
+}
+BENCHMARK(BM_TreeViewPaintUnderModernStyle)->Unit(benchmark::kMicrosecond);
 
 } // namespace

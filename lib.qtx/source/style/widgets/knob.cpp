@@ -37,6 +37,16 @@ TKnob::TKnob(QWidget* parent)
 
 TKnob::~TKnob() = default;
 
+TMasterSectionKnob::TMasterSectionKnob(QWidget* parent)
+    : TKnob(parent)
+{
+    const TStyleColors* colors = CurrentStyleColors();
+    setFixedColors(colors->color(EStyleColor::MasterSection_LevelTextColor),
+                   colors->color(EStyleColor::MasterSection_SlotIcons));
+}
+
+TMasterSectionKnob::~TMasterSectionKnob() = default;
+
 QSize TKnob::sizeHint() const
 {
     return QSize(40, 40);

@@ -58,3 +58,15 @@ private:
     bool m_canEditTurn = false;
     bool m_fixedColors = false;
 };
+
+// The master section's speaker-gain knob: the colours of the master section
+// (level text for the ticks, slot icons for the body), kept through palette
+// and style changes.
+class TMasterSectionKnob : public TKnob
+{
+    Q_OBJECT
+
+public:
+    explicit TMasterSectionKnob(QWidget* parent = nullptr);
+    ~TMasterSectionKnob() override;
+};

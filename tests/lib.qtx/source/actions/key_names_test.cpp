@@ -83,7 +83,7 @@ TEST(KeyNames, ModifierNames)
     for (const TCase& c : cases)
         EXPECT_EQ(GetModifierNames(c.modifiers, c.style, false), QLatin1String(c.names)) << c.names;
     // Without a translator the translated names are the common words.
-    EXPECT_EQ(GetModifierNames(kControlBit | kMetaBit, 1, true), "Control Key | Windows Key");
+    EXPECT_EQ(GetModifierNames(kControlBit | kMetaBit, 1, true), "Control Key | Super Key");
     EXPECT_EQ(GetModifierNames(kShiftBit | kAltBit, 0, true), "Shft | Alt");
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTranslator>
+
 #include <QtCore/QCoreApplication>
 
 namespace {
@@ -41,9 +43,9 @@ TEST_F(TranslatorTest, TokensAndEllipsis)
     } cases[] = {
         {"Quit $APP_NAME$...", "Quit Korvane" + QString(QChar(0x2026))},
         {"plain text", "plain text"},
-        {"Reveal in $Explorer$ and $theExplorer$", "Reveal in File Explorer and the File Explorer"},
+        {"Reveal in $Explorer$ and $theExplorer$", "Reveal in File Manager and the File Manager"},
         {"A$then$B", "A then B"},
-        {"$ShiftKey$ $CtrlKey$ $AltKey$ $WinKey$ $Win$", "Shift Key Control Key Alternate Key Windows Key Win"},
+        {"$ShiftKey$ $CtrlKey$ $AltKey$ $WinKey$ $Win$", "Shift Key Control Key Alternate Key Super Key Super"},
         {"$WARNING$$INFO$", QString(QChar(0x26A0)) + QChar(0x2139)},
         {"$app_name$", "$app_name$"},
         {"$UNKNOWN$", "$UNKNOWN$"},
@@ -55,9 +57,9 @@ TEST_F(TranslatorTest, TokensAndEllipsis)
 TEST_F(TranslatorTest, ACustomFileBrowserReplacesOnlyTheExplorerToken)
 {
     GuiHooks().customFileBrowserName = [] { return QStringLiteral("Dolphin"); };
-    EXPECT_EQ(translated("$Explorer$ / $theExplorer$"), "Dolphin / the File Explorer");
+    EXPECT_EQ(translated("$Explorer$ / $theExplorer$"), "Dolphin / the File Manager");
     GuiHooks().customFileBrowserName = [] { return QString(); };
-    EXPECT_EQ(translated("$Explorer$"), "File Explorer");
+    EXPECT_EQ(translated("$Explorer$"), "File Manager");
 }
 
 TEST_F(TranslatorTest, PicturesRepeatPerToken)
@@ -95,7 +97,7 @@ TEST(CommonWords, TheTableIsFilledAroundTheQuotationMarks)
     QString table[CommonTextCount];
     table[CommonTextOpeningQuote] = QStringLiteral("<<");
     table[16] = QStringLiteral("kept");
-    FillCommonTexts(table);
+    FillCommonStrings(table);
     const struct
     {
         ECommonText index;
@@ -104,7 +106,10 @@ TEST(CommonWords, TheTableIsFilledAroundTheQuotationMarks)
         {CommonTextUntitled, "Untitled"},
         {CommonTextOperationFailed, "Error. The operation could not be carried out."},
         {CommonTextThen, "then"},
-        {CommonTextFileExplorer, "File Explorer"},
+        {CommonTextFileExplorer, "File Manager"},
+        {CommonTextWindowsKey, "Super Key"},
+        {CommonTextWin, "Super"},
+        {CommonTextControlKey, "Control Key"},
         {CommonTextTheFinder, "the Finder"},
         {CommonTextFactoryDefaultSettings, "Factory Default Settings"},
         {CommonTextDefault, "Default"},
@@ -114,7 +119,39 @@ TEST(CommonWords, TheTableIsFilledAroundTheQuotationMarks)
     EXPECT_EQ(table[CommonTextOpeningQuote], "<<");
     EXPECT_EQ(table[16], "kept");
     EXPECT_EQ(CommonText(CommonTextShft), "Shft") << "without an application";
-    FillCommonTexts(nullptr);
+    FillCommonStrings(nullptr);
+}
+
+// Answers three texts, each only under its context and disambiguation.
+class TCommonWordsTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int) const override
+    {
+        const QByteArray where = QByteArray(context) + '|' + sourceText + '|' + disambiguation;
+        if (where == "Common|File Manager|LinuxOnly")
+            return QStringLiteral("Dateimanager");
+        if (where == "QShortcut|then|")
+            return QStringLiteral("dann");
+        if (where == "QFile|Default|PresetName")
+            return QStringLiteral("Standard");
+        return QString();
+    }
+};
+
+TEST(CommonWords, EntriesTakeTheTranslationsOfTheirContexts)
+{
+    TCommonWordsTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QString table[CommonTextCount];
+    FillCommonStrings(table);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(table[CommonTextFileExplorer], "Dateimanager");
+    EXPECT_EQ(table[CommonTextThen], "dann");
+    EXPECT_EQ(table[CommonTextDefault], "Standard");
+    EXPECT_EQ(table[CommonTextUnknown], "Unknown") << "untranslated: the English text";
 }
 
 } // namespace

@@ -13,7 +13,7 @@ TEST_F(ImageResourceTest, EachFileIsReadOnceHoweverOftenAsked)
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(GetStyleImage("controls/frame/inner_shadow").isNull());
         EXPECT_FALSE(GetNamedPixmap("check 16").isNull());
-        EXPECT_FALSE(GetStyleImageSlice(QStringLiteral("controls/indicator/check_box"), 0x30002, false).isNull());
+        EXPECT_FALSE(GetStyleImageSlice(QStringLiteral("tab/close_icon"), 0x30002, false).isNull());
         EXPECT_FALSE(GetNamedCursor("arrow 32", 0, 0).pixmap().isNull());
     }
     EXPECT_EQ(ImageFileReadCount() - before, 4);
@@ -56,7 +56,7 @@ TEST_F(ImageResourceTest, HighResolutionTwinFollowsThePixelRatio)
 
 TEST_F(ImageResourceTest, SlicesCutEqualFramesAndKeepTheirOwnKeys)
 {
-    const QString strip = QStringLiteral("controls/indicator/check_box"); // 90 x 30, three frames
+    const QString strip = QStringLiteral("tab/close_icon"); // 90 x 30, three frames
     const QPixmap whole = GetStyleImage(strip);
     ASSERT_EQ(whole.size(), QSize(90, 30));
     const QPixmap last = GetStyleImageSlice(strip, 196610, false);
@@ -122,7 +122,7 @@ TEST_F(ImageResourceTest, StyleSliceIconsCarryPlainAndHighResolutionImages)
 {
     SetResourcePixelRatio(2.0);
     QIcon icon;
-    BuildIconFromStyleSlice(icon, QStringLiteral("controls/indicator/check_box"), 0x30001, QIcon::Active,
+    BuildIconFromStyleSlice(icon, QStringLiteral("tab/close_icon"), 0x30001, QIcon::Active,
                             QIcon::On);
     const QList<QSize> sizes = icon.availableSizes(QIcon::Active, QIcon::On);
     EXPECT_EQ(sizes.size(), 2);

@@ -81,6 +81,33 @@ TEST(ScreenQueriesOnTwoScreens, IndexGeometryAndReport)
     }
 }
 
+// Run by the CTest entry "qtx_widgets_screen_report_xvfb" on an X server
+// with two screens (KZ_XVFB_SCREENS); anywhere else, and when no display
+// could be opened (the platform fell back to offscreen), skipped.
+TEST(ScreenReportOnX, ListsEveryScreen)
+{
+    const int expected = qEnvironmentVariableIntValue("KZ_XVFB_SCREENS");
+    if (expected < 1 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display with screens; ctest -R qtx_widgets_screen_report_xvfb";
+    ASSERT_EQ(GetScreenCount(), expected);
+    const QStringList report = GetScreenInfoReport(nullptr);
+    ASSERT_EQ(report.size(), 7 + expected * 10) << report.join('\n').toStdString();
+    EXPECT_TRUE(report[1].startsWith(QStringLiteral("Num. Screens: %1").arg(expected))) << report[1].toStdString();
+    EXPECT_TRUE(report[4].isEmpty());
+    int width = 0;
+    for (int screen = 0; screen < expected; ++screen) {
+        const qsizetype first = 7 + screen * 10;
+        EXPECT_TRUE(report[first].startsWith(QStringLiteral("*** SCREEN # %1").arg(screen + 1)))
+            << report[first].toStdString();
+        EXPECT_TRUE(report[first + 1].contains(GetScreen(screen)->name())) << report[first + 1].toStdString();
+        EXPECT_TRUE(report[first + 7].startsWith("Geometry QRect(")) << report[first + 7].toStdString();
+        EXPECT_FALSE(GetScreenGeometry(screen).isNull());
+        width += GetScreenGeometry(screen).width();
+    }
+    EXPECT_EQ(GetTotalScreenWidth(), width);
+    EXPECT_TRUE(GetVirtualDesktopGeometry().contains(GetScreenGeometry(expected - 1)));
+}
+
 TEST(ScreenQueries, NullArgumentsGiveTheDocumentedDefaults)
 {
     EXPECT_GE(GetScreenCount(), 1);

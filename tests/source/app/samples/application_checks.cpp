@@ -422,7 +422,7 @@ UNIT_TEST(ApplicationObject, informerTablesAndTexts)
     // The framework's commands join in a run with user interface only.
     UNIT_CHECK((FindActionDescriptor("ActSaveAll") != nullptr) == IsRegularRun());
     UNIT_CHECK(FindActionDescriptor("MenuBarMain/MenuHelp") != nullptr); // the program's tables
-    UNIT_CHECK(App().commonText(CommonTextTheFileExplorer) == QStringLiteral("the File Explorer"));
+    UNIT_CHECK(App().commonText(CommonTextTheFileExplorer) == QStringLiteral("the File Manager"));
     UNIT_CHECK(QCoreApplication::translate("Test", "Quit $APP_NAME$...") == QStringLiteral("Quit Korvane")
                                                                                    + QChar(0x2026));
     App().CreateMenuSeedActions();

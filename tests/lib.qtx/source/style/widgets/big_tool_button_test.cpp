@@ -2,6 +2,7 @@
 #include "lib.qtx/source/style/widgets/spin_progress.h"
 #include "lib.qtx/source/style/widgets/tool_menu_button.h"
 
+#include "lib.qtx/source/style/schemes/style_colors.h"
 #include "tests/lib.qtx/source/style/style_test_support.h"
 
 #include <gtest/gtest.h>

@@ -168,4 +168,24 @@ TEST_F(KnobFixture, PaletteChangesRereadTheBodyColourUnlessFixed)
     general = saved;
 }
 
+TEST_F(KnobFixture, TheMasterSectionKnobKeepsTheMasterSectionColours)
+{
+    TStyleColors* colors = CurrentStyleColors();
+    QColor& text = colors->roleColors[size_t(EStyleColor::MasterSection_LevelTextColor)];
+    QColor& icons = colors->roleColors[size_t(EStyleColor::MasterSection_SlotIcons)];
+    const QColor savedText = text;
+    const QColor savedIcons = icons;
+    text = QColor(1, 2, 3);
+    icons = QColor(4, 5, 6);
+    TMasterSectionKnob knob;
+    text = savedText;
+    icons = savedIcons;
+    QPalette palette = knob.palette();
+    palette.setColor(QPalette::Window, Qt::gray);
+    knob.setPalette(palette);
+    knob.ensurePolished();
+    EXPECT_EQ(knob.tickColor(), QColor(1, 2, 3));
+    EXPECT_EQ(knob.bodyColor(), QColor(4, 5, 6));
+}
+
 } // namespace
