@@ -122,6 +122,9 @@ public:
     bool notifies() const { return m_notify; }
     int pendingEdits() const { return m_pendingEdits; }
     bool isInStepMode() const { return m_stepMode; }
+    // Off (item editors): sections are laid out and selected without focus.
+    bool selectOnlyWhenFocused() const { return m_selectOnlyWhenFocused; }
+    void setSelectOnlyWhenFocused(bool on) { m_selectOnlyWhenFocused = on; }
 
     bool showPlusSign() const { return m_showPlusSign; }
     void setShowPlusSign(bool on);
