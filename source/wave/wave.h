@@ -14,6 +14,7 @@
 #include "source/markers/marker_selection.h"
 #include "source/markers/quick_markers.h"
 #include "source/wave/wave_version.h"
+#include "source/wave/wave_document_info.h"
 #include "source/wave/wave_version_manager.h"
 
 #include "lib.qtx/source/documents/doc_memento.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 class TAudioFile;
+class TAudioFileFormatConfig;
 class TMemoryFile;
 
 // Raised while a montage that is being discarded releases its audio
@@ -101,6 +103,7 @@ public:
     // --- versions ---
     TRetainPtr<TWaveVersion> currentVersion() const;
     TWaveVersionManager& versionManager() { return m_versions; }
+    const TWaveVersionManager& versionManager() const { return m_versions; }
     // The current version made private for a change.
     TWaveVersion& writableVersion();
     TChannelLists& writableChannelLists();
@@ -214,6 +217,85 @@ public:
     // The file length plus a display margin of max(0.4 x length, 60 s),
     // the total at least 10 s.
     int64_t displayLength() const override;
+
+    // --- the document: names, files, renaming, reverting ---
+    // Flags of doc_displayName beside the framework's.
+    enum EWaveDisplayNameFlag : unsigned {
+        kNameDecorations = 0x2, // " [Decoded]", " [LOCKED WHILE SAVING]"
+        kNameDualMonoCommon = 0x10, // the common start of a dual-mono pair's names
+    };
+    // A decoded copy of a compressed file stands for the document's file.
+    bool isDecoded() const;
+    // Two mono root files, one per channel.
+    bool isDualMono() const;
+    // 0 while built, 1 set up, 2 while a background save runs.
+    uint32_t stateWord() const { return m_stateWord; }
+    // The processes that mark their own changes hide the modified mark.
+    void setSuppressModifiedMark(bool suppress) { m_suppressModifiedMark = suppress; }
+    const std::shared_ptr<ADocMemento>& lastMemento() const { return m_lastMemento; }
+
+    TDocMementoPtr doc_createMemento() override;
+    bool doc_restoreMemento(const TDocMementoPtr& memento) override;
+    bool doc_doRenameAs(const QString& newPath, QStringList* oldPaths, QStringList* newPaths, int index) override;
+    bool doc_canRenameTo(const QString& path, QString* existing) override;
+    bool doc_prepareRename() override;
+    bool doc_canRename(bool interactive) override;
+    // The base check, then every file with its image files and its marker
+    // file (listed even when it does not exist).
+    bool doc_canDelete(bool verbose, QStringList* paths) override;
+    bool doc_isFile(const QString& path) override;
+    QString doc_displayName(unsigned flags) override;
+    bool doc_isModified() override;
+    QString doc_closeQuestion(unsigned flags) override;
+    void doc_discardChanges() override;
+    void doc_revert(bool ask) override;
+    // The base list, then the existing marker file beside every audio file.
+    bool doc_savedFilePaths(bool verbose, QStringList* paths) override;
+    bool doc_setFilePaths(const QStringList& paths) override;
+    bool doc_isNewLocation(const QStringList& paths) override;
+    QString doc_infoText() override;
+
+    // --- cropping ---
+    // The range's frames leave the masked channels (at most 64); with the
+    // file's whole mask its markers go too and later ones move back.
+    void deleteRangeInChannels(const TAudioRange& range, bool keepEndMarkersAtStart);
+    // Only the range stays (a part of the channels: the rest of them is
+    // silenced); returns the range that stays selected.
+    TAudioRange cropToRange(const TAudioRange& range, bool withFades);
+
+    // --- document information ---
+    // True at once for equal rates, else the user's answer to pasting anyway.
+    static bool confirmPasteSampleRate(const TWave& destination, const TWave& source);
+    // Whether a file saved this way can take the place of the document's audio.
+    bool isSaveKindCompatible(int32_t saveKind, const TAudioFileFormatConfig& config) const;
+    QString formatDescription() const;
+    // Note, octave and cents of the root key; empty without sampler data.
+    QString rootKeyText() const;
+    // Read from the iXML chunk on first request.
+    const TSequencerProjectInfo& sequencerProjectInfo();
+    bool hasSequencerProject() { return !sequencerProjectInfo().projectPath.isEmpty(); }
+    void reloadRenderedSequencerProject();
+
+    // --- saving ---
+    // Whether "BackgroundFileSaving" is off: saving while closing waits.
+    bool doc_syncSaveOnClose() override;
+    bool doc_save(QWidget* parent, const QString& helpToken, bool wait) override;
+    bool doc_isSavingInBackground() override { return m_stateWord == 2; }
+    bool doc_adjustPathForFormat(QString* path, const TFileFormatPtr& format) override;
+    // The format proposed for saving (the stored one, the file's own or the
+    // global default).
+    TFileFormatPtr doc_defaultFileFormat(const TSaveRequest& request, const QString& path) override;
+    QString doc_defaultSaveName() override;
+    bool doc_writeToFile(QWidget* parent, const TFileFormatPtr& format, const QString& path,
+                         const TSaveRequest& request, bool* adoptTarget, const TSaveOptionsPtr& options,
+                         bool wait) override;
+    // The format kept for the next saves; none: the file's own.
+    void setSaveFormat(std::shared_ptr<TAudioFileFormatConfig> format) { m_saveFormat = std::move(format); }
+    // The written file becomes root file 0 (the audio stays as it is) and
+    // the current version counts as saved.
+    void adoptWrittenFile(const QString& path);
+    // Run on the main thread when a background save ended.
+    void finishBackgroundSave(bool written, const QString& path, const QString& error, int32_t requestMode);
 
     // --- cursor and edit channels ---
     // Codes of the notifications to the document's clients.
@@ -333,4 +415,8 @@ private:
     int32_t m_snapshotKey = 0;
     std::optional<TWaveMetadata> m_metadataCopy;
     bool m_markerFileFlags[2] = {false, false};
+    bool m_suppressModifiedMark = false;
+    std::shared_ptr<ADocMemento> m_lastMemento;
+    std::shared_ptr<TAudioFileFormatConfig> m_saveFormat;
+    std::optional<TSequencerProjectInfo> m_sequencerProject;
 };

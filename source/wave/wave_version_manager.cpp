@@ -63,13 +63,14 @@ void TWaveVersionManager::recordAnnounced()
     m_previousChannels = state.focusedChannels;
 }
 
-TWaveHistoryEntry TWaveVersionManager::entryForCurrent(const QString& description) const
+TWaveHistoryEntry TWaveVersionManager::entryForCurrent(const QString& description)
 {
     const TWaveEditState& state = m_wave.waveEditState();
     TWaveHistoryEntry entry;
     entry.id = NewUniqueId();
     entry.time = QDateTime::currentDateTime();
     entry.description = description;
+    entry.name = QString::number(++m_versionNumber);
     entry.version = m_current;
     entry.selectionFirst = state.selectionFirst;
     entry.selectionLast = state.selectionLast;
@@ -80,9 +81,13 @@ TWaveHistoryEntry TWaveVersionManager::entryForCurrent(const QString& descriptio
 
 void TWaveVersionManager::setupHistory()
 {
+    m_versionNumber = 0;
     m_history = {entryForCurrent(QString())};
     m_position = 0;
     m_token = this;
+    // A document starts as its file holds it (an untitled one: as nothing holds it).
+    m_savedId = m_history.front().id;
+    m_savedVersion = m_current;
     recordAnnounced();
     publish();
     emit m_wave.signalHistoryCursorChange();
@@ -183,6 +188,41 @@ void TWaveVersionManager::releaseHistory()
     m_history.clear();
     m_position = 0;
     m_token = nullptr;
+    m_savedId = 0;
+    m_savedVersion = nullptr;
+}
+
+int32_t TWaveVersionManager::indexOfId(int64_t id) const
+{
+    for (qsizetype i = 0; i < m_history.size(); ++i) {
+        if (m_history[i].id == id)
+            return int32_t(i);
+    }
+    return -1;
+}
+
+int64_t TWaveVersionManager::idAtRow(int32_t row) const
+{
+    return row >= 0 && row < m_history.size() ? m_history[row].id : 0;
+}
+
+bool TWaveVersionManager::setUserDescription(int64_t id, const QString& text)
+{
+    const int32_t index = indexOfId(id);
+    if (index < 0)
+        return false;
+    m_history[index].userDescription = text;
+    return true;
+}
+
+void TWaveVersionManager::markSaved()
+{
+    // The current entry now stands for what the file holds, so that going
+    // back to it counts as unchanged.
+    if (!m_history.isEmpty())
+        m_history[m_position].version = m_current;
+    m_savedVersion = m_current;
+    m_savedId = m_history.isEmpty() ? 0 : m_history[m_position].id;
 }
 
 TScopedDocumentUse::TScopedDocumentUse(TWave& wave, bool commit)

@@ -26,6 +26,7 @@ struct TWaveHistoryEntry
 {
     int64_t id = 0;
     QDateTime time;
+    QString name; // the version's label: its number in the document's life
     QString description; // the transaction's name
     QString userDescription; // the user's note, shown instead when set
     TRetainPtr<TWaveVersion> version;
@@ -79,6 +80,20 @@ public:
     void dropRedoEntries();
     // Drops the history and the token (release of the document's data).
     void releaseHistory();
+    // The position of an id in the history, or -1; the id at a row (0 out of range).
+    int32_t indexOfId(int64_t id) const;
+    int64_t idAtRow(int32_t row) const;
+    // The user's note of an entry; false for an unknown id.
+    bool setUserDescription(int64_t id, const QString& text);
+
+    // --- saved state ---
+    // The current version is what the file now holds; the current entry
+    // takes it, so that returning to that entry counts as unchanged.
+    void markSaved();
+    // The row of the version last saved; -1 when its entry is gone.
+    int32_t savedRow() const { return indexOfId(m_savedId); }
+    // The current version is not the one last saved.
+    bool hasUnsavedChanges() const { return m_current.get() != m_savedVersion.get(); }
 
 protected:
     void onTransactionBegin(int64_t id, const QByteArray& name) override;
@@ -87,7 +102,7 @@ private:
     friend class TScopedWaveTransaction;
     void endTransactionAndCommit();
     void endOfUse();
-    TWaveHistoryEntry entryForCurrent(const QString& description) const;
+    TWaveHistoryEntry entryForCurrent(const QString& description);
     void recordAnnounced();
 
     TWave& m_wave;
@@ -104,6 +119,9 @@ private:
     int32_t m_position = 0;
     void* m_token = nullptr;
     QString m_transactionName;
+    int64_t m_versionNumber = 0;
+    int64_t m_savedId = 0;
+    TRetainPtr<TWaveVersion> m_savedVersion;
 };
 
 class TScopedDocumentUse
