@@ -31,6 +31,13 @@ enum class EShape {
     Round, // the same frames, round
     Marks, // 6 frames: check, partial, dot; each then disabled
     Thumb,
+    Tab,       // 5 frames: unselected hovered, unselected, selected, selected inactive, selected hovered
+    Hint,      // 2 frames: active group, inactive group
+    Panel,     // a ribbon panel: one-pixel edge, two at the bottom
+    Separator, // the two rightmost columns carry the line and its shadow
+    Caption,   // a band under a one-pixel top line
+    Folded,    // 3 frames: normal, hovered, menu open
+    Plate,
 };
 
 enum class EStrip {
@@ -56,6 +63,11 @@ constexpr QRgb kBlue = qRgb(30, 110, 210);
 constexpr QRgb kOrange = qRgb(230, 130, 20);
 constexpr QRgb kGreen = qRgb(40, 170, 60);
 constexpr QRgb kRed = qRgb(200, 50, 50);
+constexpr QRgb kPurple = qRgb(140, 70, 190);
+constexpr QRgb kYellow = qRgb(230, 190, 30);
+constexpr QRgb kWhite = qRgb(250, 250, 250);
+constexpr QRgb kLightRibbon = qRgb(245, 246, 248);
+constexpr QRgb kDarkRibbon = qRgb(56, 56, 60);
 
 // One row per file; every file also gets its "@2x" twin at twice the size.
 const TPicture kPictures[] = {
@@ -140,6 +152,37 @@ const TPicture kPictures[] = {
     {"modernstyle/controls/slider/Light/groove", 40, 8, EShape::Fill, qRgb(170, 180, 195)},
     {"modernstyle/tab/toolwindow/Light/panel", 16, 16, EShape::Fill, qRgb(222, 226, 230)},
     {"modernstyle/tab/toolwindow/Dark/panel", 16, 16, EShape::Fill, qRgb(60, 60, 62)},
+    // Tabs: 5 frames, drawn with border 5; file hints: 2 frames at their own size.
+    {"modernstyle/tab/toolwindow/Light/tab", 24, 120, EShape::Tab, qRgb(222, 226, 230), EStrip::Vertical, 5},
+    {"modernstyle/tab/toolwindow/Dark/tab", 24, 120, EShape::Tab, qRgb(60, 60, 62), EStrip::Vertical, 5},
+    {"modernstyle/tab/file/Light/tab", 24, 120, EShape::Tab, qRgb(214, 220, 228), EStrip::Vertical, 5},
+    {"modernstyle/tab/file/Dark/tab", 24, 120, EShape::Tab, qRgb(58, 62, 70), EStrip::Vertical, 5},
+    {"modernstyle/tab/file_group/Light/tab", 24, 120, EShape::Tab, qRgb(200, 210, 222), EStrip::Vertical, 5},
+    {"modernstyle/tab/file_group/Dark/tab", 24, 120, EShape::Tab, qRgb(52, 56, 64), EStrip::Vertical, 5},
+    {"modernstyle/tab/dialog/Light/tab", 24, 120, EShape::Tab, qRgb(235, 236, 238), EStrip::Vertical, 5},
+    {"modernstyle/tab/dialog/Dark/tab", 24, 120, EShape::Tab, qRgb(70, 70, 74), EStrip::Vertical, 5},
+    {"modernstyle/tab/file/Light/hint_green", 8, 16, EShape::Hint, kGreen, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Dark/hint_green", 8, 16, EShape::Hint, kGreen, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Light/hint_purple", 8, 16, EShape::Hint, kPurple, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Dark/hint_purple", 8, 16, EShape::Hint, kPurple, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Light/hint_red", 8, 16, EShape::Hint, kRed, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Dark/hint_red", 8, 16, EShape::Hint, kRed, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Light/hint_yellow", 8, 16, EShape::Hint, kYellow, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Dark/hint_yellow", 8, 16, EShape::Hint, kYellow, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Light/hint_white", 8, 16, EShape::Hint, kWhite, EStrip::Vertical, 2},
+    {"modernstyle/tab/file/Dark/hint_white", 8, 16, EShape::Hint, kWhite, EStrip::Vertical, 2},
+    // Ribbon panels: borders 1, 1, 1, 2 (section), right 2 (separator), top 1
+    // (caption); the folded button has 3 frames with border 5.
+    {"modernstyle/ribbon/panel/Light/section", 16, 16, EShape::Panel, kLightRibbon},
+    {"modernstyle/ribbon/panel/Dark/section", 16, 16, EShape::Panel, kDarkRibbon},
+    {"modernstyle/ribbon/panel/Light/separator", 6, 16, EShape::Separator, kLightRibbon},
+    {"modernstyle/ribbon/panel/Dark/separator", 6, 16, EShape::Separator, kDarkRibbon},
+    {"modernstyle/ribbon/panel/Light/caption", 16, 20, EShape::Caption, qRgb(235, 237, 241)},
+    {"modernstyle/ribbon/panel/Dark/caption", 16, 20, EShape::Caption, qRgb(50, 50, 54)},
+    {"modernstyle/ribbon/panel/Light/folded", 32, 96, EShape::Folded, kLightRibbon, EStrip::Vertical, 3},
+    {"modernstyle/ribbon/panel/Dark/folded", 32, 96, EShape::Folded, kDarkRibbon, EStrip::Vertical, 3},
+    {"modernstyle/ribbon/extra/panel/Light/ButtonIcon", 32, 32, EShape::Plate, qRgb(255, 255, 255)},
+    {"modernstyle/ribbon/extra/panel/Dark/ButtonIcon", 32, 32, EShape::Plate, qRgb(76, 76, 82)},
     {"splashs/Light/splash-zt", 200, 100, EShape::Splash, qRgb(214, 219, 222)},
     {"splashs/Dark/splash-zt", 200, 100, EShape::Splash, qRgb(50, 50, 52)},
 };
@@ -167,10 +210,112 @@ void DrawArrow(QPainter& painter, const QRectF& box, int direction)
     painter.drawPolygon(head);
 }
 
+// The outline of a surface: darker on light schemes, lighter on dark ones.
+QColor EdgeOf(const QColor& surface)
+{
+    return surface.lightness() > 128 ? surface.darker(135) : surface.lighter(160);
+}
+
+// A tab with rounded top corners, open at the bottom where it meets its panel.
+void DrawTabFrame(QPainter& painter, const QRectF& box, qreal pixel, const QColor& base, int frame)
+{
+    const bool selected = frame >= 2;
+    QColor fill = base;
+    switch (frame) {
+    case 0:
+        fill = base.lighter(106);
+        break;
+    case 1:
+        fill = base.darker(108);
+        break;
+    case 2:
+        fill = base.lighter(112);
+        break;
+    case 4:
+        fill = base.lighter(118);
+        break;
+    default:
+        break;
+    }
+    // The bottom edge lies below the frame; the clip keeps it off the next one.
+    painter.save();
+    painter.setClipRect(box);
+    const QRectF body = box.adjusted(0.5 * pixel, 0.5 * pixel, -0.5 * pixel, 4 * pixel);
+    painter.setPen(QPen(EdgeOf(base), pixel));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(body, 3 * pixel, 3 * pixel);
+    painter.restore();
+    // The selected tab of the active group and a hovered selected one carry
+    // the accent along their top.
+    if (frame == 2 || frame == 4)
+        painter.fillRect(QRectF(box.left() + 3 * pixel, box.top() + pixel, box.width() - 6 * pixel, 2 * pixel),
+                         QColor(kBlue));
+    else if (selected)
+        painter.fillRect(QRectF(box.left() + 3 * pixel, box.top() + pixel, box.width() - 6 * pixel, pixel),
+                         EdgeOf(base));
+}
+
 // One frame of a picture; later frames of a strip get a stronger look.
 void DrawShape(QPainter& painter, const QRectF& box, const TPicture& picture, int frame)
 {
-    QColor color = QColor::fromRgba(picture.color);
+    // One pixel of the picture at the scale it is drawn in.
+    const qreal pixel = box.width() / (picture.strip == EStrip::Horizontal
+                                           ? qreal(picture.width) / std::max(1, picture.frames)
+                                           : qreal(picture.width));
+    const QColor base = QColor::fromRgba(picture.color);
+    switch (picture.shape) {
+    case EShape::Tab:
+        DrawTabFrame(painter, box, pixel, base, frame);
+        return;
+    case EShape::Hint: {
+        QColor hint = base;
+        if (frame == 1)
+            hint.setAlpha(120);
+        painter.setPen(QPen(hint.lightness() > 200 ? QColor(120, 120, 120, hint.alpha()) : hint.darker(130), pixel));
+        painter.setBrush(hint);
+        painter.drawEllipse(box.adjusted(pixel, pixel, -pixel, -pixel));
+        return;
+    }
+    case EShape::Panel:
+        painter.fillRect(box, EdgeOf(base));
+        painter.fillRect(box.adjusted(pixel, pixel, -pixel, -2 * pixel), base);
+        return;
+    case EShape::Separator:
+        painter.fillRect(QRectF(box.right() - 2 * pixel, box.top(), pixel, box.height()), EdgeOf(base));
+        painter.fillRect(QRectF(box.right() - pixel, box.top(), pixel, box.height()),
+                         base.lightness() > 128 ? QColor(255, 255, 255, 160) : base.lighter(130));
+        return;
+    case EShape::Caption:
+        painter.fillRect(box, base);
+        painter.fillRect(QRectF(box.left(), box.top(), box.width(), pixel), EdgeOf(base));
+        return;
+    case EShape::Folded: {
+        QColor fill = base;
+        QColor edge = EdgeOf(base);
+        if (frame == 1) {
+            fill = base.lightness() > 128 ? base.darker(104) : base.lighter(120);
+            edge = QColor(kBlue).lighter(140);
+        } else if (frame == 2) {
+            fill = QColor(kBlue).lighter(base.lightness() > 128 ? 180 : 60);
+            edge = QColor(kBlue);
+        }
+        painter.setPen(QPen(edge, pixel));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box.adjusted(0.5 * pixel, 0.5 * pixel, -0.5 * pixel, -0.5 * pixel), 3 * pixel,
+                                3 * pixel);
+        return;
+    }
+    case EShape::Plate:
+        painter.setPen(QPen(EdgeOf(base), pixel));
+        painter.setBrush(base);
+        painter.drawRoundedRect(box.adjusted(1.5 * pixel, 1.5 * pixel, -1.5 * pixel, -1.5 * pixel), 4 * pixel,
+                                4 * pixel);
+        return;
+    default:
+        break;
+    }
+
+    QColor color = base;
     if (frame > 0)
         color = frame == 1 ? color.lighter(130) : color.darker(130);
     const qreal unit = box.width() / 16.0;
@@ -304,6 +449,14 @@ void DrawShape(QPainter& painter, const QRectF& box, const TPicture& picture, in
                          QPointF(box.right() - box.width() * 0.1, box.center().y()));
         break;
     }
+    case EShape::Tab:
+    case EShape::Hint:
+    case EShape::Panel:
+    case EShape::Separator:
+    case EShape::Caption:
+    case EShape::Folded:
+    case EShape::Plate:
+        break; // drawn above
     }
 }
 

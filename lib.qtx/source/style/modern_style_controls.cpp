@@ -7,6 +7,7 @@
 #include "lib.qtx/source/style/icons/icon_pixels.h"
 #include "lib.qtx/source/style/icons/image_resource.h"
 #include "lib.qtx/source/style/icons/named_icon.h"
+#include "lib.qtx/source/style/modern_style_primitives.h"
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
 #include "lib.qtx/source/style/tab_menu_drawing.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-// The program's own control and primitive values that this file draws or
-// passes on.
+// The program's own control value that this file draws.
 constexpr QStyle::ControlElement kControlCompositeMenuGrip = QStyle::ControlElement(0xf0000007);
-constexpr QStyle::PrimitiveElement kControlCornerArrow = QStyle::PrimitiveElement(0x0f00000b);
 
 QColor ControlRoleColor(EStyleColor role)
 {
@@ -310,7 +309,7 @@ void DrawToolButtonArrow(const QStyle* style, const QStyleOptionToolButton& butt
         if (ControlHasHint(widget, "_cm_HoverOnlyPopupMenuArrow") && !enabledAndHovered)
             return;
         arrow.rect = QRect(rect.right() - 7 - 5, rect.bottom() - 7 - 5, 6, 6);
-        style->drawPrimitive(kControlCornerArrow, &arrow, painter, widget);
+        style->drawPrimitive(PE_IndicatorCornerArrow, &arrow, painter, widget);
     }
 }
 

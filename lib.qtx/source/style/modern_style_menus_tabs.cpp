@@ -29,9 +29,6 @@
 // build and the other style sources keep helpers of their own.
 namespace menus_tabs_drawing {
 
-// The corner arrow of tool-button panels, a primitive of the program.
-constexpr QStyle::PrimitiveElement kMenuBarCornerArrow = QStyle::PrimitiveElement(0x0f00000b);
-
 QColor RoleColor(EStyleColor role)
 {
     const TStyleColors* colors = CurrentStyleColors();
@@ -126,28 +123,6 @@ bool TabSelected(const QStyleOptionTab& tab, const QWidget* widget)
             return hook(qobject_cast<const QTabBar*>(widget), tab.rect);
     }
     return tab.state & QStyle::State_Selected;
-}
-
-const char* TabImagePath(ETabLook look)
-{
-    switch (look) {
-    case ETabLook::Dialog:
-        return "tab/dialog/tab";
-    case ETabLook::File:
-        return "tab/file/tab";
-    case ETabLook::FileGroup:
-        return "tab/file_group/tab";
-    case ETabLook::ToolWindow:
-        break;
-    }
-    return "tab/toolwindow/tab";
-}
-
-const char* TabHintImagePath(int hint)
-{
-    static constexpr const char* kPaths[] = {"tab/file/hint_green", "tab/file/hint_purple", "tab/file/hint_red",
-                                             "tab/file/hint_yellow", "tab/file/hint_white"};
-    return hint >= 1 && hint <= 5 ? kPaths[hint - 1] : nullptr;
 }
 
 void DrawTabShape(const QStyle* style, const QStyleOptionTab& tab, QPainter* painter, const QWidget* widget)
@@ -719,6 +694,28 @@ int TabShapeFrame(bool selected, bool hoveredOrPressed, bool active)
     return hoveredOrPressed ? 0 : 1;
 }
 
+const char* TabImagePath(ETabLook look)
+{
+    switch (look) {
+    case ETabLook::Dialog:
+        return "tab/dialog/tab";
+    case ETabLook::File:
+        return "tab/file/tab";
+    case ETabLook::FileGroup:
+        return "tab/file_group/tab";
+    case ETabLook::ToolWindow:
+        break;
+    }
+    return "tab/toolwindow/tab";
+}
+
+const char* TabHintImagePath(int hint)
+{
+    static constexpr const char* kPaths[] = {"tab/file/hint_green", "tab/file/hint_purple", "tab/file/hint_red",
+                                             "tab/file/hint_yellow", "tab/file/hint_white"};
+    return hint >= 1 && hint <= 5 ? kPaths[hint - 1] : nullptr;
+}
+
 void DrawMenuSeparator(const QStyle* style, const QStyleOptionMenuItem& option, QPainter* painter,
                        const QWidget* widget)
 {
@@ -835,7 +832,7 @@ bool DrawTabMenuRibbonControl(const QStyle* style, QStyle::ControlElement elemen
             arrow.QStyleOption::operator=(*item);
             arrow.state |= QStyle::State_Enabled;
             arrow.rect = QRect(item->rect.right() - 7 - 5, item->rect.bottom() - 7 - 5, 6, 6);
-            style->drawPrimitive(kMenuBarCornerArrow, &arrow, painter, widget);
+            style->drawPrimitive(PE_IndicatorCornerArrow, &arrow, painter, widget);
         }
         return true;
     }

@@ -56,6 +56,11 @@ enum class ETabLook : int { ToolWindow = 0, File = 1, FileGroup = 2, Dialog = 3 
 ETabLook TabLookOf(const QWidget* tabBar);
 // The frame (0 to 4) of the five-frame tab image.
 int TabShapeFrame(bool selected, bool hoveredOrPressed, bool active);
+// The style image of the look's tabs: 5 frames stacked, drawn with border 5.
+const char* TabImagePath(ETabLook look);
+// The hint image of a file tab's hint colour (1 to 5): 2 frames stacked,
+// drawn at their own size; null for any other value.
+const char* TabHintImagePath(int hint);
 
 // Draws the tab, menu, menu-bar and ribbon controls; false for any other
 // element, and for options it does not handle.

@@ -344,6 +344,9 @@ TEST_F(ControlDrawingTest, ToolButtonSelectedPixmapHintOverridesModeAndState)
     option.icon = icon;
     option.iconSize = QSize(16, 16);
     option.toolButtonStyle = Qt::ToolButtonIconOnly;
+    // Without a menu: the option's default sub-controls include the menu part,
+    // whose corner arrow would cover the pixel looked at.
+    option.subControls = QStyle::SC_ToolButton;
     option.state = QStyle::State_Enabled;
     EXPECT_EQ(pixel(paint(QStyle::CE_ToolButtonLabel, option, &button), 12, 12), StripFrameColor(0));
     option.state = QStyle::State_None;

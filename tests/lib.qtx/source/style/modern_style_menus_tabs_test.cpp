@@ -725,8 +725,9 @@ TEST_F(MenusTabsDrawingTest, CheckedIconSitsOnTheCheckBoxFrameByEnabledState)
         // Check column 16 + 8: the icon at 4 to 19, the frame 2 wider.
         EXPECT_EQ(drawn.pixelColor(3, 12), test.behind);
         EXPECT_EQ(drawn.pixelColor(3, 0), QColor(Qt::white));
-        if (test.enabled)
+        if (test.enabled) {
             EXPECT_EQ(drawn.pixelColor(10, 12), QColor(7, 7, 7));
+        }
     }
 }
 
@@ -783,6 +784,68 @@ TEST_F(MenusTabsDrawingTest, RealTabBarsAndMenusPaintInEveryShape)
     menu.setActiveAction(checked);
     menu.resize(menu.sizeHint());
     EXPECT_FALSE(menu.grab().isNull());
+}
+
+// An image the tab and ribbon drawing reads: the frames it cuts it into and
+// the border it keeps unscaled.
+struct TDrawnImage
+{
+    QString name;
+    int frames;
+    QMargins border;
+};
+
+std::vector<TDrawnImage> TabAndRibbonImages()
+{
+    std::vector<TDrawnImage> images;
+    for (const ETabLook look : {ETabLook::ToolWindow, ETabLook::File, ETabLook::FileGroup, ETabLook::Dialog})
+        images.push_back({QString::fromLatin1(TabImagePath(look)), 5, QMargins(5, 5, 5, 5)});
+    for (int hint = 1; hint <= 5; ++hint)
+        images.push_back({QString::fromLatin1(TabHintImagePath(hint)), 2, QMargins()});
+    images.push_back({QStringLiteral("ribbon/panel/section"), 1, QMargins(1, 1, 1, 2)});
+    images.push_back({QStringLiteral("ribbon/panel/separator"), 1, QMargins(0, 0, 2, 0)});
+    images.push_back({QStringLiteral("ribbon/panel/caption"), 1, QMargins(0, 1, 0, 0)});
+    images.push_back({QStringLiteral("ribbon/panel/folded"), 3, QMargins(5, 5, 5, 5)});
+    images.push_back({QStringLiteral("ribbon/extra/panel/ButtonIcon"), 1, QMargins()});
+    return images;
+}
+
+using TabRibbonArtworkTest = StyleFixture;
+
+TEST_F(TabRibbonArtworkTest, EveryImageTheDrawingReadsIsCompiledInForBothSchemes)
+{
+    std::vector<QSize> plainSizes;
+    for (const int scheme : {kLightColorScheme, kDarkColorScheme}) {
+        selectScheme(scheme);
+        const QString folder = scheme == kDarkColorScheme ? QStringLiteral("/Dark/") : QStringLiteral("/Light/");
+        plainSizes.clear();
+        for (const TDrawnImage& drawn : TabAndRibbonImages()) {
+            SCOPED_TRACE(drawn.name.toStdString() + " " + folder.toStdString());
+            EXPECT_TRUE(ResourceFilePath(QStringLiteral(":/modernstyle/"), drawn.name).contains(folder));
+            const QImage image = GetStyleImage(drawn.name).toImage();
+            plainSizes.push_back(image.size());
+            ASSERT_FALSE(image.isNull());
+            ASSERT_EQ(image.height() % drawn.frames, 0);
+            const int frameHeight = image.height() / drawn.frames;
+            // The borders leave a middle to stretch.
+            EXPECT_GT(image.width(), drawn.border.left() + drawn.border.right());
+            EXPECT_GT(frameHeight, drawn.border.top() + drawn.border.bottom());
+            // Each state shows: no frame repeats the one before it.
+            for (int frame = 1; frame < drawn.frames; ++frame)
+                EXPECT_NE(image.copy(0, frame * frameHeight, image.width(), frameHeight),
+                          image.copy(0, (frame - 1) * frameHeight, image.width(), frameHeight))
+                    << "frame " << frame;
+        }
+    }
+    // Every image has its twin for a pixel ratio of 2, with the frames in the
+    // same places.
+    SetResourcePixelRatio(2.0);
+    FlushNamedIconCaches();
+    size_t index = 0;
+    for (const TDrawnImage& drawn : TabAndRibbonImages()) {
+        SCOPED_TRACE(drawn.name.toStdString());
+        EXPECT_EQ(GetStyleImage(drawn.name).size(), plainSizes[index++] * 2);
+    }
 }
 
 } // namespace menus_tabs_test
