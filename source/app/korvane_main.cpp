@@ -32,6 +32,7 @@
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/korvane_application.h"
 #include "source/app/older_settings.h"
+#include "source/app/program_hooks.h"
 #include "source/app/standard_error.h"
 
 #include <QtCore/QDir>
@@ -175,6 +176,7 @@ int TKorvaneMain::run()
     InstallDocumentUi();
     InstallWidgetHooks();
     InstallStyleHooks();
+    InstallProgramHooks();
     createApplication();
     // The project keeps its quit snapshot before the documents close.
     QObject::connect(m_application.get(), &TApplication::signalAboutToQuit_0, m_application.get(), [] {

@@ -299,6 +299,8 @@ void TGuiApplication::PostCtorInit()
             connect(clipboard, &QClipboard::dataChanged, this, &TGuiApplication::_SystemClipboardUpdated_HL,
                     Qt::QueuedConnection);
     }
+    if (hooks.createHelpAssistant)
+        hooks.createHelpAssistant();
     connect(this, &QGuiApplication::focusWindowChanged, this, &TGuiApplication::rememberFocusWindow);
 }
 
@@ -464,6 +466,8 @@ void TGuiApplication::HideTransientPopups()
     if (hooks.hideRichToolTip)
         hooks.hideRichToolTip();
     QWhatsThis::hideText();
+    if (hooks.hideWhatsThisText)
+        hooks.hideWhatsThisText();
     if (hooks.closePopupText)
         hooks.closePopupText(nullptr);
     if (hooks.deletePopupArrows)
@@ -783,6 +787,8 @@ void TGuiApplication::_ExitWhatsThis()
 {
     if (QWhatsThis::inWhatsThisMode())
         QWhatsThis::leaveWhatsThisMode();
+    if (const auto& exit = GuiHooks().exitWhatsThisMode)
+        exit();
 }
 
 void TGuiApplication::_EnterWhatsThis()
@@ -959,7 +965,10 @@ void TGuiApplication::timerEvent(QTimerEvent* event)
     if (m_whatsThisTimerId != 0 && event->timerId() == m_whatsThisTimerId) {
         killTimer(m_whatsThisTimerId);
         m_whatsThisTimerId = 0;
-        QWhatsThis::hideText();
+        if (const auto& hide = GuiHooks().hideWhatsThisText)
+            hide();
+        else
+            QWhatsThis::hideText();
     }
 }
 

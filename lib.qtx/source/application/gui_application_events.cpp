@@ -18,6 +18,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWhatsThis>
 
 #include <atomic>
@@ -215,6 +216,10 @@ bool TGuiApplication::filterBeforeDelivery(QObject* receiver, QWidget* widget, Q
             return result = true;
         if (widget)
             onMouseButtonsChanged(static_cast<QMouseEvent*>(event));
+        if (hooks.menuHoverHelp) {
+            if (auto* menu = qobject_cast<QMenu*>(receiver))
+                hooks.menuHoverHelp(menu, static_cast<QMouseEvent*>(event));
+        }
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -280,7 +285,8 @@ bool TGuiApplication::filterBeforeDelivery(QObject* receiver, QWidget* widget, Q
             return result = true;
         return false;
     case QEvent::ToolTip:
-        if (hooks.handleToolTipEvent && hooks.handleToolTipEvent(widget, event) == 1) {
+        if ((hooks.whatsThisActive && hooks.whatsThisActive())
+            || (hooks.handleToolTipEvent && hooks.handleToolTipEvent(widget, event) == 1)) {
             event->accept();
             return result = true;
         }
@@ -521,7 +527,10 @@ void TGuiApplication::_LinkActivated(QPointer<QWidget> associatedWidget, QString
     const QString text = associatedWidget ? associatedWidget->whatsThis() : whatsThis;
     if (text.isEmpty())
         return;
-    QWhatsThis::showText(QCursor::pos(), text, associatedWidget.data());
+    if (const auto& show = GuiHooks().showWhatsThisText)
+        show(QCursor::pos(), text, associatedWidget.data());
+    else
+        QWhatsThis::showText(QCursor::pos(), text, associatedWidget.data());
     if (m_whatsThisTimerId != 0)
         killTimer(m_whatsThisTimerId);
     m_whatsThisTimerId = startTimer(whatsThisDuration(text), Qt::CoarseTimer);

@@ -24,7 +24,9 @@ class IWindowLayout;
 class QAction;
 class QEvent;
 class QKeySequence;
+class QMenu;
 class QMimeData;
+class QMouseEvent;
 class QObject;
 class QWidget;
 class TAppMainWindow;
@@ -64,6 +66,22 @@ struct TGuiHooks
     std::function<void(const TMenuTableRow*)> registerMenuTable;
     std::function<void(const QString& link)> showHelp;      // nothing
     std::function<void()> hideRichToolTip;
+
+    // --- help and What's This (style) ---
+    // Makes the help assistant and hands it to the application; nothing.
+    std::function<void()> createHelpAssistant;
+    // Shows a What's This text of the widget at the global position in the
+    // program's own popup; Qt's What's This text.
+    std::function<void(const QPoint& globalPosition, const QString& text, QWidget* widget)> showWhatsThisText;
+    // Removes that popup; Qt's What's This text is hidden.
+    std::function<void()> hideWhatsThisText;
+    // Ends the What's This state of the popup; nothing.
+    std::function<void()> exitWhatsThisMode;
+    // While the What's This state is on no tool tip shows; false.
+    std::function<bool()> whatsThisActive;
+    // The help of the menu entry under the mouse, for mouse moves over a
+    // menu; nothing.
+    std::function<void(QMenu* menu, QMouseEvent* event)> menuHoverHelp;
     // The picture of a named icon or image ("check 16", "splash-zt"); a null
     // pixmap.
     std::function<QPixmap(const QString& name)> namedIconPixmap;

@@ -19,6 +19,13 @@
 #include "source/app/sequencer_link.h"
 #include "source/app/main_thread_messages.h"
 #include "source/app/service_steps.h"
+#include "lib.qtx/source/application/gui_hooks.h"
+#include "lib.qtx/source/dialogs/commands/backstage_hooks.h"
+#include "lib.qtx/source/dialogs/dialog_hooks.h"
+#include "lib.qtx/source/style/help/help_assistant.h"
+#include "lib.qtx/source/style/help/whats_this_popup.h"
+#include "lib.qtx/source/style/tooltips/rich_tool_tip.h"
+#include "lib.qtx/source/style/tooltips/tool_tip_widget.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFileOpenEvent>
@@ -26,6 +33,11 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
+#include <QtCore/QLocale>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QMouseEvent>
 
 #include <cmath>
 #include <memory>
@@ -462,3 +474,100 @@ UNIT_TEST(ApplicationObject, systemFilesJoinThePendingArguments)
                && App().pendingArguments().last().startsWith(u'/'));
     App()._processPendingCommandLine();
 }
+
+namespace {
+
+// The addresses the desktop's browser would have opened.
+class TCheckedAddresses : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl& url) { urls.append(url.toString()); }
+
+public:
+    QStringList urls;
+};
+
+} // namespace
+
+// Help asked for by the application, a dialog or the backstage reaches the
+// program's assistant and opens one address in the browser.
+UNIT_TEST(ProgramHooks, helpRequestsOpenTheirAddresses)
+{
+    UNIT_CHECK(GetAssistant() != nullptr);
+    TCheckedAddresses opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English));
+    HelpPageMap().insert(QStringLiteral("wiring_check"), QStringLiteral("wiring-check"));
+    const std::function<void(const QString&)> requests[] = {
+        GuiHooks().showHelp, DialogUiHooks().showHelpPage, BackstageHooks().showHelp};
+    for (const auto& request : requests) {
+        UNIT_CHECK(static_cast<bool>(request));
+        if (!request)
+            continue;
+        opened.urls.clear();
+        request(QStringLiteral("wiring_check"));
+        UNIT_CHECK(opened.urls
+                   == QStringList{QStringLiteral("https://help.korvane.com/korvane_zentho/v12/en/wiring-check.html")});
+        opened.urls.clear();
+        request(QStringLiteral("https://example.org/notes"));
+        UNIT_CHECK(opened.urls == QStringList{QStringLiteral("https://example.org/notes")});
+    }
+    HelpPageMap().remove(QStringLiteral("wiring_check"));
+    QLocale::setDefault(locale);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// A tool tip's "_WhatsThis_" link shows the program's popup, which keeps
+// tool tips away until the application ends the state.
+UNIT_TEST(ProgramHooks, whatsThisLinksShowTheProgramsPopup)
+{
+    QWidget widget;
+    widget.setWhatsThis(QStringLiteral("Levels of the master section"));
+    widget.setToolTip(QStringLiteral("Wiring tip"));
+    widget.resize(100, 40);
+    widget.show();
+    static_cast<TGuiApplication&>(App())._LinkActivated(&widget, QStringLiteral("_WhatsThis_"));
+    const TWhatsThisWidget* popup = TWhatsThisWidget::current();
+    UNIT_CHECK(popup != nullptr);
+    UNIT_CHECK(popup && popup->targetWidget() == &widget && popup->text().contains(QStringLiteral("master section")));
+    UNIT_CHECK(IsWhatsThisActive());
+
+    const auto showsWiringTip = [&widget] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&widget, &help);
+        const TToolTipWidget* tip = TToolTipWidget::current();
+        return tip && tip->text().contains(QStringLiteral("Wiring tip"));
+    };
+    UNIT_CHECK(!showsWiringTip());
+
+    App()._ExitWhatsThis();
+    UNIT_CHECK(TWhatsThisWidget::current() == nullptr);
+    UNIT_CHECK(!IsWhatsThisActive());
+    UNIT_CHECK(showsWiringTip());
+    if (const auto& hide = GuiHooks().hideToolTipWindow)
+        hide();
+}
+
+// A mouse move over a menu entry with help shows that help as a rich tool
+// tip beside the entry.
+UNIT_TEST(ProgramHooks, hoveredMenuEntriesShowTheirHelp)
+{
+    QMenu menu;
+    QAction* action = menu.addAction(QStringLiteral("Normalize"));
+    action->setWhatsThis(QStringLiteral("Raises the level to the chosen peak"));
+    menu.popup(QPoint(100, 100));
+    const QPoint at = menu.actionGeometry(action).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(menu.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu, &move);
+    const TRichToolTip* tip = TRichToolTip::current();
+    UNIT_CHECK(tip != nullptr);
+    UNIT_CHECK(tip && tip->body().contains(QStringLiteral("chosen peak")));
+    HideRichToolTip();
+    menu.hide();
+}
+
+#include "application_checks.moc"
