@@ -220,26 +220,3 @@ void TActionRegistry::addCustomActionsOfCommand(const TActionKey& baseKey, QMenu
     if (const auto& addPresets = ActionUiHooks().addPresetEntries)
         addPresets(this, baseKey, menu);
 }
-
-// ---------------------------------------------------------------- builder helper
-
-TMenuAndBarBuilderHelper::TMenuAndBarBuilderHelper(int kind, const TActionKey& key, QMenu* menu)
-    : kind(kind)
-    , key(key)
-    , menu(menu)
-{
-}
-
-TMenuAndBarBuilderHelper::TMenuAndBarBuilderHelper(const TActionKey& key, QToolBar* toolBar)
-    : kind(1)
-    , key(key)
-    , toolBar(toolBar)
-{
-}
-
-TMenuAndBarBuilderHelper::TMenuAndBarBuilderHelper(const TActionKey& key)
-    : kind(2)
-    , key(key)
-    , secondKey(key)
-{
-}

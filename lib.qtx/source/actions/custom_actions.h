@@ -11,13 +11,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QVariant>
-#include <QtGui/QIcon>
 
 #include <cstdint>
 
-class QMenu;
 class QObject;
-class QToolBar;
 class TAction;
 class TActionRegistry;
 class TArchiveDeserializer;
@@ -73,22 +70,4 @@ struct TPresetCommandBinding
     TActionKey secondMenuKey;
     int32_t options = 0;              // for the shortcut editor (23 in the processing dialogs)
     int32_t second = 0;
-};
-
-// Where the menu and command-bar builders insert: a menu (kind 0 or the
-// caller's), a tool bar (kind 1) or a key (kind 2).
-struct TMenuAndBarBuilderHelper
-{
-    TMenuAndBarBuilderHelper(int kind, const TActionKey& key, QMenu* menu);
-    TMenuAndBarBuilderHelper(const TActionKey& key, QToolBar* toolBar);
-    explicit TMenuAndBarBuilderHelper(const TActionKey& key);
-
-    int32_t kind = 0;
-    TActionKey key;
-    TActionKey secondKey;
-    QIcon icon;
-    QMenu* menu = nullptr;
-    QToolBar* toolBar = nullptr;
-    void* reserved1 = nullptr;
-    void* reserved2 = nullptr;
 };

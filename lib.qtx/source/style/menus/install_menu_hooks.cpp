@@ -1,11 +1,23 @@
 #include "lib.qtx/source/style/menus/install_menu_hooks.h"
 
 #include "lib.qtx/source/style/menus/menu.h"
+#include "lib.qtx/source/style/menus/menu_bar.h"
 #include "lib.qtx/source/style/menus/menu_configuration.h"
+#include "lib.qtx/source/style/menus/menu_seeds.h"
 #include "lib.qtx/source/style/style_geometry.h"
 
+#include "lib.qtx/source/actions/action_ui_hooks.h"
+#include "lib.qtx/source/actions/command_bar_builder.h"
+#include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/dialogs/commands/command_tree_hooks.h"
 #include "lib.qtx/source/dialogs/commands/menu_item_node.h"
+
+#include "foundation/logging/warn_once.h"
+
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +40,28 @@ TMenuItemMetrics TMenuItemMetricsOf(const QWidget* widget)
     return metrics;
 }
 
+// The application names its seed tables by their first menu bar; the
+// tables themselves live with the menus.
+void RegisterMenuSeedOfRows(const TMenuTableRow* rows)
+{
+    const TMenuSeed* table = rows && rows->text ? FindMenuSeedTable(QByteArray(rows->text)) : nullptr;
+    if (!table) {
+        static std::atomic<bool> warned{false};
+        WarnOnce(warned, "RegisterMenuSeedOfRows", __LINE__);
+        return;
+    }
+    RegisterMenuSeed(table);
+}
+
+bool IsMenuBarSeedKey(const QByteArray& key)
+{
+    for (const TMenuSeedEntry& entry : MenuSeedList()) {
+        if (entry.key == key && (entry.flags & MenuSeedFlag::kMenuBar))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void InstallMenuHooks()
@@ -43,5 +77,34 @@ void InstallMenuHooks()
         return option ? reinterpret_cast<uint32_t*>(&option->flags) : nullptr;
     };
     tree.saveMenuItemOptions = &SaveMenuConfiguration;
+    tree.buildMenu = [](const TActionKey& menuKey, QWidget* menuBarWidget, TActionRegistry* registry,
+                        TMenuItemNode* root, int menuStyle, bool commandBarOnly) {
+        // Filling the tree makes no widgets; a bar key only needs a bar to
+        // be named.
+        std::unique_ptr<QMenuBar> standIn;
+        auto* bar = qobject_cast<QMenuBar*>(menuBarWidget);
+        if (!bar && IsMenuBarSeedKey(menuKey)) {
+            standIn = std::make_unique<QMenuBar>();
+            bar = standIn.get();
+        }
+        BuildMenu(menuKey, bar, nullptr, false, registry, root, menuStyle, commandBarOnly);
+    };
     StyleGeometryHooks().menuItemMetrics = &TMenuItemMetricsOf;
+
+    GuiHooks().registerMenuTable = &RegisterMenuSeedOfRows;
+    ActionUiHooks().buildMenu = [](const TActionKey& menuKey, TActionRegistry* registry, QWidget* parent) -> QMenu* {
+        auto* menu = new TMenu(TMenu::PopupMenu, parent);
+        BuildMenuInto(menuKey, menu, registry);
+        return menu;
+    };
+    TCommandBarHooks& bars = CommandBarHooks();
+    bars.createMenuBar = [](QMainWindow* window, bool mainMenuBar) -> QMenuBar* {
+        return new TMenuBar(window, mainMenuBar);
+    };
+    bars.buildMenuBar = [](const TActionKey& menuKey, QMenuBar* bar, TActionRegistry* registry, int menuContext) {
+        BuildMenuBar(menuKey, bar, registry, nullptr, menuContext, false);
+    };
+    bars.rebuildMenu = [](const TActionKey& menuKey, TActionRegistry* registry, int menuContext) {
+        RegisterMenuActions(menuKey, registry, menuContext);
+    };
 }
