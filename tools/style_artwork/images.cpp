@@ -38,6 +38,8 @@ enum class EShape {
     Caption,   // a band under a one-pixel top line
     Folded,    // 3 frames: normal, hovered, menu open
     Plate,
+    TabPanel,    // a tab group's panel: an edge all round, tabs sit on its square top
+    DialogPanel, // a dialog's tab page: a lighter band under the top edge
 };
 
 enum class EStrip {
@@ -152,6 +154,17 @@ const TPicture kPictures[] = {
     {"modernstyle/controls/slider/Light/groove", 40, 8, EShape::Fill, qRgb(170, 180, 195)},
     {"modernstyle/tab/toolwindow/Light/panel", 16, 16, EShape::Fill, qRgb(222, 226, 230)},
     {"modernstyle/tab/toolwindow/Dark/panel", 16, 16, EShape::Fill, qRgb(60, 60, 62)},
+    // Tab-group panels, drawn with border 4; the tool-window panel has no edge
+    // for a current first tab to open, so both its variants are the plain fill.
+    // The dialog's tab page keeps its top 18 pixels (the band) unscaled.
+    {"modernstyle/tab/toolwindow/Light/panel_first_tab", 16, 16, EShape::Fill, qRgb(222, 226, 230)},
+    {"modernstyle/tab/toolwindow/Dark/panel_first_tab", 16, 16, EShape::Fill, qRgb(60, 60, 62)},
+    {"modernstyle/tab/file/Light/panel", 16, 16, EShape::TabPanel, qRgb(214, 220, 228)},
+    {"modernstyle/tab/file/Dark/panel", 16, 16, EShape::TabPanel, qRgb(58, 62, 70)},
+    {"modernstyle/tab/file_group/Light/panel", 16, 16, EShape::TabPanel, qRgb(200, 210, 222)},
+    {"modernstyle/tab/file_group/Dark/panel", 16, 16, EShape::TabPanel, qRgb(52, 56, 64)},
+    {"modernstyle/tab/dialog/Light/panel", 32, 32, EShape::DialogPanel, qRgb(235, 236, 238)},
+    {"modernstyle/tab/dialog/Dark/panel", 32, 32, EShape::DialogPanel, qRgb(70, 70, 74)},
     // Tabs: 5 frames, drawn with border 5; file hints: 2 frames at their own size.
     {"modernstyle/tab/toolwindow/Light/tab", 24, 120, EShape::Tab, qRgb(222, 226, 230), EStrip::Vertical, 5},
     {"modernstyle/tab/toolwindow/Dark/tab", 24, 120, EShape::Tab, qRgb(60, 60, 62), EStrip::Vertical, 5},
@@ -311,6 +324,35 @@ void DrawShape(QPainter& painter, const QRectF& box, const TPicture& picture, in
         painter.drawRoundedRect(box.adjusted(1.5 * pixel, 1.5 * pixel, -1.5 * pixel, -1.5 * pixel), 4 * pixel,
                                 4 * pixel);
         return;
+    case EShape::TabPanel: {
+        // Only the bottom corners are round: the tabs meet the top edge.
+        const QRectF body = box.adjusted(0.5 * pixel, 0.5 * pixel, -0.5 * pixel, -0.5 * pixel);
+        const qreal radius = 3 * pixel;
+        QPainterPath path;
+        path.moveTo(body.topLeft());
+        path.lineTo(body.topRight());
+        path.lineTo(body.right(), body.bottom() - radius);
+        path.arcTo(QRectF(body.right() - 2 * radius, body.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+        path.lineTo(body.left() + radius, body.bottom());
+        path.arcTo(QRectF(body.left(), body.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+        path.closeSubpath();
+        painter.setPen(QPen(EdgeOf(base), pixel));
+        painter.setBrush(base);
+        painter.drawPath(path);
+        return;
+    }
+    case EShape::DialogPanel: {
+        // The band fades out within the 18 top pixels kept unscaled; below
+        // them the gradient pads with the plain surface that is stretched.
+        QLinearGradient band(0, box.top(), 0, box.top() + 17 * pixel);
+        band.setColorAt(0, base.lighter(base.lightness() > 128 ? 105 : 125));
+        band.setColorAt(1, base);
+        painter.setPen(QPen(EdgeOf(base), pixel));
+        painter.setBrush(band);
+        painter.drawRoundedRect(box.adjusted(0.5 * pixel, 0.5 * pixel, -0.5 * pixel, -0.5 * pixel), 3 * pixel,
+                                3 * pixel);
+        return;
+    }
     default:
         break;
     }
@@ -456,6 +498,8 @@ void DrawShape(QPainter& painter, const QRectF& box, const TPicture& picture, in
     case EShape::Caption:
     case EShape::Folded:
     case EShape::Plate:
+    case EShape::TabPanel:
+    case EShape::DialogPanel:
         break; // drawn above
     }
 }

@@ -10,6 +10,7 @@
 #include "lib.qtx/source/style/modern_style_primitives.h"
 #include "lib.qtx/source/style/schemes/color_scheme.h"
 #include "lib.qtx/source/style/schemes/style_colors.h"
+#include "lib.qtx/source/style/style_enums.h"
 #include "lib.qtx/source/style/tab_menu_drawing.h"
 
 #include <QtGui/QLinearGradient>
@@ -19,9 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-// The program's own control value that this file draws.
-constexpr QStyle::ControlElement kControlCompositeMenuGrip = QStyle::ControlElement(0xf0000007);
 
 QColor ControlRoleColor(EStyleColor role)
 {
@@ -729,7 +727,7 @@ void TModernStyle::drawControl(ControlElement element, const QStyleOption* optio
         break;
     }
     default:
-        if (element == kControlCompositeMenuGrip) {
+        if (element == CE_CompositeMenuGrip) {
             if (qstyleoption_cast<const QStyleOptionSizeGrip*>(option)) {
                 DrawCompositeMenuGrip(*option, painter);
                 return;

@@ -802,6 +802,11 @@ std::vector<TDrawnImage> TabAndRibbonImages()
         images.push_back({QString::fromLatin1(TabImagePath(look)), 5, QMargins(5, 5, 5, 5)});
     for (int hint = 1; hint <= 5; ++hint)
         images.push_back({QString::fromLatin1(TabHintImagePath(hint)), 2, QMargins()});
+    // The panels under the tabs, by tab-group kind, and a dialog's tab page.
+    for (const char* panel : {"tab/toolwindow/panel", "tab/toolwindow/panel_first_tab", "tab/file/panel",
+                              "tab/file_group/panel"})
+        images.push_back({QString::fromLatin1(panel), 1, QMargins(4, 4, 4, 4)});
+    images.push_back({QStringLiteral("tab/dialog/panel"), 1, QMargins(5, 18, 5, 5)});
     images.push_back({QStringLiteral("ribbon/panel/section"), 1, QMargins(1, 1, 1, 2)});
     images.push_back({QStringLiteral("ribbon/panel/separator"), 1, QMargins(0, 0, 2, 0)});
     images.push_back({QStringLiteral("ribbon/panel/caption"), 1, QMargins(0, 1, 0, 0)});

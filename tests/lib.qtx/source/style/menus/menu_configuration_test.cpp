@@ -184,8 +184,9 @@ TEST_F(MenuConfiguration, DamagedInputIsDroppedNotLoopedOver)
         store("Stale", "Entry", 1);
         read(test.bytes);
         EXPECT_LE(MenuConfigurationOptions().size(), test.expected);
-        if (test.expected == 2)
+        if (test.expected == 2) {
             EXPECT_EQ(MenuConfigurationOptions().size(), 2);
+        }
         EXPECT_EQ(MenuItemOptions().find(TMenuItemOption("Stale", "Entry", 0)), nullptr)
             << "reading replaces the map";
     }

@@ -328,9 +328,13 @@ TEST_F(MenuExecution, RightClickHandlerTakesThePress)
     QSignalSpy triggered(entry, &QAction::triggered);
     menu.popup(QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    QTest::mousePress(&menu, Qt::RightButton, Qt::NoModifier, menu.actionGeometry(entry).center());
+    const QPoint point = menu.actionGeometry(entry).center();
+    QTest::mousePress(&menu, Qt::RightButton, Qt::NoModifier, point);
     EXPECT_EQ(seen, entry);
     EXPECT_TRUE(menu.isVisible());
+    // QTest keeps the held buttons between tests: a press left held makes
+    // every later press arrive as a chord, which sliders ignore.
+    QTest::mouseRelease(&menu, Qt::RightButton, Qt::NoModifier, point);
     menu.hide();
 }
 
