@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr char kHiddenMenuEntry[] = "HiddenMenuEntry";
 // recentPathUnions gives at most this many: one more than is shown.
 constexpr qsizetype kHistoryEntriesAsked = 21;
 // A text list larger than this is not a list of file names.

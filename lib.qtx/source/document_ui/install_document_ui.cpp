@@ -6,6 +6,7 @@
 #include "lib.qtx/source/document_ui/file_group_template_dialog.h"
 #include "lib.qtx/source/document_ui/project_dialogs.h"
 #include "lib.qtx/source/document_ui/project_files_dialog.h"
+#include "lib.qtx/source/document_ui/recent_files_dialog.h"
 #include "lib.qtx/source/document_ui/save_all_dialog.h"
 #include "lib.qtx/source/document_ui/save_file_as_dialog.h"
 #include "lib.qtx/source/document_ui/save_name_selection.h"
@@ -47,6 +48,7 @@ void InstallDocumentUi()
     hooks.runSaveAllDialog = &RunSaveAllDialog;
     hooks.chooseTemplate = &ChooseTemplate;
     hooks.pickProjectFiles = &PickProjectFiles;
+    hooks.pickRecentFiles = &ChooseRecentFiles;
     hooks.runOpenSelector = &RunOpenSelector;
     hooks.runFileGroupTemplateDialog = &RunFileGroupTemplateDialog;
     hooks.queryNewProject = &QueryProjectNameAndPath;

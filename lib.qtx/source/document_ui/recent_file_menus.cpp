@@ -12,12 +12,11 @@
 #include "lib.qtx/source/documents/history/file_path_history.h"
 #include "lib.qtx/source/documents/meta_document.h"
 #include "lib.qtx/source/documents/project/project.h"
+#include "lib.qtx/source/style/menus/menu_actions.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
-#include <QtGui/QMouseEvent>
-#include <QtWidgets/QMenu>
 
 #include <memory>
 
@@ -34,35 +33,6 @@ constexpr char kExitAppKey[] = "ActExitApp";
 constexpr uint64_t kRemovedByRecentBuilders = 0x400;
 constexpr int kMaxShownFolder = 60;
 constexpr int kElidedFolderPart = 30;
-
-class TRightClickFilter : public QObject
-{
-public:
-    TRightClickFilter(QMenu* menu, TMenuRightClickHandler handler)
-        : QObject(menu)
-        , m_handler(std::move(handler))
-    {
-        setObjectName(QLatin1String(kFilterName));
-    }
-
-    static constexpr char kFilterName[] = "_kz_RightClickFilter";
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress)
-            return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* menu = qobject_cast<QMenu*>(watched);
-        if (!menu || mouse->button() != Qt::RightButton || !m_handler)
-            return false;
-        const QPoint point = mouse->position().toPoint();
-        QAction* action = menu->actionAt(point);
-        return action && m_handler(menu, point, action);
-    }
-
-private:
-    TMenuRightClickHandler m_handler;
-};
 
 int LruMax()
 {
@@ -116,6 +86,33 @@ QString MarkerOf(const QString& path)
     return {};
 }
 
+// The outermost TMenu of the chain of parent menus.
+QWidget* RecentOutermostMenu(QWidget* menu)
+{
+    QWidget* outermost = menu;
+    for (QWidget* parent = menu ? menu->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (qobject_cast<TMenu*>(parent))
+            outermost = parent;
+    }
+    return outermost;
+}
+
+// TMenu reports the press at its global position; the handler works in the
+// menu's own coordinates.
+void InstallRecentRightClickHandler(TFilePathHistory& history, TMenu* menu)
+{
+    TFilePathHistory* target = &history;
+    menu->setItemRightClickHandler([target](TMenu* clicked, const QPoint& globalPos, QAction* action) {
+        return onMenuRightClick(*target, clicked, clicked->mapFromGlobal(globalPos), action);
+    });
+}
+
+void MarkRecentTemporary(QAction* separator)
+{
+    if (separator)
+        SetTemporaryMenuAction(separator);
+}
+
 } // namespace
 
 bool IsTemporaryMenuAction(const QAction* action)
@@ -127,41 +124,6 @@ void SetTemporaryMenuAction(QAction* action)
 {
     if (action)
         action->setProperty(kTemporaryActionProperty, true);
-}
-
-void SetMenuRightClickHandler(QMenu* menu, TMenuRightClickHandler handler)
-{
-    if (!menu)
-        return;
-    // The filter has no meta-object of its own: it is found by its name.
-    const QString name = QLatin1String(TRightClickFilter::kFilterName);
-    for (QObject* old : menu->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) {
-        menu->removeEventFilter(old);
-        delete old;
-    }
-    menu->installEventFilter(new TRightClickFilter(menu, std::move(handler)));
-}
-
-QMenu* OutermostMenu(QMenu* menu)
-{
-    QMenu* outermost = menu;
-    for (QObject* parent = menu ? menu->parent() : nullptr; parent; parent = parent->parent()) {
-        if (auto* parentMenu = qobject_cast<QMenu*>(parent))
-            outermost = parentMenu;
-        else
-            break;
-    }
-    return outermost;
-}
-
-QAction* AddSeparator(QMenu* menu)
-{
-    if (!menu)
-        return nullptr;
-    const QList<QAction*> actions = menu->actions();
-    if (!actions.isEmpty() && actions.back()->isSeparator())
-        return nullptr;
-    return menu->addSeparator();
 }
 
 QString recentMenuText(const QString& path, const TMetaDocument* type)
@@ -181,7 +143,7 @@ QString recentMenuText(const QString& path, const TMetaDocument* type)
     return text;
 }
 
-void appendRecentMenuTail(TFilePathHistory& history, QMenu* menu, int shown, int available,
+void appendRecentMenuTail(TFilePathHistory& history, TMenu* menu, int shown, int available,
                           const QByteArray& typeKey)
 {
     TDocManager* manager = GetDocManager();
@@ -196,22 +158,19 @@ void appendRecentMenuTail(TFilePathHistory& history, QMenu* menu, int shown, int
         listText = QCoreApplication::translate("QFile", "More Recent Files...");
     if (shown > 1 && !listText.isEmpty()) {
         menu->addSeparator()->setProperty(kTailSeparator, true);
-        auto* list = new TAction(DocumentNamedIcon(QStringLiteral("list 16")), listText, menu);
+        TAction* list = AddIconAction(menu, DocumentNamedIcon(QStringLiteral("list 16")), listText);
         SetTemporaryMenuAction(list);
-        menu->addAction(list);
         QObject::connect(list, &QAction::triggered, list, [type, multiple] { openFromRecentList(type, multiple); });
     }
     menu->addSeparator()->setProperty(kTailSeparator, true);
     TFilePathHistory* target = &history;
-    auto* clean = new TAction(
-        QCoreApplication::translate("TFilePathHistory", "Remove Non-Existing Files From the List"), menu);
+    TAction* clean =
+        AddTextAction(menu, QCoreApplication::translate("TFilePathHistory", "Remove Non-Existing Files From the List"));
     SetTemporaryMenuAction(clean);
-    menu->addAction(clean);
     QObject::connect(clean, &QAction::triggered, target, [target, typeKey] { target->removeMissingFiles(typeKey); });
-    auto* clear = new TAction(DocumentNamedIcon(QStringLiteral("close 16")),
-                              QCoreApplication::translate("TFilePathHistory", "Clear File List"), menu);
+    TAction* clear = AddIconAction(menu, DocumentNamedIcon(QStringLiteral("close 16")),
+                                   QCoreApplication::translate("TFilePathHistory", "Clear File List"));
     SetTemporaryMenuAction(clear);
-    menu->addAction(clear);
     QObject::connect(clear, &QAction::triggered, target, [target, typeKey] { target->eraseEntries(typeKey); });
 }
 
@@ -228,12 +187,14 @@ void openFromRecentList(TMetaDocument* type, bool multipleSelection)
                                    TDocViewPlacement::makeDefault());
 }
 
-int updateFileMenu(TFilePathHistory& history, TActionRegistry* registry, QMenu* menu, uint32_t typeMask)
+int updateFileMenu(TFilePathHistory& history, TActionRegistry* registry, TMenu* menu, uint32_t typeMask,
+                   ESelectionCap selection, bool ownerFlag)
 {
     TDocManager* manager = GetDocManager();
     if (typeMask != 0 && (typeMask & (typeMask - 1)) == 0) {
         const TMetaDocument* single = manager ? manager->metaDocumentById(int32_t(typeMask)) : nullptr;
-        return updateFileMenuForSingleDocType(history, registry, menu, single ? single->key() : QByteArray());
+        return updateFileMenuForSingleDocType(history, registry, menu, single ? single->key() : QByteArray(),
+                                              selection, ownerFlag);
     }
     if (!menu)
         return 0;
@@ -255,7 +216,7 @@ int updateFileMenu(TFilePathHistory& history, TActionRegistry* registry, QMenu* 
     }
 
     history.sortRecentForMenus();
-    QMap<QByteArray, QMenu*> submenus; // ascending byte order of the keys
+    QMap<QByteArray, TMenu*> submenus; // ascending byte order of the keys
     QHash<QByteArray, int> added;
     QHash<QByteArray, int> seen;
     int result = 0;
@@ -271,38 +232,29 @@ int updateFileMenu(TFilePathHistory& history, TActionRegistry* registry, QMenu* 
         if (!submenus.contains(entry.typeKey)) {
             if (type->openActionKey().isEmpty())
                 continue; // no open command, no recent files
-            if (submenus.isEmpty()) {
-                if (QAction* separator = AddSeparator(menu))
-                    SetTemporaryMenuAction(separator);
-            }
-            auto* sub = new QMenu(menu);
+            if (submenus.isEmpty())
+                MarkRecentTemporary(AddSeparator(menu));
+            auto* sub = new TMenu(menu->kind(), menu);
             sub->setTitle(QCoreApplication::translate("Command", entry.listName.constData()));
             sub->setObjectName(QStringLiteral("SubMenuOpen") + QString::fromLatin1(entry.typeKey));
             sub->setProperty(kContingentMenu, true);
             sub->setIcon(EntryIcon(type, entry, menu));
             // Marked like the builder's other separators, so that a rebuild
             // does not leave them piling up.
-            if (entry.typeKey == "Project") {
-                if (QAction* separator = AddSeparator(menu))
-                    SetTemporaryMenuAction(separator);
-            }
-            QAction* subAction = menu->addMenu(sub);
-            subAction->setMenuRole(QAction::NoRole);
-            TFilePathHistory* target = &history;
-            SetMenuRightClickHandler(sub, [target](QMenu* m, const QPoint& p, QAction* a) {
-                return onMenuRightClick(*target, m, p, a);
-            });
+            if (entry.typeKey == "Project")
+                MarkRecentTemporary(AddSeparator(menu));
+            AddSubMenuAction(menu, sub);
+            InstallRecentRightClickHandler(history, sub);
             submenus.insert(entry.typeKey, sub);
         }
         int& count = added[entry.typeKey];
         if (count >= LruMax())
             continue;
-        QMenu* sub = submenus.value(entry.typeKey);
-        auto* action = new TAction(EntryIcon(type, entry, sub), recentMenuText(entry.path, type), sub);
+        TMenu* sub = submenus.value(entry.typeKey);
+        TAction* action = AddIconAction(sub, EntryIcon(type, entry, sub), recentMenuText(entry.path, type));
         SetTemporaryMenuAction(action);
         action->setData(entry.path);
         action->setProperty(kRepresentsPath, true);
-        sub->addAction(action);
         BindToOpenCommand(registry, action, type->openActionKey());
         ++count;
         ++result;
@@ -311,22 +263,20 @@ int updateFileMenu(TFilePathHistory& history, TActionRegistry* registry, QMenu* 
         appendRecentMenuTail(history, it.value(), added.value(it.key()), seen.value(it.key()), it.key());
 
     if (exitAction) {
-        if (QAction* separator = AddSeparator(menu))
-            SetTemporaryMenuAction(separator);
+        MarkRecentTemporary(AddSeparator(menu));
         menu->addAction(exitAction);
     }
     return result;
 }
 
-int updateFileMenuForSingleDocType(TFilePathHistory& history, TActionRegistry* registry, QMenu* menu,
-                                   const QByteArray& typeKey)
+int updateFileMenuForSingleDocType(TFilePathHistory& history, TActionRegistry* registry, TMenu* menu,
+                                   const QByteArray& typeKey, ESelectionCap selection, bool ownerFlag)
 {
+    (void)selection;
+    (void)ownerFlag;
     if (!menu)
         return 0;
-    TFilePathHistory* target = &history;
-    SetMenuRightClickHandler(menu, [target](QMenu* m, const QPoint& p, QAction* a) {
-        return onMenuRightClick(*target, m, p, a);
-    });
+    InstallRecentRightClickHandler(history, menu);
 
     QAction* exitAction = nullptr;
     for (QAction* action : menu->actions()) {
@@ -352,13 +302,10 @@ int updateFileMenuForSingleDocType(TFilePathHistory& history, TActionRegistry* r
             ++available;
             if (shown >= LruMax() || type->openActionKey().isEmpty())
                 continue;
-            if (shown == 0) {
-                if (QAction* separator = AddSeparator(menu))
-                    SetTemporaryMenuAction(separator);
-            }
-            auto* action = new TAction(EntryIcon(type, entry, menu), recentMenuText(entry.path, type), menu);
+            if (shown == 0)
+                MarkRecentTemporary(AddSeparator(menu));
+            TAction* action = AddIconAction(menu, EntryIcon(type, entry, menu), recentMenuText(entry.path, type));
             SetTemporaryMenuAction(action);
-            menu->addAction(action);
             action->setData(entry.path);
             action->setProperty(kRepresentsPath, true);
             BindToOpenCommand(registry, action, type->openActionKey());
@@ -367,34 +314,33 @@ int updateFileMenuForSingleDocType(TFilePathHistory& history, TActionRegistry* r
     }
     appendRecentMenuTail(history, menu, shown, available, typeKey);
     if (exitAction) {
-        if (QAction* separator = AddSeparator(menu))
-            SetTemporaryMenuAction(separator);
+        MarkRecentTemporary(AddSeparator(menu));
         menu->addAction(exitAction);
     }
     return shown;
 }
 
-bool onMenuRightClick(TFilePathHistory& history, QMenu* menu, const QPoint& point, QAction* action)
+EEventProcessing onMenuRightClick(TFilePathHistory& history, TMenu* menu, const QPoint& point, QAction* action)
 {
     if (!menu || !action || !action->property(kRepresentsPath).isValid())
-        return false;
+        return EEventProcessing::NotHandled;
     const QString path = TPath(action->data().toString()).text();
-    auto* popup = new QMenu(menu);
+    auto* popup = new TMenu(TMenu::PopupMenu, menu);
     popup->setAttribute(Qt::WA_DeleteOnClose);
 
-    QAction* reveal = popup->addAction(DocumentNamedIcon(QStringLiteral("explore 16")),
-                                       QCoreApplication::translate("QFile", "Reveal in $Explorer$"));
+    TAction* reveal = AddIconAction(popup, DocumentNamedIcon(QStringLiteral("explore 16")),
+                                    QCoreApplication::translate("QFile", "Reveal in $Explorer$"));
     reveal->setProperty(kIgnoreModality, true);
-    const QPointer<QMenu> guardedMenu(menu);
+    const QPointer<TMenu> guardedMenu(menu);
     QObject::connect(reveal, &QAction::triggered, popup, [guardedMenu, path] {
         if (const auto& revealHook = GuiHooks().revealInFileManager)
             revealHook(path);
         if (guardedMenu)
-            OutermostMenu(guardedMenu)->close();
+            RecentOutermostMenu(guardedMenu)->close();
     });
 
-    QAction* remove = popup->addAction(DocumentNamedIcon(QStringLiteral("close 16")),
-                                       QCoreApplication::translate("QFile", "Remove from List"));
+    TAction* remove = AddIconAction(popup, DocumentNamedIcon(QStringLiteral("close 16")),
+                                    QCoreApplication::translate("QFile", "Remove from List"));
     remove->setProperty(kIgnoreModality, true);
     TFilePathHistory* target = &history;
     const QPointer<QAction> clicked(action);
@@ -410,10 +356,10 @@ bool onMenuRightClick(TFilePathHistory& history, QMenu* menu, const QPoint& poin
         if (clicked)
             clicked->deleteLater();
         if (fileActions <= 1)
-            OutermostMenu(guardedMenu)->close();
+            RecentOutermostMenu(guardedMenu)->close();
     });
     popup->popup(menu->mapToGlobal(point));
-    return true;
+    return EEventProcessing::Handled;
 }
 
 void popupRecentFilesMenu(QWidget* widget, const QPoint& point)
@@ -421,7 +367,7 @@ void popupRecentFilesMenu(QWidget* widget, const QPoint& point)
     TDocManager* manager = GetDocManager();
     if (!manager)
         return;
-    auto menu = std::make_unique<QMenu>(widget);
-    updateFileMenu(manager->history(), MainWindowRegistry(), menu.get(), 0xFFFFFFFFu);
+    auto menu = std::make_unique<TMenu>(TMenu::PopupMenu, widget);
+    updateFileMenu(manager->history(), MainWindowRegistry(), menu.get(), 0xFFFFFFFFu, ESelectionCap::Single, false);
     menu->exec(point);
 }

@@ -83,10 +83,11 @@ TBenchWorld& World()
 void BM_RecentFilesMenu1000(benchmark::State& state)
 {
     TBenchWorld& world = World();
-    QMenu menu;
+    TMenu menu(TMenu::PopupMenu, nullptr);
     int shown = 0;
     for (auto _ : state)
-        shown = updateFileMenuForSingleDocType(world.manager->history(), nullptr, &menu, "BenchDoc");
+        shown = updateFileMenuForSingleDocType(world.manager->history(), nullptr, &menu, "BenchDoc",
+                                               ESelectionCap::Multiple, false);
     if (shown != kEntries)
         state.SkipWithError("not every entry was listed");
 }

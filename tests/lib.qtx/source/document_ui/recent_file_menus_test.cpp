@@ -1,6 +1,7 @@
 // The recent-file menus: the per-type submenus and the single-type form,
 // the limits and their list actions, rebuilding without duplicates, the
-// menu texts, the binding to the open command and the right-click menu.
+// menu texts, the binding to the open command, the right-click menu through
+// the menus' own handler and the ribbon's pop-up.
 
 #include "tests/lib.qtx/source/document_ui/document_ui_fixture.h"
 
@@ -13,9 +14,13 @@
 
 #include <QtCore/QDateTime>
 #include <QtTest/QTest>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 namespace {
+
+constexpr ESelectionCap kSingle = ESelectionCap::Single;
 
 // A type with a recent list and an open command.
 class TRecentMetaDocument : public TUiMetaDocument
@@ -130,9 +135,9 @@ protected:
 TEST_F(RecentFileMenusTest, OneTypeBitBuildsTheFilesDirectlyAfterASeparator)
 {
     closeFiles(QStringLiteral("a"), "aud", "AudTest", 2);
-    QMenu menu;
+    TMenu menu(TMenu::PopupMenu, nullptr);
     menu.addAction(QStringLiteral("Open"));
-    EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0x1), 2);
+    EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0x1, kSingle, false), 2);
     EXPECT_TRUE(submenusOf(&menu).isEmpty());
     EXPECT_EQ(textsOf(&menu), (QStringList{QStringLiteral("Open"), QStringLiteral("--"), QStringLiteral("a1"),
                                             QStringLiteral("a0"), QStringLiteral("--"),
@@ -163,8 +168,9 @@ TEST_F(RecentFileMenusTest, SubmenusHoldTheLimitAndTheirListAction)
             history().removePath(entry.path);
         closeFiles(QStringLiteral("a"), "aud", "AudTest", c.audioFiles);
         closeFiles(QStringLiteral("p"), "prj", "Project", c.projectFiles);
-        QMenu menu;
-        EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu), c.shownAudio + c.shownProjects)
+        TMenu menu(TMenu::PopupMenu, nullptr);
+        EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu, kSingle, false),
+                  c.shownAudio + c.shownProjects)
             << c.name;
         const QList<QMenu*> subs = submenusOf(&menu);
         ASSERT_EQ(subs.size(), 2) << c.name;
@@ -197,7 +203,7 @@ TEST_F(RecentFileMenusTest, RebuildingLeavesOneCopyAndExitStaysLast)
 {
     closeFiles(QStringLiteral("a"), "aud", "AudTest", 3);
     closeFiles(QStringLiteral("p"), "prj", "Project", 2);
-    QMenu menu;
+    TMenu menu(TMenu::PopupMenu, nullptr);
     menu.addAction(QStringLiteral("Open"));
     auto* exit = new TAction(QStringLiteral("Exit"), &menu);
     exit->setKey("ActExitApp");
@@ -205,7 +211,7 @@ TEST_F(RecentFileMenusTest, RebuildingLeavesOneCopyAndExitStaysLast)
 
     QStringList first;
     for (int round = 0; round < 3; ++round) {
-        updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu);
+        updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu, kSingle, false);
         EXPECT_EQ(menu.actions().back(), exit) << round;
         EXPECT_EQ(submenusOf(&menu).size(), 2) << round;
         if (round == 0)
@@ -217,14 +223,14 @@ TEST_F(RecentFileMenusTest, RebuildingLeavesOneCopyAndExitStaysLast)
     }
 
     // The single-type form, rebuilt, keeps no double separators either.
-    QMenu single;
+    TMenu single(TMenu::PopupMenu, nullptr);
     single.addAction(QStringLiteral("New"));
     auto* singleExit = new TAction(QStringLiteral("Exit"), &single);
     singleExit->setKey("ActExitApp");
     single.addAction(singleExit);
     QStringList singleFirst;
     for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(updateFileMenuForSingleDocType(history(), registry, &single, "AudTest"), 3);
+        EXPECT_EQ(updateFileMenuForSingleDocType(history(), registry, &single, "AudTest", kSingle, false), 3);
         EXPECT_EQ(single.actions().back(), singleExit);
         if (round == 0)
             singleFirst = textsOf(&single);
@@ -242,18 +248,18 @@ TEST_F(RecentFileMenusTest, WhatIsLeftOutOfTheMenus)
     history().addRecentFile(viewed, "AudTest", QDateTime::currentDateTime(), QDateTime(),
                             TFilePathHistory::EContext::ViewingFile);
     closeFiles(QStringLiteral("v"), "vid", "Video", 2); // no open command
-    QMenu menu;
-    EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu), 2);
+    TMenu menu(TMenu::PopupMenu, nullptr);
+    EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu, kSingle, false), 2);
     const QList<QMenu*> subs = submenusOf(&menu);
     ASSERT_EQ(subs.size(), 1);
     for (const QAction* action : subs[0]->actions())
         EXPECT_NE(action->data().toString(), viewed);
 
     // A mask without the type lists nothing.
-    QMenu none;
-    EXPECT_EQ(updateFileMenu(history(), registry, &none, 0x80000000u | 0x80u), 0);
+    TMenu none(TMenu::PopupMenu, nullptr);
+    EXPECT_EQ(updateFileMenu(history(), registry, &none, 0x80000000u | 0x80u, kSingle, false), 0);
     EXPECT_TRUE(submenusOf(&none).isEmpty());
-    EXPECT_EQ(updateFileMenu(history(), registry, nullptr, 0xFFFFFFFFu), 0);
+    EXPECT_EQ(updateFileMenu(history(), registry, nullptr, 0xFFFFFFFFu, kSingle, false), 0);
 }
 
 TEST_F(RecentFileMenusTest, MenuTexts)
@@ -281,8 +287,8 @@ TEST_F(RecentFileMenusTest, MenuTexts)
 TEST_F(RecentFileMenusTest, AFileActionRunsTheOpenCommandWithItsPath)
 {
     const QStringList paths = closeFiles(QStringLiteral("p"), "prj", "Project", 2);
-    QMenu menu;
-    ASSERT_EQ(updateFileMenu(history(), registry, &menu, 0x80000000u), 2);
+    TMenu menu(TMenu::PopupMenu, nullptr);
+    ASSERT_EQ(updateFileMenu(history(), registry, &menu, 0x80000000u, kSingle, false), 2);
     QAction* file = nullptr;
     for (QAction* action : menu.actions()) {
         if (action->property("_cm_ActionRepresentsPath").toBool()) {
@@ -303,10 +309,10 @@ TEST_F(RecentFileMenusTest, RightClickOffersRevealAndRemove)
     const auto savedReveal = GuiHooks().revealInFileManager;
     GuiHooks().revealInFileManager = [&revealed](const QString& path) { revealed.append(path); };
 
-    QMenu menu;
+    TMenu menu(TMenu::PopupMenu, nullptr);
     QAction* plain = menu.addAction(QStringLiteral("Open"));
-    ASSERT_EQ(updateFileMenuForSingleDocType(history(), registry, &menu, "AudTest"), 1);
-    EXPECT_FALSE(onMenuRightClick(history(), &menu, QPoint(), plain));
+    ASSERT_EQ(updateFileMenuForSingleDocType(history(), registry, &menu, "AudTest", kSingle, false), 1);
+    EXPECT_EQ(onMenuRightClick(history(), &menu, QPoint(), plain), EEventProcessing::NotHandled);
 
     QAction* file = nullptr;
     for (QAction* action : menu.actions()) {
@@ -326,14 +332,16 @@ TEST_F(RecentFileMenusTest, RightClickOffersRevealAndRemove)
     }
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->actions().size(), 2);
-    EXPECT_EQ(popup->actions()[0]->text(), QStringLiteral("Reveal in $Explorer$"));
+    // The menu may have given the entry an accelerator.
+    EXPECT_EQ(popup->actions()[0]->text().remove(u'&'), QStringLiteral("Reveal in $Explorer$"));
     EXPECT_TRUE(popup->actions()[0]->property("_cm_IgnoreMenuModality").toBool());
     popup->actions()[0]->trigger();
     EXPECT_EQ(revealed, QStringList{paths.front()});
 
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    ASSERT_TRUE(onMenuRightClick(history(), &menu, menu.actionGeometry(file).center(), file));
+    ASSERT_EQ(onMenuRightClick(history(), &menu, menu.actionGeometry(file).center(), file),
+              EEventProcessing::Handled);
     popup = nullptr;
     for (QMenu* child : menu.findChildren<QMenu*>()) {
         if (child->isVisible())
@@ -347,6 +355,92 @@ TEST_F(RecentFileMenusTest, RightClickOffersRevealAndRemove)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     GuiHooks().revealInFileManager = savedReveal;
+}
+
+TEST_F(RecentFileMenusTest, TheOwnersArgumentsDoNotChangeTheMenu)
+{
+    closeFiles(QStringLiteral("a"), "aud", "AudTest", 3);
+    closeFiles(QStringLiteral("p"), "prj", "Project", 2);
+    const struct
+    {
+        ESelectionCap selection;
+        bool ownerFlag;
+    } cases[] = {{ESelectionCap::Single, false}, {ESelectionCap::Multiple, true}, {ESelectionCap::Single, true}};
+    QStringList plainTexts;
+    QStringList singleTexts;
+    for (const auto& c : cases) {
+        TMenu menu(TMenu::PopupMenu, nullptr);
+        EXPECT_EQ(updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu, c.selection, c.ownerFlag), 5);
+        QStringList texts = textsOf(&menu);
+        for (const QMenu* sub : submenusOf(&menu))
+            texts += textsOf(sub);
+        TMenu single(TMenu::PopupMenu, nullptr);
+        EXPECT_EQ(updateFileMenu(history(), registry, &single, 0x1, c.selection, c.ownerFlag), 3);
+        if (plainTexts.isEmpty()) {
+            plainTexts = texts;
+            singleTexts = textsOf(&single);
+        }
+        EXPECT_EQ(texts, plainTexts);
+        EXPECT_EQ(textsOf(&single), singleTexts);
+    }
+}
+
+TEST_F(RecentFileMenusTest, RemovingTheLastFileOfASubmenuClosesTheWholeChain)
+{
+    const QStringList audioPaths = closeFiles(QStringLiteral("a"), "aud", "AudTest", 1);
+    closeFiles(QStringLiteral("p"), "prj", "Project", 2);
+    TMenu menu(TMenu::PopupMenu, nullptr);
+    menu.addAction(QStringLiteral("Open"));
+    ASSERT_EQ(updateFileMenu(history(), registry, &menu, 0xFFFFFFFFu, kSingle, false), 3);
+    auto* audioMenu = qobject_cast<TMenu*>(submenusOf(&menu).value(0));
+    ASSERT_NE(audioMenu, nullptr);
+    ASSERT_EQ(audioMenu->objectName(), QStringLiteral("SubMenuOpenAudTest"));
+    QAction* file = nullptr;
+    for (QAction* action : audioMenu->actions()) {
+        if (action->property("_cm_ActionRepresentsPath").toBool())
+            file = action;
+    }
+    ASSERT_NE(file, nullptr);
+
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    audioMenu->popup(QPoint(200, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(audioMenu));
+    // The press goes through the submenu's own handler, which the builder installed.
+    QTest::mousePress(audioMenu, Qt::RightButton, {}, audioMenu->actionGeometry(file).center());
+    QMenu* popup = nullptr;
+    for (QMenu* child : audioMenu->findChildren<QMenu*>()) {
+        if (child->isVisible())
+            popup = child;
+    }
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 2);
+    popup->actions()[1]->trigger();
+    EXPECT_FALSE(menu.isVisible());
+    for (const TRecentFileEntry& entry : history().recentFiles())
+        EXPECT_NE(entry.path, audioPaths.front());
+}
+
+TEST_F(RecentFileMenusTest, TheRibbonPopupListsEveryTypeAndGoesAway)
+{
+    closeFiles(QStringLiteral("a"), "aud", "AudTest", 2);
+    closeFiles(QStringLiteral("p"), "prj", "Project", 1);
+    QWidget owner;
+    QStringList seen;
+    bool wasTMenu = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TMenu*>(QApplication::activePopupWidget());
+        wasTMenu = shown != nullptr;
+        if (!shown)
+            return;
+        for (const QMenu* sub : submenusOf(shown))
+            seen.append(sub->objectName());
+        shown->close();
+    });
+    popupRecentFilesMenu(&owner, QPoint(20, 20));
+    EXPECT_TRUE(wasTMenu);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("SubMenuOpenAudTest"), QStringLiteral("SubMenuOpenProject")}));
+    EXPECT_TRUE(owner.findChildren<QMenu*>().isEmpty()); // destroyed afterwards
 }
 
 } // namespace
