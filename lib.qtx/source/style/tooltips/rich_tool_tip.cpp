@@ -502,6 +502,12 @@ bool TRichToolTip::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
         QWidget* under = widgetUnderCursor();
+        // An open pop-up menu takes every press, also those on this window
+        // beside it: a press on the label's link still opens the link.
+        if (event->type() == QEvent::MouseButtonPress && under == m_label && watched != m_label
+            && QApplication::activePopupWidget() && !m_expandFilter->linkHandled()
+            && activateLink(static_cast<QMouseEvent*>(event)))
+            m_expandFilter->setLinkHandled(true);
         if (under != m_label || m_expandFilter->linkHandled())
             hideTipImmediately();
         break;
