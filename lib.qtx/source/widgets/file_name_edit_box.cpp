@@ -155,15 +155,10 @@ bool TFileNameEditBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (drag->mimeData() && drag->mimeData()->hasUrls()) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
+        case QEvent::DragMove:
+            if (AcceptUrlDragOver(static_cast<QDropEvent*>(event)))
                 return true;
-            }
             break;
-        }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QMimeData* data = drop->mimeData();

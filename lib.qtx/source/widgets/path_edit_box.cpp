@@ -371,15 +371,10 @@ bool TPathEditBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (drag->mimeData() && drag->mimeData()->hasUrls()) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
+        case QEvent::DragMove:
+            if (AcceptUrlDragOver(static_cast<QDropEvent*>(event)))
                 return true;
-            }
             break;
-        }
         case QEvent::Drop:
             if (handleUrlDrop(static_cast<QDropEvent*>(event)))
                 return true;
@@ -389,6 +384,15 @@ bool TPathEditBox::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TLineEdit::eventFilter(watched, event);
+}
+
+bool AcceptUrlDragOver(QDropEvent* event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 bool TPathEditBox::handleUrlDrop(QDropEvent* event)

@@ -209,5 +209,8 @@ public:
 
 // A path list in a section under the key: "cnt", then "itm" i. Older files
 // hold "Siz" and "E" i; reading takes both. Whether the section existed.
+// A drag over a path or name box that carries files is taken as a copy.
+bool AcceptUrlDragOver(QDropEvent* event);
+
 void WritePathList(const QList<QString>& paths, TArchiveSerializer& writer, TArchiveKey key);
 bool ReadPathList(QList<QString>& paths, TArchiveDeserializer& reader, TArchiveKey key);
