@@ -15,6 +15,7 @@
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 #include "lib.qtx/source/document_ui/install_document_ui.h"
 #include "lib.qtx/source/widgets/install_widget_hooks.h"
+#include "lib.qtx/source/docking/drag_support.h"
 #include "lib.qtx/source/style/install_style_hooks.h"
 #include "lib.qtx/source/documents/install_document_hooks.h"
 #include "lib.qtx/source/documents/access_points.h"
@@ -168,14 +169,15 @@ int TKorvaneMain::run()
     // the start-up ends the process without its quit sequence.
     const bool quitBySignals = TestMode == kNoTestMode || TestMode == kIntegrationUiTestMode;
     const TQuitSignalScope quitSignals(quitBySignals);
-    // The commands, documents, dialog, widget and style libraries take their
-    // places in the application's hooks before the application exists.
+    // The commands, documents, dialog, widget, style and docking libraries
+    // take their places in the application's hooks before it exists.
     InstallActionHooks();
     InstallDocumentHooks();
     InstallDialogHooks();
     InstallDocumentUi();
     InstallWidgetHooks();
     InstallStyleHooks();
+    InstallDragSupportHooks();
     InstallProgramHooks();
     createApplication();
     // The project keeps its quit snapshot before the documents close.

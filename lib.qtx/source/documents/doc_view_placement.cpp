@@ -16,11 +16,11 @@
 
 namespace {
 
-// A place the main window gave: its unset index becomes the resolved default.
+// A place the main window gave: an unset code appends.
 TDockPlace Completed(TDockPlace place)
 {
-    if (place.index == TDockPlace::kUnset)
-        place.index = TDockPlace::kResolvedDefault;
+    if (place.code == kPlaceUnset)
+        place.code = kPlaceEnd;
     return place;
 }
 
@@ -37,7 +37,7 @@ TDocViewPlacement TDocViewPlacement::makeDefault()
 {
     TDocViewPlacement placement;
     placement.kind = kDefault;
-    placement.place.index = TDockPlace::kResolvedDefault;
+    placement.place.code = kPlaceEnd;
     return placement;
 }
 
@@ -46,7 +46,7 @@ TDocViewPlacement TDocViewPlacement::forFileGroup(TFileGroupId id)
     TDocViewPlacement placement;
     placement.kind = kIntoFileGroup;
     placement.fileGroupId = id.isValid() ? id : TFileGroupId(GenerateObjectId());
-    placement.place.index = TDockPlace::kResolvedDefault;
+    placement.place.code = kPlaceEnd;
     return placement;
 }
 
@@ -66,8 +66,8 @@ TDocViewPlacement TDocViewPlacement::fromView(IDocView* view)
     if (view == nullptr)
         return placement;
     const TDockPlace where = view->dockPlace();
-    placement.place.areaId = where.areaId;
-    placement.place.index = NormalizePlaceIndex(where.index);
+    placement.place.area = where.area;
+    placement.place.code = NormalizePlaceIndex(where.code);
     if (QWidget* site = FindDockSite(view->viewWidget())) {
         if (const auto& group = DocumentUiHooks().dockSiteFileGroup)
             placement.fileGroupId = group(site);
@@ -105,13 +105,13 @@ void TDocViewPlacement::resolve(int hint)
     case kAtDockPlace:
         if (!project || !project->fileGroup(fileGroupId))
             qCWarning(LogProject) << "initFor" << "FileGroupFromKey";
-        if (place.index != TDockPlace::kNoPlace && place.areaId.isEmpty())
+        if (place.code != kPlaceNoTab && place.area.isEmpty())
             place = Completed(AskMainWindow(fileGroupId, true, hint));
         return;
     case kDefault: {
         const TDockPlace answer = AskMainWindow(fileGroupId, false, hint);
         kind = kAtDockPlace;
-        if (place.index != TDockPlace::kNoPlace)
+        if (place.code != kPlaceNoTab)
             place = Completed(answer);
         return;
     }

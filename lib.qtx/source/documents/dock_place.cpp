@@ -2,22 +2,22 @@
 
 bool TDockPlace::isValid() const
 {
-    switch (index) {
-    case kUnset:
+    switch (code) {
+    case kPlaceUnset:
         return false;
-    case kSpecialA:
-    case kResolvedDefault:
-    case kSpecialB:
+    case kPlaceStart:
+    case kPlaceEnd:
+    case kPlaceSorted:
         return true;
-    case kNeedsAreaA:
-    case kNeedsAreaB:
-        return !areaId.isEmpty();
+    case kPlaceBefore:
+    case kPlaceAfter:
+        return !neighbour.isEmpty();
     default:
-        return index >= 0;
+        return code >= 0;
     }
 }
 
-int32_t NormalizePlaceIndex(int32_t index)
+int NormalizePlaceIndex(int index)
 {
-    return index < 0 ? int32_t(TDockPlace::kResolvedDefault) : index;
+    return index < 0 ? kPlaceEnd : index;
 }

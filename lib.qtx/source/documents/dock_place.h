@@ -1,40 +1,66 @@
 #pragma once
 
-// TDockPlace: where a document view sits or goes in the docking engine: the
-// id of a tab area, an index in it and a second id. The index carries the
-// special values below instead of a position.
+// TDockPlace: where a new tab goes in a tab group of the docking engine:
+// the group's area key, a tab index or one of the place codes below, and
+// the content key of a reference tab. It lives here, with the document
+// views that remember their place; the docking engine resolves it against
+// its tab groups (dock_model.h).
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaType>
 
-#include <cstdint>
+// Place codes (an int): 0 or more is a tab index.
+constexpr int kPlaceSorted = -94; // keeps the tabs in the global content order
+constexpr int kPlaceBefore = -95; // before the tab whose content key is the neighbour
+constexpr int kPlaceAfter = -96;  // after the tab whose content key is the neighbour
+constexpr int kPlaceEnd = -97;
+constexpr int kPlaceStart = -98;
+constexpr int kPlaceNoTab = -99;  // a document placement that chooses no tab; never resolved
+constexpr int kPlaceUnset = -100; // nothing chosen
 
-struct TDockPlace
+class TDockPlace
 {
-    enum EIndex : int32_t {
-        kUnset = -100,
-        kNoPlace = -99,
-        kSpecialA = -98,
-        kResolvedDefault = -97,
-        kNeedsAreaA = -96,
-        kNeedsAreaB = -95,
-        kSpecialB = -94,
-    };
+public:
+    TDockPlace() = default;
+    explicit TDockPlace(int code) : code(code) {}
+    // Appends to the group with this key.
+    explicit TDockPlace(const QByteArray& area) : area(area), code(kPlaceEnd) {}
+    TDockPlace(const QByteArray& area, int code, const QByteArray& neighbour = {})
+        : area(area), code(code), neighbour(neighbour)
+    {
+    }
 
-    QByteArray areaId;
-    int32_t index = kUnset;
-    QByteArray secondId;
+    // A tab index; every negative value appends.
+    void setTabIndex(int index) { code = index < 0 ? kPlaceEnd : index; }
+    // Unset becomes "append".
+    void normalize()
+    {
+        if (code == kPlaceUnset)
+            code = kPlaceEnd;
+    }
 
-    // -100 invalid; -98, -97 and -94 valid; -96 and -95 valid with an area
-    // id; any other value valid when not negative.
+    // Unset is not; before and after need a neighbour; other negative
+    // codes than the ones above are not.
     bool isValid() const;
 
-    friend bool operator==(const TDockPlace& a, const TDockPlace& b)
+    // The tab index for inserting the content into the group (any tab group
+    // of the docking engine, which defines this); -1 appends. Unknown
+    // negative codes, unset included, append: callers handle kPlaceNoTab
+    // before they ask.
+    template <typename TTabGroup, typename TContentIdentity>
+    int resolve(const TTabGroup* group, const TContentIdentity& inserted) const;
+
+    bool operator==(const TDockPlace& other) const
     {
-        return a.areaId == b.areaId && a.index == b.index && a.secondId == b.secondId;
+        return code == other.code && area == other.area && neighbour == other.neighbour;
     }
+    bool operator!=(const TDockPlace& other) const { return !(*this == other); }
+
+    QByteArray area;
+    int code = kPlaceUnset;
+    QByteArray neighbour;
 };
 Q_DECLARE_METATYPE(TDockPlace)
 
-// A view's index as a place index: any negative value becomes -97.
-int32_t NormalizePlaceIndex(int32_t index);
+// A view's index as a place code: any negative value becomes kPlaceEnd.
+int NormalizePlaceIndex(int index);

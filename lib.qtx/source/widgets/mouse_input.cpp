@@ -127,6 +127,27 @@ TDragObserver::~TDragObserver()
         m_widget->removeEventFilter(this);
 }
 
+void TDragObserver::observe(QWidget* widget, QObject* receiver, const char* slot)
+{
+    if (m_widget)
+        m_widget->removeEventFilter(this);
+    m_widget = widget;
+    m_isTabBar = qobject_cast<QTabBar*>(widget) != nullptr;
+    m_tabMove = false;
+    if (!widget)
+        return;
+    static const int registered = qRegisterMetaType<QWidget*>("QWidget*");
+    (void)registered;
+    if (!receiver)
+        receiver = widget;
+    // SLOT() spelled out: the slot comes as a bare signature.
+    if (slot) {
+        const QByteArray member = "1" + QMetaObject::normalizedSignature(slot);
+        connect(this, SIGNAL(signalDragStart(QWidget*,QPoint)), receiver, member.constData(), Qt::QueuedConnection);
+    }
+    widget->installEventFilter(this);
+}
+
 void TDragObserver::stopAndDisable()
 {
     killPressTimer();

@@ -59,8 +59,14 @@ public:
     explicit TDragObserver(QWidget* widget = nullptr);
     ~TDragObserver() override;
 
+    // Watches the widget from now on and delivers signalDragStart, queued,
+    // to the slot of the receiver (of the widget when null); for observers
+    // made without a widget.
+    void observe(QWidget* widget, QObject* receiver, const char* slot);
+
     // No drag until the next press.
     void stopAndDisable();
+    void cancel() { stopAndDisable(); }
 
     QWidget* watchedWidget() const { return m_widget.data(); }
     QPoint pressPosition() const { return m_pressPosition; }

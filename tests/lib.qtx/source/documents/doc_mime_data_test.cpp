@@ -106,14 +106,14 @@ TEST_F(DocMimeDataTest, CloneOfAViewPayloadKeepsEverything)
     TFakeView view(doc.get());
     TDocViewPlacement placement = TDocViewPlacement::makeDefault();
     placement.fileGroupId = TFileGroupId(77);
-    placement.place.index = 3;
+    placement.place.code = 3;
     const TDocViewMimeData original(&view, true, placement);
     const std::unique_ptr<TMimeData> copy(static_cast<const TMimeData&>(original).clone());
     const auto* clone = dynamic_cast<const TDocViewMimeData*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->view(), &view);
     EXPECT_EQ(clone->sourcePlacement().fileGroupId, placement.fileGroupId);
-    EXPECT_EQ(clone->sourcePlacement().place.index, 3);
+    EXPECT_EQ(clone->sourcePlacement().place.code, 3);
     EXPECT_EQ(clone->documentIds(), original.documentIds());
     EXPECT_EQ(clone->filePaths(), original.filePaths());
     EXPECT_EQ(clone->formats(), original.formats());

@@ -20,12 +20,12 @@ class PlacementTest : public DocumentsTest
 {
 };
 
-TEST(DockPlaceTest, ValidityByIndex)
+TEST(DockPlaceTest, ValidityByCode)
 {
     struct TCase
     {
-        int32_t index;
-        bool withArea;
+        int code;
+        bool withNeighbour;
         bool valid;
     } cases[] = {
         {-100, true, false}, {-98, false, true}, {-97, false, true}, {-94, false, true}, {-96, false, false},
@@ -33,13 +33,13 @@ TEST(DockPlaceTest, ValidityByIndex)
         {0, false, true},    {7, false, true},
     };
     for (const TCase& c : cases) {
-        TDockPlace place;
-        place.index = c.index;
-        if (c.withArea)
-            place.areaId = "area";
-        EXPECT_EQ(place.isValid(), c.valid) << c.index << " " << c.withArea;
+        // The area key does not matter.
+        TDockPlace place("area", c.code);
+        if (c.withNeighbour)
+            place.neighbour = "tab";
+        EXPECT_EQ(place.isValid(), c.valid) << c.code << " " << c.withNeighbour;
     }
-    EXPECT_EQ(NormalizePlaceIndex(-5), -97);
+    EXPECT_EQ(NormalizePlaceIndex(-5), kPlaceEnd);
     EXPECT_EQ(NormalizePlaceIndex(3), 3);
 }
 
@@ -92,7 +92,7 @@ TEST_F(PlacementTest, MainWindowChoosesGroupAndPlaceUnlessNoPlaceIsAsked)
         if (!groupGiven)
             groupId = chosenGroup;
         TDockPlace place;
-        place.areaId = "area";
+        place.area = "area";
         return place;
     };
 
@@ -100,33 +100,33 @@ TEST_F(PlacementTest, MainWindowChoosesGroupAndPlaceUnlessNoPlaceIsAsked)
     byDefault.resolve(1);
     EXPECT_EQ(byDefault.kind, TDocViewPlacement::kAtDockPlace);
     EXPECT_EQ(byDefault.fileGroupId, chosenGroup);
-    EXPECT_EQ(byDefault.place.areaId, QByteArray("area"));
-    EXPECT_EQ(byDefault.place.index, TDockPlace::kResolvedDefault);
+    EXPECT_EQ(byDefault.place.area, QByteArray("area"));
+    EXPECT_EQ(byDefault.place.code, kPlaceEnd);
 
     TDocViewPlacement noPlace = TDocViewPlacement::makeDefault();
-    noPlace.place.index = TDockPlace::kNoPlace;
+    noPlace.place.code = kPlaceNoTab;
     noPlace.resolve(1);
-    EXPECT_EQ(noPlace.place.index, TDockPlace::kNoPlace);
-    EXPECT_TRUE(noPlace.place.areaId.isEmpty());
+    EXPECT_EQ(noPlace.place.code, kPlaceNoTab);
+    EXPECT_TRUE(noPlace.place.area.isEmpty());
 
     TDocViewPlacement inGroup = TDocViewPlacement::forPlace(chosenGroup, TDockPlace());
-    inGroup.place.index = TDockPlace::kNoPlace;
+    inGroup.place.code = kPlaceNoTab;
     const int before = asked;
     inGroup.resolve(1);
     EXPECT_EQ(asked, before); // a group placement with no place asks nothing
-    EXPECT_TRUE(inGroup.place.areaId.isEmpty());
+    EXPECT_TRUE(inGroup.place.area.isEmpty());
 }
 
 TEST_F(PlacementTest, FromViewTakesItsPlaceAndDocument)
 {
     const TRetainPtr<TDocument> document(new TTestDocument(type.get()));
     TFakeView view(document.get());
-    view.place.areaId = "tabs";
-    view.place.index = -3;
+    view.place.area = "tabs";
+    view.place.code = -3;
     const TDocViewPlacement placement = TDocViewPlacement::fromView(&view);
     EXPECT_EQ(placement.kind, TDocViewPlacement::kAtDockPlace);
-    EXPECT_EQ(placement.place.areaId, QByteArray("tabs"));
-    EXPECT_EQ(placement.place.index, TDockPlace::kResolvedDefault);
+    EXPECT_EQ(placement.place.area, QByteArray("tabs"));
+    EXPECT_EQ(placement.place.code, kPlaceEnd);
     EXPECT_EQ(placement.documentId, document->sessionId());
 }
 
