@@ -75,7 +75,7 @@ TEST_F(ColorPickerGrid, SettingAColourEmitsOnlyForANewValidOne)
     QSignalSpy changed(picker, &QtColorPicker::colorChanged);
     picker->setCurrentColor(QColor(10, 20, 30));
     picker->setCurrentColor(QColor(10, 20, 30));
-    picker->setCurrentColor(QColor(10, 20, 30).toHsv()); // the same colour in another spec
+    picker->setCurrentColor(QColor(10, 20, 30).toHsv()); // the same colour, held as HSV
     picker->setCurrentColor(QColor());
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(picker->color(), QColor(10, 20, 30));
