@@ -43,7 +43,7 @@
 #include "source/app/event_filter.h"
 #include "source/app/korvane_action_informer.h"
 #include "lib.qtx/source/audio_formats/multi_format_preset.h"
-#include "lib.qtx/source/audio_formats/special_audio_file_dialog.h"
+#include "lib.qtx/source/audio_formats/raw_audio_open_dialog.h"
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/device_layer_services.h"
 #include "source/audio_objects/main_thread_orders.h"

@@ -1,4 +1,4 @@
-#include "dsp/vector/power_spectrum.h"
+#include "dsp/vector/power_bins_db.h"
 #include "dsp/vector/stereo_matrix.h"
 #include "dsp/vector/vector_arithmetic.h"
 #include "dsp/vector/vector_conversion.h"

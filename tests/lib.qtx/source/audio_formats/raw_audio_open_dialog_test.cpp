@@ -1,4 +1,4 @@
-#include "lib.qtx/source/audio_formats/special_audio_file_dialog.h"
+#include "lib.qtx/source/audio_formats/raw_audio_open_dialog.h"
 
 #include "lib.qtx/source/audio_formats/wave_open_arguments.h"
 #include "source/audio_files/audio_file_hooks.h"

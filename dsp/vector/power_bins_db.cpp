@@ -1,4 +1,4 @@
-#include "dsp/vector/power_spectrum.h"
+#include "dsp/vector/power_bins_db.h"
 
 #include <bit>
 #include <cstdint>
