@@ -95,6 +95,15 @@ void FicBenchReport(benchmark::State& state, int64_t found)
     state.SetItemsProcessed(int64_t(state.iterations()) * kFicBenchFileCount);
 }
 
+// Files of the listing the cache knows as written.
+int64_t FicBenchCountFromCache()
+{
+    int64_t found = 0;
+    for (const QFileInfo& file : FicBenchListing())
+        found += LookupCachedFileInfo(file).sampleRate == 44100;
+    return found;
+}
+
 void BM_FolderListingFromWarmCache(benchmark::State& state)
 {
     FicBenchFolder();
@@ -102,9 +111,7 @@ void BM_FolderListingFromWarmCache(benchmark::State& state)
     LoadFolderFileInfoCache(FicBenchFolder());
     int64_t found = 0;
     for (auto _ : state) {
-        found = 0;
-        for (const QFileInfo& file : FicBenchListing())
-            found += LookupCachedFileInfo(file).sampleRate == 44100;
+        found = FicBenchCountFromCache();
         benchmark::DoNotOptimize(found);
     }
     FicBenchReport(state, found);
@@ -117,9 +124,7 @@ void BM_FolderListingFromCacheFile(benchmark::State& state)
     int64_t found = 0;
     for (auto _ : state) {
         ForgetFileInfoCache(); // a new run: the cache file is read first
-        found = 0;
-        for (const QFileInfo& file : FicBenchListing())
-            found += LookupCachedFileInfo(file).sampleRate == 44100;
+        found = FicBenchCountFromCache();
         benchmark::DoNotOptimize(found);
     }
     FicBenchReport(state, found);
