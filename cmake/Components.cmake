@@ -3,12 +3,34 @@
 
 option(KZ_PCH "Precompiled headers" ON)
 set(KZ_SANITIZE "" CACHE STRING "Sanitizers for a checking build, e.g. address,undefined or thread")
+# Sources per unity unit of a test program. 16 compiles the GUI programs in
+# about a sixth less CPU time than 8, with no unit much over half a minute;
+# 0 puts a whole program in one unit, which shows every name two of its
+# sources share (run it before merging new tests).
+set(KZ_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a test program (0: one unit)")
 
 set(KZ_PCH_HEADERS
     <algorithm> <atomic> <cstdint> <cstring> <functional> <memory> <mutex>
     <string> <string_view> <vector>
     <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QString>
     <QtCore/QStringList> <QtCore/QVariant>)
+
+# The test programs' headers: the libraries' with GoogleTest and the Qt
+# printers; for GUI programs also the Qt Widgets, Gui and Test headers that
+# most of their sources (and the widget headers they test) include.
+set(KZ_TEST_PCH_HEADERS ${KZ_PCH_HEADERS} <gtest/gtest.h>
+    ${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h)
+set(KZ_GUI_TEST_PCH_HEADERS ${KZ_TEST_PCH_HEADERS}
+    <optional> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QHash>
+    <QtCore/QPointer> <QtCore/QTemporaryDir> <QtCore/QTimer> <QtCore/QUrl>
+    <QtGui/QAction> <QtGui/QColor> <QtGui/QCursor> <QtGui/QIcon> <QtGui/QImage>
+    <QtGui/QKeyEvent> <QtGui/QMouseEvent> <QtGui/QPainter> <QtGui/QPixmap>
+    <QtWidgets/QApplication> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
+    <QtWidgets/QDialog> <QtWidgets/QDialogButtonBox> <QtWidgets/QLabel>
+    <QtWidgets/QLineEdit> <QtWidgets/QMenu> <QtWidgets/QPushButton>
+    <QtWidgets/QStyle> <QtWidgets/QStyleOption> <QtWidgets/QToolButton>
+    <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>
+    <QtTest/QSignalSpy> <QtTest/QTest> <gmock/gmock.h>)
 
 function(kz_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -109,24 +131,38 @@ function(kz_add_tests name folder)
         target_link_libraries(${name} PRIVATE kz_test_main_core)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-    kz_test_flags(${name})
+    if(ARG_GUI)
+        kz_test_flags(${name} GUI)
+    else()
+        kz_test_flags(${name})
+    endif()
     if(NOT ARG_NO_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        # Fixtures in anonymous namespaces used by TEST_F outside them are
-        # fine in a test source; inside a batch file GCC would warn of each.
-        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+        kz_test_unity_batch(${name})
     endif()
     kz_add_test_shards(${name} ${name} ${ARG_SHARDS})
 endfunction()
 
-# Flags of every test program (and of the test support library, whose
-# precompiled header they reuse).
+function(kz_test_unity_batch target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZ_TEST_UNITY_BATCH})
+endfunction()
+
+# Flags of every test program (and of the targets that own the test
+# precompiled headers, which the programs reuse). A GUI program reuses the
+# GUI header, which holds Qt Widgets, Gui and Test besides the test header's
+# Qt Core and GoogleTest; its flags are those of the other GUI programs.
 function(kz_test_flags target)
+    cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
     kz_target_defaults(${target})
-    if(NOT target STREQUAL "kz_test_support")
+    set(pchOwners kz_test_support kz_test_pch_gui)
+    if(NOT target IN_LIST pchOwners)
         target_link_libraries(${target} PRIVATE kz_test_support)
     endif()
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+    if(ARG_GUI)
+        # Qt Test's headers read QT_NETWORK_LIB (as QT_GUI_LIB and
+        # QT_WIDGETS_LIB): every GUI program defines it, as the header's owner.
+        target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test Qt6::Network)
+    endif()
     # The Qt printers reach every test source: through the shared precompiled
     # header (which must come first of all includes), else included directly.
     if(NOT KZ_PCH)
@@ -137,8 +173,18 @@ function(kz_test_flags target)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
         target_compile_options(${target} PRIVATE -O1)
     endif()
-    if(KZ_PCH AND NOT target STREQUAL "kz_test_support")
-        target_precompile_headers(${target} REUSE_FROM kz_test_support)
+    # Fixtures in anonymous namespaces used by TEST_F outside them are fine
+    # in a test source; inside a unity batch GCC would warn of each.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    if(KZ_PCH AND NOT target IN_LIST pchOwners)
+        if(ARG_GUI)
+            target_precompile_headers(${target} REUSE_FROM kz_test_pch_gui)
+        else()
+            target_precompile_headers(${target} REUSE_FROM kz_test_support)
+        endif()
+        # A program whose flags drift from its header's owner would quietly
+        # parse every header again: make that a build error.
+        target_compile_options(${target} PRIVATE -Werror=invalid-pch)
     endif()
 endfunction()
 

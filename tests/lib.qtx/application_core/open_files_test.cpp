@@ -16,7 +16,7 @@ namespace {
 const TPackedFileOpenFlags kReading = PackFileOpenFlags(kOpenFlagRead);
 const TPackedFileOpenFlags kWriting = PackFileOpenFlags(kOpenFlagWrite);
 
-TApplication& App()
+TApplication& OpenFilesApp()
 {
     return *TheApplication();
 }
@@ -28,55 +28,55 @@ TEST(OpenFiles, ReadersAndWritersAreCountedApart)
     const QString path = QStringLiteral("/music/take.wav");
     QStringList opened;
     const QMetaObject::Connection connection =
-        QObject::connect(&App(), &TApplication::signalOpenedFile, [&](const QString& p, quint32) { opened << p; });
-    App().notifyFileOpened(path, kReading);
-    App().notifyFileOpened(path, kReading);
-    App().notifyFileOpened(path, kWriting);
+        QObject::connect(&OpenFilesApp(), &TApplication::signalOpenedFile, [&](const QString& p, quint32) { opened << p; });
+    OpenFilesApp().notifyFileOpened(path, kReading);
+    OpenFilesApp().notifyFileOpened(path, kReading);
+    OpenFilesApp().notifyFileOpened(path, kWriting);
     QObject::disconnect(connection);
-    EXPECT_EQ(App().openFileCount(path), 3);
-    EXPECT_TRUE(App().isFileOpenForWriting(path));
+    EXPECT_EQ(OpenFilesApp().openFileCount(path), 3);
+    EXPECT_TRUE(OpenFilesApp().isFileOpenForWriting(path));
     EXPECT_EQ(opened.size(), 3);
     EXPECT_EQ(opened.first(), QStringLiteral("\\music\\take.wav"));
 
-    App().notifyFileClosed(path, kWriting);
-    EXPECT_FALSE(App().isFileOpenForWriting(path));
-    EXPECT_TRUE(App().openFilePaths().contains(QStringLiteral("\\music\\take.wav")));
-    App().notifyFileClosed(path, kReading);
-    App().notifyFileClosed(path, kReading);
-    EXPECT_FALSE(App().openFilePaths().contains(QStringLiteral("\\music\\take.wav")));
+    OpenFilesApp().notifyFileClosed(path, kWriting);
+    EXPECT_FALSE(OpenFilesApp().isFileOpenForWriting(path));
+    EXPECT_TRUE(OpenFilesApp().openFilePaths().contains(QStringLiteral("\\music\\take.wav")));
+    OpenFilesApp().notifyFileClosed(path, kReading);
+    OpenFilesApp().notifyFileClosed(path, kReading);
+    EXPECT_FALSE(OpenFilesApp().openFilePaths().contains(QStringLiteral("\\music\\take.wav")));
     // A close too many leaves no negative count behind.
-    App().notifyFileClosed(path, kReading);
-    App().notifyFileOpened(path, kReading);
-    EXPECT_EQ(App().openFileCount(path), 1);
-    App().notifyFileClosed(path, kReading);
+    OpenFilesApp().notifyFileClosed(path, kReading);
+    OpenFilesApp().notifyFileOpened(path, kReading);
+    EXPECT_EQ(OpenFilesApp().openFileCount(path), 1);
+    OpenFilesApp().notifyFileClosed(path, kReading);
 }
 
 TEST(OpenFiles, PathsDifferingInCaseAreDifferentFiles)
 {
-    App().notifyFileOpened(QStringLiteral("/music/Take.wav"), kWriting);
-    App().notifyFileClosed(QStringLiteral("/music/take.wav"), kWriting);
-    EXPECT_TRUE(App().isFileOpenForWriting(QStringLiteral("/music/Take.wav")));
-    EXPECT_FALSE(App().isFileOpenForWriting(QStringLiteral("/music/take.wav")));
-    App().notifyFileClosed(QStringLiteral("/music/Take.wav"), kWriting);
-    EXPECT_FALSE(App().isFileOpenForWriting(QStringLiteral("/music/Take.wav")));
+    OpenFilesApp().notifyFileOpened(QStringLiteral("/music/Take.wav"), kWriting);
+    OpenFilesApp().notifyFileClosed(QStringLiteral("/music/take.wav"), kWriting);
+    EXPECT_TRUE(OpenFilesApp().isFileOpenForWriting(QStringLiteral("/music/Take.wav")));
+    EXPECT_FALSE(OpenFilesApp().isFileOpenForWriting(QStringLiteral("/music/take.wav")));
+    OpenFilesApp().notifyFileClosed(QStringLiteral("/music/Take.wav"), kWriting);
+    EXPECT_FALSE(OpenFilesApp().isFileOpenForWriting(QStringLiteral("/music/Take.wav")));
 }
 
 TEST(OpenFiles, TheListGoesToTheClipboardOnePathALine)
 {
-    App().notifyFileOpened(QStringLiteral("/a/one.wav"), kReading);
-    App().notifyFileOpened(QStringLiteral("/a/two.wav"), kReading);
-    App().copyOpenFilePathsToClipboard();
+    OpenFilesApp().notifyFileOpened(QStringLiteral("/a/one.wav"), kReading);
+    OpenFilesApp().notifyFileOpened(QStringLiteral("/a/two.wav"), kReading);
+    OpenFilesApp().copyOpenFilePathsToClipboard();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\\a\\one.wav\n\\a\\two.wav"));
-    App().notifyFileClosed(QStringLiteral("/a/one.wav"), kReading);
-    App().notifyFileClosed(QStringLiteral("/a/two.wav"), kReading);
+    OpenFilesApp().notifyFileClosed(QStringLiteral("/a/one.wav"), kReading);
+    OpenFilesApp().notifyFileClosed(QStringLiteral("/a/two.wav"), kReading);
 }
 
 TEST(OpenFiles, SavedFilesAreAnnouncedInOrder)
 {
     QStringList saved;
     const QMetaObject::Connection connection =
-        QObject::connect(&App(), &TApplication::signalSavedFile, [&](const QString& p) { saved << p; });
-    App().notifyFilesSaved({QStringLiteral("/r/a.wav"), QStringLiteral("/r/b.wav")});
+        QObject::connect(&OpenFilesApp(), &TApplication::signalSavedFile, [&](const QString& p) { saved << p; });
+    OpenFilesApp().notifyFilesSaved({QStringLiteral("/r/a.wav"), QStringLiteral("/r/b.wav")});
     QObject::disconnect(connection);
     EXPECT_EQ(saved, (QStringList{"\\r\\a.wav", "\\r\\b.wav"}));
 }
@@ -89,9 +89,9 @@ TEST(OpenFiles, PendingFoldersAreTouchedOnceAndLeftEmpty)
     int changes = 0;
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] { ++changes; });
     for (int i = 0; i < 3; ++i)
-        App().addPendingPath(folder.path());
-    App()._RefreshPendindPaths();
+        OpenFilesApp().addPendingPath(folder.path());
+    OpenFilesApp()._RefreshPendindPaths();
     EXPECT_TRUE(PumpUntil([&] { return changes > 0; }));
     EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::Files | QDir::Hidden | QDir::System));
-    EXPECT_EQ(App().pendingPathList().size(), 3) << "the list is not changed";
+    EXPECT_EQ(OpenFilesApp().pendingPathList().size(), 3) << "the list is not changed";
 }

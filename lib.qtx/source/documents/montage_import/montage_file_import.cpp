@@ -35,7 +35,7 @@ namespace {
 constexpr qint64 kCompareBlockSize = 1024 * 1024;
 // A registry of a few thousand imports is far below this.
 constexpr int64_t kMaxImportRegistrySize = 64 * 1024 * 1024;
-constexpr int32_t kMaxRegistryEntries = 1000000;
+constexpr int32_t kMaxImportRegistryEntries = 1000000;
 
 TImportFileCopier& Copier()
 {
@@ -148,7 +148,7 @@ void ReadMap(TArchiveDeserializer& reader, const char* key, TNoCaseOrderedMap& m
     const TArchiveReadSection section(reader, key);
     if (!section.exists())
         return;
-    const int32_t count = std::min(reader.readInt(0, "cnt"), kMaxRegistryEntries);
+    const int32_t count = std::min(reader.readInt(0, "cnt"), kMaxImportRegistryEntries);
     for (int32_t i = 0; i < count; ++i) {
         const QString name = reader.readString(QString(), TArchiveKey("key", i));
         const TArchiveReadSection value(reader, TArchiveKey("val", i));

@@ -26,7 +26,7 @@ const char* const projectDescriptionText =
 
 namespace {
 
-constexpr int32_t kMaxRegistryEntries = 100000;
+constexpr int32_t kMaxProjectRegistryEntries = 100000;
 constexpr int64_t kMaxProjectRegistrySize = 64 * 1024 * 1024;
 
 bool QuietRun()
@@ -126,7 +126,7 @@ std::optional<TProjectPathRegistry> TProjectPathRegistry::readFile(const QString
         TProjectPathRegistry registry;
         if (reader.hasKey("its")) {
             const TArchiveReadSection items(reader, "its");
-            const int32_t count = std::min(reader.readInt(0, "cnt"), kMaxRegistryEntries);
+            const int32_t count = std::min(reader.readInt(0, "cnt"), kMaxProjectRegistryEntries);
             for (int32_t i = 0; i < count; ++i) {
                 const TArchiveReadSection item(reader, TArchiveKey("itm", i));
                 if (!item.exists())
@@ -139,7 +139,7 @@ std::optional<TProjectPathRegistry> TProjectPathRegistry::readFile(const QString
         }
         if (reader.hasKey("rlo")) {
             const TArchiveReadSection locations(reader, "rlo");
-            const int32_t count = std::min(reader.readInt(0, "cnt"), kMaxRegistryEntries);
+            const int32_t count = std::min(reader.readInt(0, "cnt"), kMaxProjectRegistryEntries);
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t key = reader.readInt(0, TArchiveKey("key", i));
                 const TArchiveReadSection value(reader, TArchiveKey("val", i));

@@ -11,7 +11,7 @@
 
 namespace {
 
-using TMenuReference = TMenuCommandBarBuilder::TMenuReference;
+using TBuilderMenuReference = TMenuCommandBarBuilder::TMenuReference;
 
 // Records what the builder asks of the menus, bars and the dialog.
 class CommandBarBuilder : public ::testing::Test
@@ -29,21 +29,21 @@ protected:
         hooks.buildCommandBars = [this](QToolBar*, QList<QToolBar*>&, const TActionKey& key, QMainWindow*,
                                         TActionRegistry*, int) { calls << "commands " + key; };
         hooks.rebuildCustomBars = [this](QList<QToolBar*>&, const TActionKey& key) { calls << "custom " + key; };
-        hooks.openCustomizeDialog = [this](QWidget*, const QString&, QMenuBar* bar, const TMenuReference& menu,
+        hooks.openCustomizeDialog = [this](QWidget*, const QString&, QMenuBar* bar, const TBuilderMenuReference& menu,
                                            TActionRegistry*, int, int) {
             calls << "dialog " + menu.key + (bar ? " with bar" : "");
         };
     }
     void TearDown() override { CommandBarHooks() = saved; }
 
-    std::unique_ptr<TMenuCommandBarBuilder> builder(const TMenuReference& bar)
+    std::unique_ptr<TMenuCommandBarBuilder> builder(const TBuilderMenuReference& bar)
     {
         auto result = std::make_unique<TMenuCommandBarBuilder>(&window, "MarkerWindow", 0, bar, 1, QIcon());
         result->createMenuBar(nullptr);
         return result;
     }
 
-    static void customize(TMenuCommandBarBuilder& builder, const TMenuReference& menu)
+    static void customize(TMenuCommandBarBuilder& builder, const TBuilderMenuReference& menu)
     {
         QMetaObject::invokeMethod(&builder, "_MenuCustomization", Q_ARG(TMenuCommandBarBuilder::TMenuReference, menu));
     }
@@ -85,7 +85,7 @@ TEST_F(CommandBarBuilder, AMenuIsRebuiltForItsOwnReferenceOrWhenBothMatchAll)
     struct TCase
     {
         int32_t ownWord;
-        TMenuReference customized;
+        TBuilderMenuReference customized;
         bool rebuilt;
     };
     const TCase cases[] = {

@@ -19,11 +19,11 @@ namespace {
 
 // The arguments of every emission of one signal, in order.
 template <typename... Args>
-class TRecorder
+class TLogModelRecorder
 {
 public:
     template <typename Signal>
-    TRecorder(TLogModel* model, Signal signal)
+    TLogModelRecorder(TLogModel* model, Signal signal)
     {
         QObject::connect(model, signal, &m_context, [this](Args... args) { calls.emplace_back(args...); });
     }
@@ -34,9 +34,9 @@ private:
     QObject m_context;
 };
 
-using TBoolRecorder = TRecorder<bool>;
-using TCountRecorder = TRecorder<int>;
-using TRangeRecorder = TRecorder<QModelIndex, QModelIndex>;
+using TBoolRecorder = TLogModelRecorder<bool>;
+using TCountRecorder = TLogModelRecorder<int>;
+using TRangeRecorder = TLogModelRecorder<QModelIndex, QModelIndex>;
 
 // The model is one per process: every test starts it empty, with every
 // type shown.

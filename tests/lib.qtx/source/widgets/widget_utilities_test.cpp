@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 // Screen 0 at (0, 0) 800 x 600 and screen 1 to its right at (800, 0),
 // 1024 x 768; the cases run in a child of this program on that layout.
-constexpr const char* kTwoScreens = R"({ "screens": [
+constexpr const char* kWidgetUtilitiesTwoScreens = R"({ "screens": [
     { "name": "left", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 },
     { "name": "right", "x": 800, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 }
 ] })";
@@ -32,7 +32,7 @@ TEST(AvoidScreenFrontierOnTwoScreens, KeepsWindowsOnOneScreen)
         ASSERT_TRUE(folder.isValid());
         QFile file(folder.filePath(QStringLiteral("screens.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kTwoScreens);
+        file.write(kWidgetUtilitiesTwoScreens);
         file.close();
         const TChildRun run = RunSelfOnPlatform(QStringLiteral("offscreen:configfile=") + file.fileName(),
                                                 QStringLiteral("AvoidScreenFrontierOnTwoScreens.*"), false);
