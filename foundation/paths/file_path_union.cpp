@@ -103,10 +103,14 @@ bool TFilePathUnion::read(TArchiveDeserializer& reader, const TArchiveKey& key)
             break;
         names.append(reader.readStringOrLegacy(QString(), newer, older));
     }
+    // A folder written without a scope folder is plain text, with one a
+    // section: either reads in either case.
+    QString stored;
     if (const std::optional<TPath> base = ArchiveScopePath(reader))
-        folder = reader.readRelocatablePath(base->text(), names.isEmpty() ? QString() : names.first(), "ipa");
-    else
-        folder = reader.readPath(TPath(), "ipa").text(); // a missing key reads as empty, as the others do
+        stored = reader.readRelocatablePath(base->text(), names.isEmpty() ? QString() : names.first(), "ipa");
+    folder = stored.isEmpty() ? reader.readPath(TPath(), "ipa").text() : stored; // a missing key reads as empty
+    if (folder.isEmpty())
+        folder = reader.readRelocatablePath(QString(), QString(), "ipa");
     return true;
 }
 

@@ -8,6 +8,8 @@
 // Main thread only.
 
 #include "lib.qtx/source/documents/dock_place.h"
+// TTabColor: the colour of a panel's tab; document views take their file item's.
+#include "lib.qtx/source/documents/tab_color.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -76,18 +78,6 @@ public:
 
     TContentId id;
     QByteArray custom;
-};
-
-// The colour of a panel's tab; document views take their file item's.
-struct TTabColor
-{
-    int colorIndex = 0;
-    QColor color;
-
-    bool operator==(const TTabColor& other) const
-    {
-        return colorIndex == other.colorIndex && color == other.color;
-    }
 };
 
 // ---- The abstract parts

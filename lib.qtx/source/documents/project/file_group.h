@@ -26,6 +26,7 @@
 #include <QtGui/QStandardItem>
 
 #include <cstdint>
+#include <optional>
 
 class QDataStream;
 class TArchiveDeserializer;
@@ -55,11 +56,13 @@ public:
 TMetaDocument* FileGroupMetaDocument();
 
 // What the project puts on the archive's scope stack while it writes its
-// groups: paths whose items are left out, and the project folder.
+// groups: paths whose items are left out, the project folder, and, when a
+// project is written with its files elsewhere, each file's new path.
 struct TProjectSerializerHelper
 {
     QStringList excludedPaths;
     TPath folder;
+    std::optional<QHash<QString, QString>> pathMap;
 };
 
 // What a reader of group records gets on the scope stack: the folder the

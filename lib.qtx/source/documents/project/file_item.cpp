@@ -1,6 +1,7 @@
 #include "lib.qtx/source/documents/project/file_item.h"
 
 #include "foundation/archives/archive_deserializer.h"
+#include "foundation/archives/archive_scope.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/containers/object_id.h"
 #include "foundation/paths/path.h"
@@ -99,6 +100,13 @@ void TFileItem::renewId()
     id = TFileItemId(GenerateObjectId());
 }
 
+TFileItemId TFileItem::assignNewId(TFileGroupId group)
+{
+    fileGroupId = group;
+    renewId();
+    return id;
+}
+
 void TFileItem::attachDocument(TDocument* document)
 {
     if (document == nullptr)
@@ -129,10 +137,18 @@ TRetainPtr<TDocument> TFileItem::openDocument()
     TRetainPtr<TDocument> opened;
     if (restorer) {
         opened = restorer->restore(*this);
-        restorer.reset();
-    } else if (TDocManager* manager = GetDocManager(); manager && metaDocument) {
-        opened = manager->openFile(nullptr, metaDocument, pathUnionText(), TDocManager::kNoInsertion, true, false,
-                                   TDocManager::kOpenPlain, TOpenContext(), TDocViewPlacement::makeDefault());
+        if (opened)
+            restorer.reset();
+    }
+    if (!opened && metaDocument) {
+        if (TDocManager* manager = GetDocManager()) {
+            opened = manager->openFile(nullptr, metaDocument, pathUnionText(), TDocManager::kNoInsertion, true,
+                                       false, TDocManager::kOpenPlain, TOpenContext(),
+                                       TDocViewPlacement::makeDefault());
+        }
+        // A file that cannot be opened (gone, say) still gets its document.
+        if (!opened)
+            opened = metaDocument->createBoundToPaths(nullptr, filePaths());
     }
     if (opened)
         attachDocument(opened.get());
@@ -141,6 +157,8 @@ TRetainPtr<TDocument> TFileItem::openDocument()
 
 QString TFileItem::listName() const
 {
+    if (restorer)
+        return restorer->title();
     if (TDocument* live = document()) {
         const TGuiApplication* application = TheGuiApplication();
         const bool withExtension = application && metaDocument
@@ -162,6 +180,34 @@ bool TFileItem::lessByListName(const TFileItem* a, const TFileItem* b)
     return QString::compare(a->listName(), b->listName(), Qt::CaseInsensitive) < 0;
 }
 
+QString TFileItem::nativePath() const
+{
+    TPath folder(paths.folder);
+    folder.normalize();
+    return TPath::nativeText(folder.text());
+}
+
+QIcon TFileItem::icon() const
+{
+    return metaDocument ? metaDocument->icon(FileItemIconContext()) : QIcon();
+}
+
+QModelIndex TFileItem::parentIndex() const
+{
+    if (modelItem == nullptr || modelItem->model() == nullptr)
+        return {};
+    return modelItem->index().parent();
+}
+
+bool TFileItem::setTabColor(const TTabColor& tabColor)
+{
+    if (tabColor == this->tabColor())
+        return false;
+    colourIndex = tabColor.colorIndex;
+    colour = tabColor.color;
+    return true;
+}
+
 QString TFileItem::pathUnionText() const
 {
     return paths.filePaths().join(u'|');
@@ -178,7 +224,22 @@ QStringList TFileItem::allFilePaths(const QList<TFileItem*>& items)
 void TFileItem::write(TArchiveSerializer& writer, const TArchiveKey& key) const
 {
     const TArchiveWriteSection section(writer, key);
-    paths.write(writer, "Fnu");
+    if (paths.folder.isEmpty() || paths.title.isEmpty())
+        return;
+    if (const auto* helper = writer.scope().get<TProjectSerializerHelper>()) {
+        // The folder is stored relative to the project's where it can be.
+        const TArchiveScopeGuard base = PushArchiveScope(writer, TAny(helper->folder));
+        if (helper->pathMap) {
+            QStringList mapped;
+            for (const QString& path : paths.filePaths())
+                mapped.append(helper->pathMap->value(path));
+            TFilePathUnion(mapped).write(writer, "Fnu");
+        } else {
+            paths.write(writer, "Fnu");
+        }
+    } else {
+        paths.write(writer, "Fnu");
+    }
     writer.writeBool(isOpen, "vis");
     writer.writeBool(isTemporary, "out");
     writer.writeCString(metaDocument ? metaDocument->key() : QByteArray(), "typ");
@@ -192,24 +253,29 @@ bool TFileItem::read(TArchiveDeserializer& reader, const TArchiveKey& key)
     const TArchiveReadSection section(reader, key);
     if (!section.exists())
         return false;
-    const TDocManager* manager = GetDocManager();
-    TMetaDocument* type = manager ? manager->findMetaDocument(reader.readCString(QByteArray(), "typ")) : nullptr;
-    if (type == nullptr)
-        return false;
-    metaDocument = type;
-    paths.read(reader, "Fnu");
-    isOpen = reader.readBool(false, "vis");
-    isTemporary = reader.readBool(false, "out");
+    if (const auto* context = reader.scope().get<TFileItemContext>()) {
+        const TArchiveScopeGuard base = PushArchiveScope(reader, TAny(context->folder));
+        paths.read(reader, "Fnu");
+    } else {
+        paths.read(reader, "Fnu");
+    }
+    isOpen = reader.readBool(isOpen, "vis");
+    isTemporary = reader.readBool(isTemporary, "out");
     id = TFileItemId(reader.readInt64(0, "oid"));
-    colour = reader.valueSize("TCo") > 0 ? QColor::fromRgba(reader.readUInt32(0, "TCo")) : QColor();
+    if (!id.isValid())
+        renewId();
+    const TDocManager* manager = GetDocManager();
+    metaDocument = manager ? manager->findMetaDocument(reader.readCString(QByteArray(), "typ")) : nullptr;
+    // Only a whole RGBA value is a colour; anything else leaves it as it was.
+    const qint32 colourSize = reader.valueSize("TCo");
+    if (colourSize == qint32(sizeof(quint32)) || (colourSize > 0 && reader.hasTextValues()))
+        colour = QColor::fromRgba(reader.readUInt32(0, "TCo"));
     return true;
 }
 
 void TFileItem::writeToStream(QDataStream& stream) const
 {
-    stream << qint64(id.value()) << paths.folder << paths.names << paths.title
-           << (metaDocument ? metaDocument->key() : QByteArray()) << isOpen << isTemporary << colour.rgba()
-           << colour.isValid();
+    stream << qint64(id.value()) << isTemporary << isOpen;
 }
 
 // --- cells ---

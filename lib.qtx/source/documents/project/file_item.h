@@ -10,12 +10,15 @@
 #include "foundation/paths/file_path_union.h"
 #include "lib.qtx/source/application/value_types.h"
 #include "lib.qtx/source/documents/project/project_ids.h"
+#include "lib.qtx/source/documents/tab_color.h"
 #include "source/shared/retain_ptr.h"
 
 #include <QtCore/QList>
+#include <QtCore/QModelIndex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtGui/QIcon>
 #include <QtGui/QStandardItem>
 
 #include <cstdint>
@@ -32,11 +35,14 @@ struct TArchiveKey;
 
 class TFileItem;
 
-// Re-creates the document of an item that cannot simply be opened again.
+// Re-creates the document of an item that cannot simply be opened again,
+// and names the item until then.
 class IFileItemRestorer
 {
 public:
     virtual ~IFileItemRestorer() = default;
+    virtual QString title() const = 0;
+    // Null when it cannot; the item then opens its files itself.
     virtual TRetainPtr<TDocument> restore(TFileItem& item) = 0;
 };
 
@@ -110,6 +116,8 @@ public:
     bool setOpen(bool open);
     bool setTemporary(bool temporary);
     void renewId();
+    // Takes the group's id and a new id of its own, and returns that.
+    TFileItemId assignNewId(TFileGroupId group);
 
     // Keeps the document's session id and a copy of its path union.
     void attachDocument(TDocument* document);
@@ -118,10 +126,13 @@ public:
     void documentDestroyed(TDocument* document);
     // The live document, looked up in the manager; null when none.
     TDocument* document() const;
-    // The document, opened (through the restorer when there is one) when needed.
+    // The document, opened when needed: through the restorer, which goes
+    // once it produced one; else by the manager; else made by the type for
+    // the paths. Null when none of them gives one.
     TRetainPtr<TDocument> openDocument();
 
-    // The document's display name, else the file names of the union.
+    // The restorer's title, else the document's display name, else the file
+    // names of the union.
     QString listName() const;
     // The list name, " (", the folder, ")".
     QString menuText() const;
@@ -131,11 +142,28 @@ public:
     QString pathUnionText() const;
     QStringList filePaths() const { return paths.filePaths(); }
     static QStringList allFilePaths(const QList<TFileItem*>& items);
+    // The folder in native form, normalised.
+    QString nativePath() const;
+    // The type's icon for file items; none without a type.
+    QIcon icon() const;
+    // The parent of the item's row in the project model; invalid without one.
+    QModelIndex parentIndex() const;
 
-    // "Fnu", "vis", "out", "typ", "oid", "TCo" inside the key's section.
+    TTabColor tabColor() const { return {colourIndex, colour}; }
+    // Whether it changed.
+    bool setTabColor(const TTabColor& tabColor);
+
+    // "Fnu", "vis", "out", "typ", "oid", "TCo" inside the key's section; an
+    // item without folder or name writes an empty section. "TCo" is the
+    // colour as RGBA (project files hold it so), only when there is one; the
+    // colour index is not stored. Paths are written relative to the folder
+    // of a TProjectSerializerHelper on the scope stack.
     void write(TArchiveSerializer& writer, const TArchiveKey& key) const;
-    // False for a missing section or a document type that is not registered.
+    // Whether the section exists. An unknown "typ" leaves the item without a
+    // type (its group drops it); a missing "oid" gives a new id; relative
+    // paths start at the folder of a TFileItemContext on the scope stack.
     bool read(TArchiveDeserializer& reader, const TArchiveKey& key);
+    // The change snapshot: the id (64-bit), out and visible (a byte each).
     void writeToStream(QDataStream& stream) const;
 
     TFileItemId id;
@@ -146,6 +174,7 @@ public:
     TMetaDocument* metaDocument = nullptr;
     TModelItem* modelItem = nullptr;
     QColor colour;
+    int colourIndex = 0;
     int32_t serial = 0;
     bool isTemporary = false;
     bool isOpen = false;
