@@ -10,7 +10,7 @@ build-essential cmake ninja-build ccache pkg-config make git python3 libx11-dev
 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
 qt6-5compat-dev qt6-svg-dev libqt6opengl6-dev libgl-dev qtkeychain-qt6-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth xdotool
+xvfb xauth xdotool openbox
 libopus-dev libopusfile-dev libopusenc-dev libogg-dev libvorbis-dev
 libmp3lame-dev libmpg123-dev libwavpack-dev libsoxr-dev libexpat1-dev libpcre3-dev zlib1g-dev libsndfile1-dev
 libtinyxml2-dev libnanomsg-dev libfmt-dev libflac-dev libfftw3-dev libebur128-dev

@@ -180,6 +180,7 @@ int TKorvaneMain::run()
     InstallDragSupportHooks();
     InstallProgramHooks();
     createApplication();
+    InstallApplicationEventFilters(m_application.get());
     // The project keeps its quit snapshot before the documents close.
     QObject::connect(m_application.get(), &TApplication::signalAboutToQuit_0, m_application.get(), [] {
         if (TProject* project = GetProject())

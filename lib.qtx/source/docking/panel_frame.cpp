@@ -6,13 +6,13 @@
 #include "lib.qtx/source/docking/panel_frame_hooks.h"
 #include "lib.qtx/source/docking/panel_frame_layout.h"
 #include "lib.qtx/source/docking/panel_frame_title_bar.h"
+#include "lib.qtx/source/style/modern_style.h"
 #include "lib.qtx/source/widgets/widget_fades.h"
 
 #include "foundation/events/event_loop.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
-#include <QtGui/QBitmap>
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -788,19 +788,6 @@ void SetPanelFrameMoveCallback(TPanelFrame* frame, const std::function<void(cons
 
 void ApplyRoundedFrameMask(QWidget* widget)
 {
-    if (!widget || widget->size().isEmpty())
-        return;
-    QBitmap bitmap(widget->size());
-    bitmap.fill(Qt::color0);
-    {
-        QPainter painter(&bitmap);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::color1);
-        const QRect all = widget->rect();
-        painter.drawRoundedRect(all, 7, 7);
-        painter.drawRoundedRect(QRect(QPoint(all.left(), all.bottom() - 10), all.bottomRight()), 5, 5);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
-    widget->setMask(bitmap);
+    if (widget && !widget->size().isEmpty())
+        SetRoundedPanelMask(widget, 7, 5, false);
 }

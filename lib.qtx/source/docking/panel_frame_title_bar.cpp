@@ -11,7 +11,6 @@
 
 #include "foundation/system/elapsed_time.h"
 
-#include <QtGui/QBitmap>
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -390,20 +389,6 @@ void TPanelFrameTitleBar::changeEvent(QEvent* event)
 
 void TPanelFrameTitleBar::SetRoundedTopMask(QWidget* widget)
 {
-    if (!widget || widget->size().isEmpty())
-        return;
-    QBitmap bitmap(widget->size());
-    bitmap.fill(Qt::color0);
-    {
-        QPainter painter(&bitmap);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::color1);
-        painter.drawRoundedRect(widget->rect(), 6, 6);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        // Only the top corners stay rounded.
-        const QRect all = widget->rect();
-        painter.fillRect(QRect(QPoint(all.left(), all.bottom() - 10), all.bottomRight()), Qt::color1);
-    }
-    widget->setMask(bitmap);
+    if (widget && !widget->size().isEmpty())
+        SetRoundedPanelMask(widget, 6, 0, true);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/folders/file_operations.h"
 #include "foundation/paths/path.h"
+#include "foundation/paths/path_forms.h"
 #include "foundation/paths/path_validity.h"
 #include "foundation/paths/unique_path_search.h"
 #include "foundation/system/exception.h"
@@ -18,9 +19,9 @@
 #include "lib.qtx/source/documents/document_log.h"
 #include "lib.qtx/source/documents/document_texts.h"
 #include "lib.qtx/source/documents/document_ui_hooks.h"
+#include "lib.qtx/source/documents/file_in_use.h"
 #include "lib.qtx/source/documents/meta_document.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QStorageInfo>
 
 #include <algorithm>
@@ -46,13 +47,11 @@ QString VolumeOf(const QString& path)
     return QStorageInfo(existing.toSystemPath()).rootPath();
 }
 
-// Writing the file for a moment without changing it: a file that another
-// program holds, or that may not be written, is refused before anything
-// happens to it. Never truncates.
+// A file that is being written elsewhere, or that may not be written, is
+// refused before anything happens to it; asking never opens it for writing.
 bool CanOverwrite(const QString& path)
 {
-    QFile probe(TPath(path).toSystemPath());
-    return probe.open(QIODevice::ReadWrite);
+    return !IsFileInUse(path) && MayWriteFile(path);
 }
 
 } // namespace
@@ -144,7 +143,9 @@ QString TDocument::doc_prepareSaveTarget(const QString& path, const TFileFormatP
         // Without a suffix there is no name for the old file; it is replaced.
         if (suffix.isEmpty())
             return path;
-        const TPath backup(path + suffix);
+        // Named as the overwrite question tells the user: ".bak" for "~".
+        TPath backup(path);
+        BackupFileName(backup, m_type->backupSuffix());
         // The old file must be safe before the new one is written.
         if (!DeleteFileWithMessage(backup, true, 1) || !RenameWithMessage(TPath(path), backup, true, true))
             return {};

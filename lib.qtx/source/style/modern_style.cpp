@@ -76,9 +76,9 @@ QStyle* BaseStyle()
     return colors ? colors->baseStyle.get() : nullptr;
 }
 
-// The rounded masks of the panel frames: the whole frame rounded by the
-// outer radius, united with a strip along the bottom rounded by the inner.
-void RebuildPanelMask(QWidget* widget, qreal outer, qreal inner, bool squareBottom)
+} // namespace
+
+void SetRoundedPanelMask(QWidget* widget, qreal outer, qreal inner, bool squareBottom)
 {
     const QRectF whole(widget->rect());
     QPainterPath path;
@@ -91,8 +91,6 @@ void RebuildPanelMask(QWidget* widget, qreal outer, qreal inner, bool squareBott
         bottom.addRoundedRect(strip, inner, inner);
     widget->setMask(QRegion(path.united(bottom).toFillPolygon().toPolygon()));
 }
-
-} // namespace
 
 QImage DisabledIconImage(const QImage& source, int dark, int light)
 {
@@ -121,9 +119,9 @@ bool TModernStyle::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Resize:
         if (watched->inherits("TPanelFrameTitleBar"))
-            RebuildPanelMask(static_cast<QWidget*>(watched), 6, 0, true);
+            SetRoundedPanelMask(static_cast<QWidget*>(watched), 6, 0, true);
         else if (watched->inherits("TPanelFrame"))
-            RebuildPanelMask(static_cast<QWidget*>(watched), 7, 5, false);
+            SetRoundedPanelMask(static_cast<QWidget*>(watched), 7, 5, false);
         break;
     case QEvent::Create:
     case QEvent::Destroy:

@@ -41,6 +41,12 @@ public:
 inline constexpr QStyle::StyleHint kNamedColorHint = QStyle::StyleHint(QStyle::SH_CustomBase + 1);
 inline constexpr QStyle::StyleHint kCustomFlagHint = QStyle::StyleHint(QStyle::SH_CustomBase + 2);
 
+// The rounded mask of a panel frame or its title bar: the whole widget
+// rounded by the outer radius, united with a strip along the bottom rounded
+// by the inner one (square with squareBottom). The style sets it on every
+// resize of those widgets.
+void SetRoundedPanelMask(QWidget* widget, qreal outer, qreal inner, bool squareBottom);
+
 class TModernStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "lib.qtx/source/dialogs/settings/dialog_settings.h"
 
 #include "foundation/archives/archive_deserializer.h"
-#include "foundation/archives/archive_qt_values.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/settings/auto_setting.h"
@@ -9,7 +8,7 @@
 #include "lib.qtx/source/dialogs/reports/table_exporter_settings.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
 
-#include <QtCore/QMap>
+#include <QtCore/QList>
 
 #include <algorithm>
 #include <memory>
@@ -18,10 +17,10 @@ namespace {
 
 constexpr int32_t kSortOrder = 102;
 constexpr int32_t kSectionKind = 7;
-QMap<QByteArray, TToolWindowPlacement>& Placements()
+QList<IToolWindowRecordOwner*>& ToolWindowRecordOwners()
 {
-    static QMap<QByteArray, TToolWindowPlacement> placements;
-    return placements;
+    static QList<IToolWindowRecordOwner*> owners;
+    return owners;
 }
 
 class TAutoSetting_zz_ToolWindows final : public TAutoSetting
@@ -34,36 +33,16 @@ public:
 
     void read(TArchiveDeserializer& reader) override
     {
-        for (auto it = Placements().begin(); it != Placements().end(); ++it) {
-            const TArchiveReadSection section(reader, TArchiveKey(it.key()));
-            if (!section.exists())
-                continue;
-            TToolWindowPlacement& placement = it.value();
-            QRect layout;
-            if (ArchiveReadRect(layout, reader, TArchiveKey("lay")))
-                placement.layout = layout;
-            placement.location = reader.readInt(placement.location, TArchiveKey("loc"));
-            placement.dockLevel = reader.readInt(placement.dockLevel, TArchiveKey("ndl"));
-            placement.orientation = reader.readInt(placement.orientation, TArchiveKey("ori"));
-            placement.attached = reader.readBool(placement.attached, TArchiveKey("atr"));
-            placement.hiddenFrame = reader.readBool(placement.hiddenFrame, TArchiveKey("hfr"));
-            placement.nested = reader.readBool(true, TArchiveKey("nes"));
+        for (IToolWindowRecordOwner* owner : std::as_const(ToolWindowRecordOwners())) {
+            if (!owner->readToolWindowRecord(reader))
+                qCInfo(LogWindowPos).noquote() << "Tool window record refused:" << owner->toolWindowName();
         }
     }
 
     void write(TArchiveSerializer& writer) override
     {
-        for (auto it = Placements().cbegin(); it != Placements().cend(); ++it) {
-            const TArchiveWriteSection section(writer, TArchiveKey(it.key()));
-            const TToolWindowPlacement& placement = it.value();
-            ArchiveWriteRect(placement.layout, writer, TArchiveKey("lay"));
-            writer.writeInt(placement.location, TArchiveKey("loc"));
-            writer.writeInt(placement.dockLevel, TArchiveKey("ndl"));
-            writer.writeInt(placement.orientation, TArchiveKey("ori"));
-            writer.writeBool(placement.attached, TArchiveKey("atr"));
-            writer.writeBool(placement.hiddenFrame, TArchiveKey("hfr"));
-            writer.writeBool(placement.nested, TArchiveKey("nes"));
-        }
+        for (const IToolWindowRecordOwner* owner : std::as_const(ToolWindowRecordOwners()))
+            owner->writeToolWindowRecord(writer);
     }
 };
 
@@ -148,18 +127,15 @@ public:
 
 } // namespace
 
-TToolWindowPlacement& RegisterToolWindowPlacement(const QByteArray& name, const TToolWindowPlacement& defaults)
+void RegisterToolWindowRecordOwner(IToolWindowRecordOwner* owner)
 {
-    auto it = Placements().find(name);
-    if (it == Placements().end())
-        it = Placements().insert(name, defaults);
-    return it.value();
+    if (owner && !ToolWindowRecordOwners().contains(owner))
+        ToolWindowRecordOwners().append(owner);
 }
 
-TToolWindowPlacement* FindToolWindowPlacement(const QByteArray& name)
+void UnregisterToolWindowRecordOwner(IToolWindowRecordOwner* owner)
 {
-    const auto it = Placements().find(name);
-    return it == Placements().end() ? nullptr : &it.value();
+    ToolWindowRecordOwners().removeAll(owner);
 }
 
 void TReportMedium::write(TArchiveSerializer& writer, TArchiveKey key) const

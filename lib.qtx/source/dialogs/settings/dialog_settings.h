@@ -2,7 +2,7 @@
 
 // The settings groups of the dialog layer, sections of "Preferences/
 // General.dat" (with "LoadPaths" of the folder path registry): the
-// placements of the modeless tool windows ("zz_ToolWindows"), the last
+// records of the tool windows ("zz_ToolWindows"), the last
 // options of the text report export ("TextReportArgs"), the screen capture
 // dialog's values ("ScreenCapture") and the remembered choice of the
 // file-overwriting question ("FileOverwritingProtocol"). The remembered
@@ -12,7 +12,6 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QPoint>
-#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QRgb>
 
@@ -23,24 +22,24 @@ class TArchiveSerializer;
 class TAutoSetting;
 struct TArchiveKey;
 
-// ---- "zz_ToolWindows": one section per registered tool window, under its
-// name. Defaults are the window's values at registration.
-struct TToolWindowPlacement
+// ---- "zz_ToolWindows": one section per tool-window factory, under its
+// name, in the order the factories registered. Each factory reads and
+// writes its own record inside that section: the record belongs to the
+// docking engine. Factories register before the settings load.
+class IToolWindowRecordOwner
 {
-    QRect layout;           // "lay"
-    int32_t location = 0;   // "loc"
-    int32_t dockLevel = 0;  // "ndl"
-    int32_t orientation = 0; // "ori"
-    bool attached = false;  // "atr"
-    bool hiddenFrame = false; // "hfr"
-    bool nested = true;     // "nes"
+public:
+    virtual QByteArray toolWindowName() const = 0;
+    // The record as a section under the name.
+    virtual void writeToolWindowRecord(TArchiveSerializer& writer) const = 0;
+    // False when a stored record was refused; the record is then unchanged.
+    virtual bool readToolWindowRecord(TArchiveDeserializer& reader) = 0;
+
+protected:
+    ~IToolWindowRecordOwner() = default;
 };
-// Registers a tool window by name (before the settings load, so that its
-// stored placement is read) with its current values as the defaults;
-// returns the record that the group reads and writes.
-TToolWindowPlacement& RegisterToolWindowPlacement(const QByteArray& name, const TToolWindowPlacement& defaults);
-// Null for a name that was never registered.
-TToolWindowPlacement* FindToolWindowPlacement(const QByteArray& name);
+void RegisterToolWindowRecordOwner(IToolWindowRecordOwner* owner);
+void UnregisterToolWindowRecordOwner(IToolWindowRecordOwner* owner);
 
 // ---- "TextReportArgs": "options", a section with the medium "med", the
 // format "fmt" and the labels flag "lab".

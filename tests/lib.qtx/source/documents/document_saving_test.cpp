@@ -200,7 +200,7 @@ TEST_F(DocumentSavingTest, OverwritePolicies)
     for (const TCase& c : cases) {
         TSavingDocument* document = make(QStringLiteral("policy.tst"));
         const QString path = document->filePath(0);
-        QFile::remove(TPath(path + u'~').toSystemPath());
+        QFile::remove(TPath(path + QStringLiteral(".bak")).toSystemPath());
         type->setFlag(TMetaDocument::EFlag::BackupOnSave, c.backupFlag);
         type->setOverwritePolicy(c.typePolicy);
         int asked = 0;
@@ -214,7 +214,7 @@ TEST_F(DocumentSavingTest, OverwritePolicies)
         const bool saved = document->saveTo(nullptr, {}, path, TSaveRequest(c.mode), {}, c.given, true);
         EXPECT_EQ(saved, c.written) << c.name;
         EXPECT_EQ(asked > 0, c.asked) << c.name;
-        const QByteArray backup = onDisk(path + u'~');
+        const QByteArray backup = onDisk(path + QStringLiteral(".bak"));
         EXPECT_EQ(backup, QByteArray(c.backup ? c.backup : "")) << c.name;
         if (c.uniqueName) {
             ASSERT_EQ(document->writes.size(), 1) << c.name;
@@ -238,7 +238,7 @@ TEST_F(DocumentSavingTest, AnOlderBackupMakesRoomForTheNewOne)
     ASSERT_TRUE(document->doc_save(nullptr, {}, true));
     document->content = "third";
     ASSERT_TRUE(document->doc_save(nullptr, {}, true));
-    EXPECT_EQ(onDisk(path + u'~'), QByteArray("second"));
+    EXPECT_EQ(onDisk(path + QStringLiteral(".bak")), QByteArray("second"));
     EXPECT_EQ(onDisk(path), QByteArray("third"));
     type->setFlag(TMetaDocument::EFlag::BackupOnSave, false);
 }

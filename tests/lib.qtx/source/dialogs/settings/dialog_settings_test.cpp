@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -92,34 +94,53 @@ TEST_F(DialogSettingsTest, ScreenCaptureDefaultsForMissingEntries)
     EXPECT_FALSE(ScreenCaptureSettings().openPicture);
 }
 
-TEST_F(DialogSettingsTest, ToolWindowPlacementsOfRegisteredWindowsOnly)
+// A factory's record of one value, in a section under its name.
+class TSettingsToolWindowOwner final : public IToolWindowRecordOwner
 {
-    TToolWindowPlacement defaults;
-    defaults.location = 4;
-    TToolWindowPlacement& markers = RegisterToolWindowPlacement("MarkersWindow", defaults);
-    Load(ToolWindowsGroup(), SettingsFileWith("zz_ToolWindows", [](TArchiveSerializer& writer) {
-             {
-                 const TArchiveWriteSection section(writer, TArchiveKey("MarkersWindow"));
-                 ArchiveWriteRect(QRect(10, 20, 300, 200), writer, TArchiveKey("lay"));
-                 writer.writeInt(7, TArchiveKey("ori"));
-                 writer.writeBool(false, TArchiveKey("nes"));
-             }
-             const TArchiveWriteSection unknown(writer, TArchiveKey("NeverRegistered"));
-             writer.writeInt(1, TArchiveKey("loc"));
-         }));
-    EXPECT_EQ(markers.layout, QRect(10, 20, 300, 200));
-    EXPECT_EQ(markers.orientation, 7);
-    EXPECT_EQ(markers.location, 4);
-    EXPECT_FALSE(markers.nested);
-    EXPECT_EQ(FindToolWindowPlacement("NeverRegistered"), nullptr);
+public:
+    explicit TSettingsToolWindowOwner(QByteArray name)
+        : name(std::move(name))
+    {
+        RegisterToolWindowRecordOwner(this);
+    }
+    ~TSettingsToolWindowOwner() { UnregisterToolWindowRecordOwner(this); }
 
-    markers.attached = true;
+    QByteArray toolWindowName() const override { return name; }
+    void writeToolWindowRecord(TArchiveSerializer& writer) const override
+    {
+        const TArchiveWriteSection section(writer, TArchiveKey(name));
+        writer.writeInt(value, TArchiveKey("loc"));
+    }
+    bool readToolWindowRecord(TArchiveDeserializer& reader) override
+    {
+        const TArchiveReadSection section(reader, TArchiveKey(name));
+        if (section.exists())
+            value = reader.readInt(value, TArchiveKey("loc"));
+        return true;
+    }
+
+    QByteArray name;
+    int32_t value = 1;
+};
+
+TEST_F(DialogSettingsTest, ToolWindowRecordsOfRegisteredFactoriesOnly)
+{
+    TSettingsToolWindowOwner markers("MarkersWindow");
+    auto gone = std::make_unique<TSettingsToolWindowOwner>("GoneWindow");
+    gone.reset();
+    Load(ToolWindowsGroup(), SettingsFileWith("zz_ToolWindows", [](TArchiveSerializer& writer) {
+             for (const char* name : {"MarkersWindow", "GoneWindow", "NeverRegistered"}) {
+                 const TArchiveWriteSection section(writer, TArchiveKey(name));
+                 writer.writeInt(4, TArchiveKey("loc"));
+             }
+         }));
+    EXPECT_EQ(markers.value, 4);
+
+    markers.value = 3;
     const QByteArray saved = Saved(ToolWindowsGroup());
-    markers = TToolWindowPlacement();
+    markers.value = 1;
     Load(ToolWindowsGroup(), saved);
-    EXPECT_TRUE(markers.attached);
-    EXPECT_EQ(markers.orientation, 7);
-    EXPECT_EQ(markers.location, 4);
+    EXPECT_EQ(markers.value, 3);
 }
 
 TEST_F(DialogSettingsTest, TextReportOptionsRoundTripAndOutOfRangeValuesAreClamped)
