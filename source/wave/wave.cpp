@@ -10,6 +10,7 @@
 #include "source/markers/marker_file.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "foundation/containers/object_id.h"
 #include "foundation/tasks/task_scope.h"
@@ -37,7 +38,7 @@ TRetainPtr<TWave> TWave::createFromAudioFile(TMetaDocument* type, std::shared_pt
         moveChannelsFrom(*copy, *over, 0, copy->channelMask());
         emit copy->signalDataChanged();
         if (markers) {
-            TScopedDocumentUse use(*copy, false);
+            TScopedWaveMutationTracker use(*copy, false);
             copy->writableMarkersField() = std::move(markers);
         }
         copy->m_versions.setupHistory();
@@ -47,13 +48,13 @@ TRetainPtr<TWave> TWave::createFromAudioFile(TMetaDocument* type, std::shared_pt
     if (!file)
         return wave;
     {
-        TScopedDocumentUse use(*wave, false);
+        TScopedWaveMutationTracker use(*wave, false);
         const QMutexLocker lock(&wave->m_mutex);
-        TWaveVersion& version = wave->writableVersion();
+        TWaveModel& version = wave->writableModel();
         version.audioFormat = file->samplePattern;
         version.rootFiles = {file};
         wave->copyMetadataFromRootFile(*file);
-        version.channelLists = TWaveVersion::SegmentListsFromRootFiles(version.rootFiles,
+        version.channelLists = TWaveModel::SegmentListsFromRootFiles(version.rootFiles,
                                                                        file->samplePattern.channelLayout.channelCount);
         if (markers)
             version.markers = std::move(markers);
@@ -82,50 +83,50 @@ void TWave::copyMetadataFromRootFile(const TAudioFile& file)
     metadata.kind = file.formatSpec.fileType;
     metadata.rootFileCount = 1;
     metadata.chunks = file.metadata;
-    writableVersion().metadata = metadata;
+    writableModel().metadata = metadata;
     m_metadataCopy = std::move(metadata);
 }
 
-TRetainPtr<TWaveVersion> TWave::currentVersion() const
+TRetainPtr<TWaveModel> TWave::currentModel() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_versions.current();
 }
 
-TWaveVersion& TWave::writableVersion()
+TWaveModel& TWave::writableModel()
 {
     const QMutexLocker lock(&m_mutex);
-    return m_versions.writableVersion();
+    return m_versions.writableModel();
 }
 
 TChannelLists& TWave::writableChannelLists()
 {
-    TWaveVersion& version = writableVersion();
+    TWaveModel& version = writableModel();
     m_changeStamp = NewUniqueId();
     return version.channelLists;
 }
 
 TSamplePattern& TWave::writableAudioFormat()
 {
-    TWaveVersion& version = writableVersion();
+    TWaveModel& version = writableModel();
     m_changeStamp = NewUniqueId();
     return version.audioFormat;
 }
 
-void TWave::publishCurrentVersion()
+void TWave::publishCurrent()
 {
     const QMutexLocker lock(&m_mutex);
-    m_versions.publish();
+    m_versions.publishCurrent();
 }
 
-TRetainPtr<TWaveVersion> TWave::versionSnapshot(int32_t requesterKey)
+TRetainPtr<TWaveModel> TWave::versionSnapshot(int32_t requesterKey)
 {
     const QMutexLocker lock(&m_mutex);
     if (requesterKey != m_snapshotKey)
         m_snapshot = nullptr;
     if (!m_snapshot) {
-        const TRetainPtr<TWaveVersion> published = m_versions.takePublished();
-        m_snapshot = TRetainPtr<TWaveVersion>(new TWaveVersion(*published));
+        const TRetainPtr<TWaveModel> published = m_versions.publishedModel();
+        m_snapshot = TRetainPtr<TWaveModel>(new TWaveModel(*published));
         m_snapshotKey = requesterKey;
     }
     return m_snapshot;
@@ -204,28 +205,15 @@ void TWave::replay(std::function<void()> callback)
 
 std::shared_ptr<AAudioInputStreamer<double>> TWave::createInputStreamer(const TStreamerArguments& arguments)
 {
-    publishCurrentVersion();
+    publishCurrent();
     const TReadMapSystem readMap = arguments.readMap ? *arguments.readMap : TReadMapSystem(0, length());
     return std::make_shared<TWaveInputStreamer<double>>(versionSource(), ~uint64_t(0),
                                                         TWaveInputStreamer<double>::DefaultReadSpec(), readMap);
 }
 
-void TWave::onPlaybackStopped(int64_t /*anchor*/, int64_t stopPosition, bool /*restarting*/, bool /*fromStopMessage*/,
-                              bool returnToAnchor, bool keepCursor)
-{
-    if (!returnToAnchor && !keepCursor && stopPosition >= 0)
-        setCursorPosition(stopPosition);
-}
-
-bool TWave::startPlayback(const TPlaybackRequest& /*request*/)
-{
-    // The playback commands of audio objects are not built yet.
-    return false;
-}
-
 TMarkerSequence& TWave::writableMarkers()
 {
-    TWaveVersion& version = writableVersion();
+    TWaveModel& version = writableModel();
     TMarkerSequence::Detach(version.markers);
     return *version.markers;
 }
@@ -456,7 +444,7 @@ TAudioSegmentList::Ptr& TWave::writableChannelSlot(int32_t channel)
 
 QList<std::shared_ptr<TAudioFile>>& TWave::writableRootFiles()
 {
-    return writableVersion().rootFiles;
+    return writableModel().rootFiles;
 }
 
 std::shared_ptr<TAudioFile>& TWave::writableRootFileSlot(int32_t index)
@@ -469,15 +457,61 @@ std::shared_ptr<TAudioFile>& TWave::writableRootFileSlot(int32_t index)
 
 TRetainPtr<TMarkerSequence>& TWave::writableMarkersField()
 {
-    return writableVersion().markers;
+    return writableModel().markers;
 }
 
 void TWave::announceVersionChange()
 {
-    const TRetainPtr<TWaveVersion> current = m_versions.current();
-    const TRetainPtr<TWaveVersion> previous = m_versions.previousVersion();
+    const TRetainPtr<TWaveModel> current = m_versions.current();
+    const TRetainPtr<TWaveModel> previous = m_versions.announcedModel();
     for (const TVersionObserver& observer : m_versionObservers)
         observer(*current, m_editState, *previous);
+}
+
+void TWave::applyModelChange(const TRetainPtr<TWaveModel>& oldModel, const TWaveEditState& announcedSelection,
+                             const TWaveViewSnapshotPtr& snapshot, const int32_t* routingWord)
+{
+    const TRetainPtr<TWaveModel> current = m_versions.current();
+    const TWaveModel& old = oldModel ? *oldModel : *TWaveModel::sharedEmpty();
+    if (old.audioFormat.channelLayout.channelCount != current->audioFormat.channelLayout.channelCount)
+        emit signalChannelLayoutChange();
+    if (!ChannelListsEqual(old.channelLists, current->channelLists)) {
+        clearTransientCache();
+        emit signalPossibleStyleSwitch();
+        if (old.length() != current->length())
+            emit signalNewSize();
+    }
+    if (announcedSelection.selectionFirst != m_editState.selectionFirst
+        || announcedSelection.selectionLast != m_editState.selectionLast)
+        emit signalUpdatedSelectedRange(this, BUserAction(false));
+    emit signalDataChanged();
+    const bool markersChanged = old.markers.get() != current->markers.get()
+                                || announcedSelection.selectedMarkers != m_editState.selectedMarkers
+                                || announcedSelection.markerTypeMask != m_editState.markerTypeMask;
+    if (markersChanged) {
+        emit signalDataChanged();
+        emit signalMarkerSelection();
+        emit signalMarkerUpdate();
+    }
+    if (routingWord && *routingWord != 5)
+        setRouting(*routingWord == TWaveVersion::kRoutingWordAlternative ? kAlternativeRouting : kMasterSectionRouting);
+    if (snapshot && WaveViewSnapshotHooks().apply) {
+        int32_t parts = Wave::HistoryPreferences().undoRedoWithSnapshot ? -1 : 2 | 4;
+        if (PlayingAudioObject() == this)
+            parts &= ~4;
+        WaveViewSnapshotHooks().apply(*this, snapshot, parts);
+    }
+    const int32_t oldRate = old.audioFormat.sampleRate;
+    const int32_t newRate = current->audioFormat.sampleRate;
+    if (oldRate != newRate) {
+        clearTransientCache();
+        emit signalUpdatedSampleRate();
+        // An empty model has rate 0: the cursor keeps its frame then.
+        if (oldRate > 0 && newRate > 0)
+            m_editState.cursor = m_editState.cursor * int64_t(newRate) / int64_t(oldRate);
+    }
+    if (old.audioFormat.sampleFormat != current->audioFormat.sampleFormat)
+        emit signalUpdatedBitFormat();
 }
 
 void TWave::emitDataAndSizeChanged()
@@ -494,14 +528,14 @@ std::atomic<int32_t>& MontageDiscardCounter()
 
 void TWave::resetEditState(const TDocMementoPtr& savedState)
 {
-    TScopedDocumentUse use(*this, true);
+    TScopedWaveMutationTracker use(*this, true);
     const QMutexLocker lock(&m_mutex);
     if (!savedState || !doc_restoreMemento(savedState)) {
         m_editState = TWaveEditState();
         m_editState.focusedChannels = 3;
     }
     m_stateWord = 0;
-    TWaveVersion& version = writableVersion();
+    TWaveModel& version = writableModel();
     const int32_t channels = version.audioFormat.channelLayout.channelCount;
     version.channelLists.resize(channels < 3 ? 2 : channels);
     version.rootFiles.clear();
@@ -510,7 +544,7 @@ void TWave::resetEditState(const TDocMementoPtr& savedState)
     m_markerFileFlags[0] = false;
 }
 
-bool TWave::equalizeChannelLengths(TWaveVersion& version, bool trimSilence)
+bool TWave::equalizeChannelLengths(TWaveModel& version, bool trimSilence)
 {
     const int32_t count = std::min<int32_t>(version.audioFormat.channelLayout.channelCount, version.channelLists.size());
     if (count < 2)
@@ -531,9 +565,9 @@ bool TWave::equalizeChannelLengths(TWaveVersion& version, bool trimSilence)
 
 void TWave::rebuildChannelSegments(int32_t channel)
 {
-    TScopedDocumentUse use(*this, true);
+    TScopedWaveMutationTracker use(*this, true);
     const QMutexLocker lock(&m_mutex);
-    TWaveVersion& version = writableVersion();
+    TWaveModel& version = writableModel();
     renewChangeStamp();
     const int32_t count = version.audioFormat.channelLayout.channelCount;
     if (channel < 0)
@@ -563,11 +597,11 @@ void TWave::rebuildChannelSegments(int32_t channel)
 
 void TWave::releaseData()
 {
-    TScopedDocumentUse use(*this, false);
+    TScopedWaveMutationTracker use(*this, false);
     const QMutexLocker lock(&m_mutex);
     if (isBeingPlayed())
         StopPlayback(true);
-    TWaveVersion& version = writableVersion();
+    TWaveModel& version = writableModel();
     version.channelLists.clear();
     m_snapshot = nullptr;
     m_versions.releaseHistory();
@@ -586,22 +620,22 @@ void TWave::replaceRootFiles(const QList<std::shared_ptr<TAudioFile>>& files)
     if (files.isEmpty() || !files.front() || doc_isBusy(true, 2))
         return;
     {
-        TScopedDocumentUse use(*this, false);
+        TScopedWaveMutationTracker use(*this, false);
         const QMutexLocker lock(&m_mutex);
         releaseData();
         resetEditState();
-        TWaveVersion& version = writableVersion();
+        TWaveModel& version = writableModel();
         version.rootFiles = files;
         version.audioFormat = files.front()->samplePattern;
         if (files.size() > 1)
             version.audioFormat.channelLayout = TChannelLayout(int32_t(files.size()));
         copyMetadataFromRootFile(*files.front());
-        writableVersion().metadata.rootFileCount = int32_t(files.size());
+        writableModel().metadata.rootFileCount = int32_t(files.size());
         rebuildChannelSegments(-1);
         if (hasFilePath()) {
             TRetainPtr<TMarkerSequence> markers(new TMarkerSequence());
             if (ReadMarkerFile(TDocument::filePath(), *markers))
-                writableVersion().markers = markers;
+                writableModel().markers = markers;
         }
         m_versions.setupHistory();
         m_stateWord = 1;
@@ -615,7 +649,7 @@ TRetainPtr<TWave> TWave::createEmpty(TMetaDocument* type, const TSamplePattern& 
     TRetainPtr<TWave> wave(new TWave(type));
     {
         const QMutexLocker lock(&wave->m_mutex);
-        TWaveVersion& version = wave->writableVersion();
+        TWaveModel& version = wave->writableModel();
         version.audioFormat = format;
         wave->resetEditState();
         if (format.channelLayout.channelCount == 2 && dualMono) {
@@ -624,7 +658,7 @@ TRetainPtr<TWave> TWave::createEmpty(TMetaDocument* type, const TSamplePattern& 
         } else {
             version.rootFiles = {std::make_shared<TAudioFile>(&format)};
         }
-        version.channelLists = TWaveVersion::SegmentListsFromRootFiles(version.rootFiles,
+        version.channelLists = TWaveModel::SegmentListsFromRootFiles(version.rootFiles,
                                                                        format.channelLayout.channelCount);
         wave->renewChangeStamp();
     }
@@ -641,11 +675,11 @@ TRetainPtr<TWave> TWave::createTemporary(TMetaDocument* type, const QString& nea
     TRetainPtr<TWave> wave(new TWave(type));
     {
         const QMutexLocker lock(&wave->m_mutex);
-        wave->writableVersion().audioFormat = format;
+        wave->writableModel().audioFormat = format;
         wave->resetEditState();
         wave->setUntitledName({QStringLiteral("$temp")});
         auto file = std::make_shared<TAudioFile>(nearPath, format, format.bytesForFrames(frames));
-        wave->writableVersion().rootFiles = {file};
+        wave->writableModel().rootFiles = {file};
         wave->rebuildChannelSegments(-1);
     }
     wave->m_versions.setupHistory();
@@ -656,7 +690,7 @@ TRetainPtr<TWave> TWave::createTemporary(TMetaDocument* type, const QString& nea
 TRetainPtr<TWave> TWave::createCopyOfRange(TMetaDocument* type, const QString& name, TWave& source,
                                            const TAudioRange& range, bool monoToStereo)
 {
-    const TRetainPtr<TWaveVersion> from = source.currentVersion();
+    const TRetainPtr<TWaveModel> from = source.currentModel();
     TAudioRange::TRange frames = range.range();
     if (frames.second < frames.first)
         frames = {0, from->length() - 1};
@@ -687,7 +721,7 @@ TRetainPtr<TWave> TWave::createCopyOfRange(TMetaDocument* type, const QString& n
     }
     {
         const QMutexLocker lock(&wave->m_mutex);
-        TWaveVersion& version = wave->writableVersion();
+        TWaveModel& version = wave->writableModel();
         version.audioFormat = TSamplePattern(from->audioFormat.sampleFormat, layout, from->audioFormat.sampleRate);
         wave->resetEditState();
         version.rootFiles = {std::make_shared<TAudioFile>(&version.audioFormat)};
@@ -868,7 +902,7 @@ void TWave::setAudioProperties(const TSamplePattern& format)
     if (!rateChange && !depthChange && !layoutChange)
         return;
     {
-        TScopedWaveTransaction transaction(*this, QStringLiteral("Audio Properties Changed"));
+        TScopedWaveTransaction transaction(*this, WaveKinds::kAudioPropertiesChanged);
         const QMutexLocker lock(&m_mutex);
         if (rateChange) {
             writableAudioFormat().sampleRate = format.sampleRate;
@@ -884,7 +918,7 @@ void TWave::setAudioProperties(const TSamplePattern& format)
             const TChannelLayout oldLayout = old.channelLayout;
             const TChannelLayout& newLayout = format.channelLayout;
             writableAudioFormat().channelLayout = newLayout;
-            const TChannelLists oldLists = currentVersion()->channelLists;
+            const TChannelLists oldLists = currentModel()->channelLists;
             TChannelLists& lists = writableChannelLists();
             lists.clear();
             const int32_t count = newLayout.channelCount;
@@ -906,9 +940,9 @@ void TWave::setAudioProperties(const TSamplePattern& format)
                 for (int32_t c = 0; c < count; ++c)
                     lists[c] = WholeCopy(oldLists, c % oldCount);
             }
-            equalizeChannelLengths(writableVersion(), false);
-            if (m_editState.focusedChannels & ~writableVersion().channelMask())
-                m_editState.focusedChannels = writableVersion().channelMask();
+            equalizeChannelLengths(writableModel(), false);
+            if (m_editState.focusedChannels & ~writableModel().channelMask())
+                m_editState.focusedChannels = writableModel().channelMask();
         }
         emit signalPossibleStyleSwitch();
     }
@@ -916,7 +950,7 @@ void TWave::setAudioProperties(const TSamplePattern& format)
 
 void TWave::insertChannelsFrom(TWave& destination, TWave& source, int64_t position, uint64_t mask)
 {
-    const TRetainPtr<TWaveVersion> from = source.currentVersion();
+    const TRetainPtr<TWaveModel> from = source.currentModel();
     const QMutexLocker lock(&destination.m_mutex);
     const uint64_t used = mask & destination.channelMask() & from->channelMask();
     for (int32_t c = 0; c < 64; ++c) {
@@ -925,7 +959,7 @@ void TWave::insertChannelsFrom(TWave& destination, TWave& source, int64_t positi
         if (TAudioSegmentList* list = destination.writableChannelSegments(c))
             list->insertList(position, WholeCopy(from->channelLists, c));
     }
-    equalizeChannelLengths(destination.writableVersion(), false);
+    equalizeChannelLengths(destination.writableModel(), false);
 }
 
 void TWave::moveChannelsFrom(TWave& destination, TWave& source, int64_t position, uint64_t mask)
@@ -934,7 +968,7 @@ void TWave::moveChannelsFrom(TWave& destination, TWave& source, int64_t position
         return;
     const QMutexLocker destinationLock(&destination.m_mutex);
     const QMutexLocker sourceLock(&source.m_mutex);
-    const TRetainPtr<TWaveVersion> from = source.currentVersion();
+    const TRetainPtr<TWaveModel> from = source.currentModel();
     const int32_t sourceCount = from->audioFormat.channelLayout.channelCount;
     const int32_t lowest = std::countr_zero(mask);
     const int32_t highest = 63 - std::countl_zero(mask);
@@ -942,8 +976,8 @@ void TWave::moveChannelsFrom(TWave& destination, TWave& source, int64_t position
         if (TAudioSegmentList* list = destination.writableChannelSegments(c))
             list->insertList(position, WholeCopy(from->channelLists, k));
     }
-    equalizeChannelLengths(destination.writableVersion(), false);
-    TScopedDocumentUse use(source, false);
+    equalizeChannelLengths(destination.writableModel(), false);
+    TScopedWaveMutationTracker use(source, false);
     for (TAudioSegmentList::Ptr& list : source.writableChannelLists())
         list = TAudioSegmentList::create();
 }
@@ -952,7 +986,7 @@ void TWave::replaceChannelsFrom(TWave& destination, TWave& source, const TAudioR
 {
     const QMutexLocker destinationLock(&destination.m_mutex);
     const QMutexLocker sourceLock(&source.m_mutex);
-    TRetainPtr<TWaveVersion> copy(new TWaveVersion(*source.currentVersion()));
+    TRetainPtr<TWaveModel> copy(new TWaveModel(*source.currentModel()));
     const int32_t copyCount = std::max(1, copy->audioFormat.channelLayout.channelCount);
     if (maxLength > 0 && copy->length() > maxLength) {
         for (TAudioSegmentList::Ptr& list : copy->channelLists) {
@@ -988,7 +1022,7 @@ void TWave::replaceChannelsFrom(TWave& destination, TWave& source, const TAudioR
 
 int64_t TWave::bwfTimeReference() const
 {
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     if (version->metadata.kind != kFileTypeWave)
         return -1;
     const qsizetype index = BextChunkIndex(version->metadata.chunks);
@@ -999,19 +1033,19 @@ int64_t TWave::bwfTimeReference() const
 
 bool TWave::setBwfTimeReference(int64_t samples)
 {
-    if (currentVersion()->metadata.kind != kFileTypeWave)
+    if (currentModel()->metadata.kind != kFileTypeWave)
         return false;
-    TScopedWaveTransaction transaction(*this, QStringLiteral("BWF Time Stamp Updated"));
+    TScopedWaveTransaction transaction(*this, WaveKinds::kBwfTimeStampUpdated);
     const QMutexLocker lock(&m_mutex);
-    const qsizetype index = BextChunkIndex(currentVersion()->metadata.chunks);
+    const qsizetype index = BextChunkIndex(currentModel()->metadata.chunks);
     if (index < 0)
         return false;
-    QByteArray bext = FindMetadataChunk(currentVersion()->metadata.chunks.chunks[index], "bext");
+    QByteArray bext = FindMetadataChunk(currentModel()->metadata.chunks.chunks[index], "bext");
     if (bext.size() < kBextTimeReferenceOffset + 8 || ReadTimeReference(bext) == samples)
         return false;
     for (int i = 0; i < 8; ++i)
         bext[kBextTimeReferenceOffset + i] = char((uint64_t(samples) >> (8 * i)) & 0xFF);
-    writableVersion().metadata.chunks.chunks[index] = MakeMetadataChunk("bext", bext);
+    writableModel().metadata.chunks.chunks[index] = MakeMetadataChunk("bext", bext);
     return true;
 }
 

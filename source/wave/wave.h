@@ -13,6 +13,7 @@
 #include "source/audio_objects/audio_range.h"
 #include "source/markers/marker_selection.h"
 #include "source/markers/quick_markers.h"
+#include "source/wave/wave_model.h"
 #include "source/wave/wave_version.h"
 #include "source/wave/wave_document_info.h"
 #include "source/wave/wave_version_manager.h"
@@ -50,17 +51,6 @@ public:
     // Scrolls only when the position is outside the visible range, keeping
     // the margin in pixels to the edge the cursor moves towards.
     virtual void keepVisible(int64_t position, int32_t marginPixels, bool towardsRight) = 0;
-};
-
-// The edit state of an audio file: the audio object's words, then the
-// selected markers, the marker type mask, a second range and one word.
-struct TWaveEditState : TAudioEditState
-{
-    TMarkerIdSelection selectedMarkers;
-    int32_t markerTypeMask = -1;
-    int64_t secondFirst = 0;
-    int64_t secondLast = -1;
-    uint64_t word = 0;
 };
 
 class TWave : public TAudioObject
@@ -101,11 +91,11 @@ public:
     QRecursiveMutex& mutex() const { return m_mutex; }
 
     // --- versions ---
-    TRetainPtr<TWaveVersion> currentVersion() const;
+    TRetainPtr<TWaveModel> currentModel() const;
     TWaveVersionManager& versionManager() { return m_versions; }
     const TWaveVersionManager& versionManager() const { return m_versions; }
     // The current version made private for a change.
-    TWaveVersion& writableVersion();
+    TWaveModel& writableModel();
     TChannelLists& writableChannelLists();
     // Channel i's list, itself private; null beyond the channel lists.
     TAudioSegmentList* writableChannelSegments(int32_t channel);
@@ -116,22 +106,26 @@ public:
     std::shared_ptr<TAudioFile>& writableRootFileSlot(int32_t index);
     TRetainPtr<TMarkerSequence>& writableMarkersField();
     // Hands the current version to the streaming readers.
-    void publishCurrentVersion();
+    void publishCurrent();
     // A private copy of the last published version, kept for the requester
     // until another key asks (its lists stay shared copy-on-write).
-    TRetainPtr<TWaveVersion> versionSnapshot(int32_t requesterKey);
+    TRetainPtr<TWaveModel> versionSnapshot(int32_t requesterKey);
     // Key 0: whatever requester holds it.
     void dropVersionSnapshot(int32_t requesterKey);
-    const TRetainPtr<TWaveVersionSource>& versionSource() const { return m_versions.sourceHandle(); }
+    const TRetainPtr<TWaveModelSource>& versionSource() const { return m_versions.sourceHandle(); }
     // Renewed by every writable access to the format or the channel lists.
     int64_t changeStamp() const { return m_changeStamp; }
     void renewChangeStamp();
 
     // Observers of every committed change: (current, edit state, previous).
-    using TVersionObserver = std::function<void(const TWaveVersion&, const TWaveEditState&, const TWaveVersion&)>;
+    using TVersionObserver = std::function<void(const TWaveModel&, const TWaveEditState&, const TWaveModel&)>;
     void addVersionObserver(TVersionObserver observer) { m_versionObservers.push_back(std::move(observer)); }
     // Run by the version manager when a committing use ends with a change.
     void announceVersionChange();
+    // The signals between the old model and the current one; a snapshot goes
+    // to the window, a routing word (not 5) sets the master-section routing.
+    void applyModelChange(const TRetainPtr<TWaveModel>& oldModel, const TWaveEditState& announcedSelection,
+                          const TWaveViewSnapshotPtr& snapshot, const int32_t* routingWord);
     const void* historyToken() const override { return m_versions.historyToken(); }
 
     // One segment per channel over its root file; a negative channel: all
@@ -139,7 +133,7 @@ public:
     void rebuildChannelSegments(int32_t channel);
     // Pads the shorter channels with silence (after trimming trailing
     // silence with trimSilence); whether anything changed.
-    static bool equalizeChannelLengths(TWaveVersion& version, bool trimSilence);
+    static bool equalizeChannelLengths(TWaveModel& version, bool trimSilence);
     // New root files for the whole document (several files: one channel
     // each); the edit state, markers and history start again. Refused
     // while the document is busy.
@@ -295,7 +289,11 @@ public:
     // the current version counts as saved.
     void adoptWrittenFile(const QString& path);
     // Run on the main thread when a background save ended.
-    void finishBackgroundSave(bool written, const QString& path, const QString& error, int32_t requestMode);
+    void finishBackgroundSave(bool written, const QString& path, const QString& error, int32_t requestMode,
+                              const QString& elapsed);
+    // The open audio files at the path that the current model or a version
+    // of the history reads.
+    QList<std::shared_ptr<TAudioFile>> openFilesAt(const QString& path) const;
 
     // --- cursor and edit channels ---
     // Codes of the notifications to the document's clients.
@@ -411,7 +409,7 @@ private:
     uint32_t m_stateWord = 0;
     TQuickMarkers m_quickMarkers;
     int64_t m_changeStamp = 0;
-    TRetainPtr<TWaveVersion> m_snapshot;
+    TRetainPtr<TWaveModel> m_snapshot;
     int32_t m_snapshotKey = 0;
     std::optional<TWaveMetadata> m_metadataCopy;
     bool m_markerFileFlags[2] = {false, false};

@@ -28,7 +28,7 @@ void SilenceRangeInChannels(TWave& wave, int64_t first, int64_t last, uint64_t m
             list->insertSilence(first, last - first + 1);
         }
     }
-    TWave::equalizeChannelLengths(wave.writableVersion(), true);
+    TWave::equalizeChannelLengths(wave.writableModel(), true);
 }
 
 } // namespace
@@ -56,8 +56,8 @@ void TWave::deleteRangeInChannels(const TAudioRange& range, bool keepEndMarkersA
         if (TAudioSegmentList* list = writableChannelSegments(c))
             list->removeRange(range.first, range.last);
     }
-    equalizeChannelLengths(writableVersion(), true);
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    equalizeChannelLengths(writableModel(), true);
+    const TRetainPtr<TWaveModel> version = currentModel();
     if (range.channelMask == fileMask && version->markers && version->markers->count() > 0)
         writableMarkers().removeRange(range.range(), keepEndMarkersAtStart);
 }
@@ -85,7 +85,7 @@ TAudioRange TWave::cropToRange(const TAudioRange& range, bool withFades)
         else
             SilenceRangeInChannels(*this, 0, range.first - 1, range.channelMask);
     }
-    equalizeChannelLengths(writableVersion(), true);
+    equalizeChannelLengths(writableModel(), true);
 
     const int64_t newLength = length();
     if (withFades && (removedBefore || removedAfter) && CropFadeSlot()) {

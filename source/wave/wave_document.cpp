@@ -47,13 +47,13 @@ QString WaveBaseName(const QString& path)
 
 bool TWave::isDecoded() const
 {
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     return !version->rootFiles.isEmpty() && version->rootFiles.front() && version->rootFiles.front()->shadowCopy;
 }
 
 bool TWave::isDualMono() const
 {
-    return currentVersion()->rootFiles.size() == 2;
+    return currentModel()->rootFiles.size() == 2;
 }
 
 // --- mementos ---
@@ -73,14 +73,14 @@ TDocMementoPtr TWave::doc_createMemento()
 
 bool TWave::doc_restoreMemento(const TDocMementoPtr& memento)
 {
-    TScopedDocumentUse use(*this, true);
+    TScopedWaveMutationTracker use(*this, true);
     m_lastMemento = memento;
     const auto* wave = dynamic_cast<const TWaveMemento*>(memento.get());
     if (!wave)
         return false;
     m_editState.selectionFirst = wave->selectionFirst;
     m_editState.selectionLast = wave->selectionLast;
-    const uint64_t fileChannels = currentVersion()->channelMask();
+    const uint64_t fileChannels = currentModel()->channelMask();
     // While the document is still being built it has no channels to compare with.
     const uint64_t channels = (wave->channels & fileChannels) || fileChannels == 0 ? wave->channels : fileChannels;
     const bool newChannels = channels != m_editState.focusedChannels;
@@ -97,7 +97,7 @@ QString TWave::doc_displayName(unsigned flags)
 {
     QString name;
     if (isDualMono()) {
-        const TRetainPtr<TWaveVersion> version = currentVersion();
+        const TRetainPtr<TWaveModel> version = currentModel();
         const std::shared_ptr<TAudioFile> first = version->rootFiles.front();
         if ((flags & kNameDualMonoCommon) && first && !first->pathText().isEmpty() && hasFilePath()) {
             QString common = WaveBaseName(filePaths().front());
@@ -137,7 +137,7 @@ QString TWave::doc_displayName(unsigned flags)
 
 bool TWave::doc_isModified()
 {
-    return isDataChanged() || m_versions.hasUnsavedChanges();
+    return isDataChanged() || m_versions.isModified();
 }
 
 QString TWave::doc_closeQuestion(unsigned)
@@ -147,7 +147,7 @@ QString TWave::doc_closeQuestion(unsigned)
 
 QString TWave::doc_infoText()
 {
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     QString text = TAudioObject::doc_infoText() + QStringLiteral("\n\n");
     text += QString::fromLatin1(FileTypeShortName(version->metadata.kind)).toUpper();
     text += u'\n';
@@ -167,7 +167,7 @@ bool TWave::doc_isFile(const QString& path)
         return true;
     // Linux names: case counts, and links resolve to the same file.
     const QString canonical = QFileInfo(TPath(path).toSystemPath()).canonicalFilePath();
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     const qsizetype count = isDualMono() ? 2 : 1;
     for (qsizetype i = 0; i < count && i < version->rootFiles.size(); ++i) {
         const std::shared_ptr<TAudioFile>& file = version->rootFiles[i];
@@ -202,7 +202,7 @@ bool TWave::doc_setFilePaths(const QStringList& paths)
     if (!isDualMono())
         return TAudioObject::doc_setFilePaths(paths);
     QStringList own;
-    for (const std::shared_ptr<TAudioFile>& file : currentVersion()->rootFiles)
+    for (const std::shared_ptr<TAudioFile>& file : currentModel()->rootFiles)
         own.append(file ? TPath(file->pathText()).toNativeText() : QString());
     return TAudioObject::doc_setFilePaths(own);
 }
@@ -211,7 +211,7 @@ bool TWave::doc_isNewLocation(const QStringList& paths)
 {
     if (!isDualMono())
         return TAudioObject::doc_isNewLocation(paths);
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     for (qsizetype i = 0; i < std::min<qsizetype>(2, paths.size()); ++i) {
         const std::shared_ptr<TAudioFile>& file = i < version->rootFiles.size() ? version->rootFiles[i] : nullptr;
         if (file && TPath(paths[i]).text() == TPath(file->pathText()).text())
@@ -373,7 +373,7 @@ void TWave::doc_discardChanges()
 {
     if (clientCount() == 0)
         return;
-    replaceRootFiles(currentVersion()->rootFiles);
+    replaceRootFiles(currentModel()->rootFiles);
 }
 
 void TWave::doc_revert(bool force)
@@ -388,6 +388,6 @@ void TWave::doc_revert(bool force)
     if (!force
         && !AskYesNo(tr("This document contains unsaved changes. Are you sure you want to revert to the last saved version?")))
         return;
-    replaceRootFiles(currentVersion()->rootFiles);
+    replaceRootFiles(currentModel()->rootFiles);
     emit signalDataChanged();
 }

@@ -52,7 +52,7 @@ bool DocumentInfoIsCompressed(const TAudioFile& file)
         || (spec.entry && (spec.entry->info.flags & kFioCompressed));
 }
 
-QByteArray DocumentInfoIXml(const TWaveVersion& version)
+QByteArray DocumentInfoIXml(const TWaveModel& version)
 {
     if (version.metadata.kind != kFileTypeWave && version.metadata.kind != kFileTypeWave64)
         return {};
@@ -159,7 +159,7 @@ bool TWave::isSaveKindCompatible(int32_t saveKind, const TAudioFileFormatConfig&
     if (config.fileTypeEntry && !config.fileTypeEntry->isReadInPlace(config.bitDepth))
         return false;
     if (config.audioFormat == 7)
-        return currentVersion()->rootFiles.size() == 2 && saveKind == 1;
+        return currentModel()->rootFiles.size() == 2 && saveKind == 1;
     return true;
 }
 
@@ -195,7 +195,7 @@ const TSequencerProjectInfo& TWave::sequencerProjectInfo()
     if (m_sequencerProject)
         return *m_sequencerProject;
     m_sequencerProject.emplace();
-    const QByteArray iXml = DocumentInfoIXml(*currentVersion());
+    const QByteArray iXml = DocumentInfoIXml(*currentModel());
     if (iXml.isEmpty())
         return *m_sequencerProject;
     TSequencerProjectInfo& info = *m_sequencerProject;

@@ -13,9 +13,13 @@
 #include "source/wave/wave_saving.h"
 
 #include "foundation/paths/path.h"
+#include "foundation/system/exception.h"
+#include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
+#include "source/wave/wave_transaction_kinds.h"
 #include "foundation/paths/path_suffix.h"
 #include "lib.qtx/source/application/message_box.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutexLocker>
 
 namespace {
@@ -49,7 +53,7 @@ bool TWave::doc_syncSaveOnClose()
 
 bool TWave::doc_save(QWidget* parent, const QString& helpToken, bool wait)
 {
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     const bool decoded = isDecoded();
     // Only WAV is written here: a decoded file of another type needs a new name.
     const bool writable = version->metadata.kind == kFileTypeWave;
@@ -58,7 +62,7 @@ bool TWave::doc_save(QWidget* parent, const QString& helpToken, bool wait)
                     .isEmpty();
     if (!decoded && hasFilePath()) {
         const TChannelLists onDisk =
-            TWaveVersion::SegmentListsFromRootFiles(version->rootFiles, version->audioFormat.channelLayout.channelCount);
+            TWaveModel::SegmentListsFromRootFiles(version->rootFiles, version->audioFormat.channelLayout.channelCount);
         const Wave::TPreferences& preferences = Wave::Preferences();
         const bool markersInFile = (preferences.writeRiffMarkers || preferences.writeBwfMarkers)
                                    && version->metadata.kind == kFileTypeWave;
@@ -68,7 +72,7 @@ bool TWave::doc_save(QWidget* parent, const QString& helpToken, bool wait)
                 && !WriteMarkerFile(*version->markers, TDocument::filePath(0)))
                 return false;
             emit signalSaved();
-            m_versions.markSaved();
+            m_versions.markCurrentAsSaved();
             emit signalHistoryCursorChange();
             resetChangeStatus();
             return true;
@@ -88,7 +92,7 @@ TFileFormatPtr TWave::doc_defaultFileFormat(const TSaveRequest& request, const Q
 {
     if (m_saveFormat && request.mode != 1)
         return m_saveFormat;
-    const TRetainPtr<TWaveVersion> version = currentVersion();
+    const TRetainPtr<TWaveModel> version = currentModel();
     auto format = std::make_shared<TAudioFileFormatConfig>(version->audioFormat, 0);
     format->fileType = version->metadata.kind != 0 ? version->metadata.kind : kFileTypeWave;
     if (format->fileType == kFileTypeWave) {
@@ -117,27 +121,35 @@ bool TWave::doc_writeToFile(QWidget*, const TFileFormatPtr& format, const QStrin
         std::dynamic_pointer_cast<const TAudioFileFormatConfig>(format);
     if (!config)
         config = std::dynamic_pointer_cast<const TAudioFileFormatConfig>(doc_defaultFileFormat(request, path));
-    m_versions.dropRedoEntries();
 
     if (!Wave::Preferences().backgroundFileSaving || wait) {
-        const int32_t rateBefore = currentVersion()->audioFormat.sampleRate;
-        const TWaveWriteResult result = WriteWaveDocument(currentVersion(), *config, path);
+        // Edits and closing are refused until the save has ended.
+        const TDocumentLocker locker(this);
+        QElapsedTimer start;
+        start.start();
+        const int32_t rateBefore = currentModel()->audioFormat.sampleRate;
+        TWaveWriteContext context;
+        context.filesAtTarget = openFilesAt(path);
+        context.documentMutex = &m_mutex;
+        const TWaveWriteResult result = WriteWaveDocument(currentModel(), *config, path, context);
+        context.filesAtTarget.clear();
         if (!result.written) {
-            ShowCriticalMessage(result.error);
+            RaiseException(TErrorPolicy{true}, result.error, 0);
             return false;
         }
         if (WaveSaveAdoptsFile(request.mode))
             adoptWrittenFile(path);
+        emit signalOperationDone(tr("File saved in %1").arg(ElapsedTimeText(start)), 4000, 0);
         if (Wave::Preferences().clearUndoAfterSavingWave)
             m_versions.clearHistory();
-        if (currentVersion()->audioFormat.sampleRate != rateBefore)
+        if (currentModel()->audioFormat.sampleRate != rateBefore)
             emit signalUpdatedSampleRate();
         return true;
     }
 
     const QMutexLocker guard(&m_mutex);
     if (m_stateWord != 2) {
-        auto* thread = new TAudioFileSavingThread(*this, currentVersion(), config, path, request.mode);
+        auto* thread = new TAudioFileSavingThread(*this, currentModel(), config, path, request.mode);
         m_stateWord = 2;
         thread->startWithPriority(kNormalThreadPriority);
         emit signalUpdatedChangeStatus();
@@ -147,20 +159,42 @@ bool TWave::doc_writeToFile(QWidget*, const TFileFormatPtr& format, const QStrin
     return true;
 }
 
-void TWave::finishBackgroundSave(bool written, const QString& path, const QString& error, int32_t requestMode)
+void TWave::finishBackgroundSave(bool written, const QString& path, const QString& error, int32_t requestMode,
+                                 const QString& elapsed)
 {
     {
         const QMutexLocker guard(&m_mutex);
         m_stateWord = 1;
     }
     if (!written) {
-        ShowCriticalMessage(error);
-    } else if (WaveSaveAdoptsFile(requestMode)) {
-        const QStringList oldPaths = filePaths();
-        adoptWrittenFile(path);
-        doc_onWritten(TSaveRequest(requestMode), {}, {path}, oldPaths, {}, {});
+        RaiseException(TErrorPolicy{true}, error, 0);
+    } else {
+        if (WaveSaveAdoptsFile(requestMode)) {
+            const QStringList oldPaths = filePaths();
+            adoptWrittenFile(path);
+            doc_onWritten(TSaveRequest(requestMode), {}, {path}, oldPaths, {}, {});
+        }
+        emit signalOperationDone(tr("File saved in %1").arg(elapsed), 4000, 0);
     }
     emit signalUpdatedChangeStatus();
+}
+
+QList<std::shared_ptr<TAudioFile>> TWave::openFilesAt(const QString& path) const
+{
+    const QString target = TPath(path).toSystemPath();
+    QList<std::shared_ptr<TAudioFile>> found;
+    const auto take = [&found, &target](const QList<std::shared_ptr<TAudioFile>>& files) {
+        for (const std::shared_ptr<TAudioFile>& file : files) {
+            if (file && file->diskFile() && !found.contains(file) && TPath(file->pathText()).toSystemPath() == target)
+                found.append(file);
+        }
+    };
+    take(currentModel()->rootFiles);
+    for (const TWaveHistoryEntry& entry : m_versions.history()) {
+        if (entry.version)
+            take(entry.version->backingFiles);
+    }
+    return found;
 }
 
 void TWave::adoptWrittenFile(const QString& path)
@@ -171,18 +205,23 @@ void TWave::adoptWrittenFile(const QString& path)
     if (!file)
         return;
     {
-        TScopedDocumentUse use(*this, false);
-        const QMutexLocker lock(&m_mutex);
-        TWaveVersion& version = writableVersion();
-        version.rootFiles = {file};
-        version.channelLists =
-            TWaveVersion::SegmentListsFromRootFiles(version.rootFiles, file->samplePattern.channelLayout.channelCount);
-        version.audioFormat = file->samplePattern;
-        copyMetadataFromRootFile(*file);
-        renewChangeStamp();
-        m_versions.markSaved();
-        m_versions.publish();
+        // The rewritten file is a version of its own, recorded as saved;
+        // undo reaches the versions before it, which read the old file.
+        const TScopedStateTag<kWaveSaveTransaction_tag> saving;
+        TScopedWaveTransaction transaction(*this, WaveKinds::kAudioFileRewritten);
+        transaction.setDescription(doc_displayName(0));
+        {
+            const QMutexLocker lock(&m_mutex);
+            TWaveModel& version = transaction.writableModel();
+            version.rootFiles = {file};
+            version.channelLists = TWaveModel::SegmentListsFromRootFiles(version.rootFiles,
+                                                                         file->samplePattern.channelLayout.channelCount);
+            version.audioFormat = file->samplePattern;
+            copyMetadataFromRootFile(*file);
+            renewChangeStamp();
+        }
+        transaction.commitNow();
+        m_versions.markCurrentAsSaved();
     }
     emit signalSaved();
-    emit signalHistoryCursorChange();
 }

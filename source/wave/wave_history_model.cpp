@@ -63,11 +63,11 @@ QVariant TWaveHistoryModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (column == 0)
-            return entry->name;
+            return entry->undoText;
         if (column == 1)
             return entry->time.toString(QStringLiteral("hh:mm:ss"));
         if (column == 2)
-            return entry->userDescription.isEmpty() ? entry->description : entry->userDescription;
+            return entry->comment.isEmpty() ? entry->description : entry->comment;
         break;
     case Qt::DecorationRole:
         if (column == 0) {
@@ -101,7 +101,7 @@ bool TWaveHistoryModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::EditRole || index.column() != 2 || !m_document)
         return false;
     const int64_t id = m_document->versionManager().idAtRow(index.row());
-    if (!m_document->versionManager().setUserDescription(id, value.toString()))
+    if (!m_document->versionManager().setComment(id, value.toString()))
         return false;
     emit dataChanged(index, index);
     return true;
@@ -168,7 +168,7 @@ void TWaveHistoryModel::refreshSavedRow()
 {
     if (!m_document)
         return;
-    m_savedRow = m_document->versionManager().savedRow();
+    m_savedRow = m_document->versionManager().savedVersionIndex();
     if (m_savedRow >= 0)
         emit dataChanged(index(m_savedRow, 0), index(m_savedRow, 2));
 }
@@ -184,7 +184,7 @@ void TWaveHistoryModel::activateSelected()
     if (!canActivateSelected())
         return;
     TWaveVersionManager& versions = m_document->versionManager();
-    versions.moveTo(versions.idAtRow(selectedRow()));
+    versions.goTo(versions.idAtRow(selectedRow()));
 }
 
 void TWaveHistoryModel::clearHistory()
@@ -199,7 +199,7 @@ void TWaveHistoryModel::deleteSelected()
     if (!canActivateSelected() || !AskOkCancel(tr("Confirm that you want to delete the selected version.")))
         return;
     TWaveVersionManager& versions = m_document->versionManager();
-    versions.deleteEntry(versions.idAtRow(selectedRow()));
+    versions.deleteVersion(versions.idAtRow(selectedRow()));
 }
 
 TRetainPtr<TWave> TWaveHistoryModel::openSelected()
@@ -207,11 +207,11 @@ TRetainPtr<TWave> TWaveHistoryModel::openSelected()
     const TWaveHistoryEntry* entry = WaveHistoryEntryAt(m_document, std::max(selectedRow(), 0));
     if (!entry || !entry->version)
         return {};
-    TRetainPtr<TWave> wave = TWave::createEmpty(m_document->type(), entry->version->audioFormat);
+    TRetainPtr<TWave> wave = TWave::createEmpty(m_document->type(), entry->version->samplePattern);
     {
-        TScopedDocumentUse use(*wave, false);
+        TScopedWaveMutationTracker use(*wave, false);
         const QMutexLocker lock(&wave->mutex());
-        wave->versionManager().current() = entry->version;
+        wave->versionManager().current() = entry->version->buildModel();
         wave->renewChangeStamp();
     }
     wave->versionManager().setupHistory();

@@ -11,7 +11,7 @@ TStreamerReadSpec SpecOf(const TFileReadSpec& readSpec)
     return {readSpec.bufferSize, readSpec.purpose, int64_t(readSpec.readOptions)};
 }
 
-uint64_t MaskOf(const TRetainPtr<TWaveVersion>& version)
+uint64_t MaskOf(const TRetainPtr<TWaveModel>& version)
 {
     return version ? version->channelMask() : 0;
 }
@@ -25,16 +25,16 @@ TFileReadSpec TWaveInputStreamer<TSample>::DefaultReadSpec()
 }
 
 template <typename TSample>
-TWaveInputStreamer<TSample>::TWaveInputStreamer(TRetainPtr<TWaveVersion> version, uint64_t channelMask,
+TWaveInputStreamer<TSample>::TWaveInputStreamer(TRetainPtr<TWaveModel> version, uint64_t channelMask,
                                                 const TFileReadSpec& readSpec, const TReadMapSystem& readMap)
     : AAudioObjectStreamer<TSample>(channelMask & MaskOf(version), SpecOf(readSpec), readMap)
-    , m_version(version ? std::move(version) : TRetainPtr<TWaveVersion>(TWaveVersion::sharedEmpty()))
+    , m_version(version ? std::move(version) : TRetainPtr<TWaveModel>(TWaveModel::sharedEmpty()))
 {
     buildReaders(readSpec);
 }
 
 template <typename TSample>
-TWaveInputStreamer<TSample>::TWaveInputStreamer(TRetainPtr<TWaveVersionSource> source, uint64_t channelMask,
+TWaveInputStreamer<TSample>::TWaveInputStreamer(TRetainPtr<TWaveModelSource> source, uint64_t channelMask,
                                                 const TFileReadSpec& readSpec, const TReadMapSystem& readMap)
     : AAudioObjectStreamer<TSample>(channelMask & MaskOf(source->published()), SpecOf(readSpec), readMap)
     , m_source(std::move(source))
@@ -85,7 +85,7 @@ void TWaveInputStreamer<TSample>::takeNewestVersion()
 {
     if (!m_source)
         return;
-    TRetainPtr<TWaveVersion> newest;
+    TRetainPtr<TWaveModel> newest;
     if (!m_source->tryTake(newest) || newest.get() == m_version.get())
         return; // busy: this block keeps its version
     parkReaders();

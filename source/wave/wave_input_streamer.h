@@ -9,7 +9,7 @@
 
 #include "source/audio_objects/audio_object_streamer.h"
 #include "source/audio_files/file_read_spec.h"
-#include "source/wave/wave_version.h"
+#include "source/wave/wave_model.h"
 
 #include <memory>
 #include <vector>
@@ -25,10 +25,10 @@ public:
     static TFileReadSpec DefaultReadSpec();
 
     // Over a fixed version; the mask is cut to the version's channels.
-    TWaveInputStreamer(TRetainPtr<TWaveVersion> version, uint64_t channelMask, const TFileReadSpec& readSpec,
+    TWaveInputStreamer(TRetainPtr<TWaveModel> version, uint64_t channelMask, const TFileReadSpec& readSpec,
                        const TReadMapSystem& readMap);
     // Over the document's published versions.
-    TWaveInputStreamer(TRetainPtr<TWaveVersionSource> source, uint64_t channelMask, const TFileReadSpec& readSpec,
+    TWaveInputStreamer(TRetainPtr<TWaveModelSource> source, uint64_t channelMask, const TFileReadSpec& readSpec,
                        const TReadMapSystem& readMap);
     ~TWaveInputStreamer() override;
 
@@ -36,7 +36,7 @@ public:
     int32_t readBlock(TSample* const* channels, int32_t offset, int32_t frames,
                       const TReadBlockRequest& request) override;
 
-    const TWaveVersion& version() const { return *m_version; }
+    const TWaveModel& version() const { return *m_version; }
 
 private:
     void buildReaders(const TFileReadSpec& readSpec);
@@ -44,8 +44,8 @@ private:
     void parkReaders();
     void clear(TSample* const* channels, int32_t offset, int32_t frames) const;
 
-    TRetainPtr<TWaveVersionSource> m_source;
-    TRetainPtr<TWaveVersion> m_version;
+    TRetainPtr<TWaveModelSource> m_source;
+    TRetainPtr<TWaveModel> m_version;
     std::vector<int32_t> m_channels; // the document channels delivered, in order
     // One reader and one single-list holder per delivered channel: each
     // reader reads its holder's list as its channel 0, so channels past the

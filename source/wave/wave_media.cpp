@@ -102,7 +102,7 @@ QString TWaveMedia::displayName(uint8_t flags, int) const
 
 int64_t TWaveMedia::lengthInFrames(int) const
 {
-    return m_wave->currentVersion()->length();
+    return m_wave->currentModel()->length();
 }
 
 void TWaveMedia::closeReader(int64_t readerKey)
@@ -116,7 +116,7 @@ int TWaveMedia::preparePeakData(int, int)
     if (isUntitled())
         return kStatusReady;
     int status = kStatusReady;
-    for (const std::shared_ptr<TAudioFile>& file : m_wave->currentVersion()->rootFiles) {
+    for (const std::shared_ptr<TAudioFile>& file : m_wave->currentModel()->rootFiles) {
         if (!file)
             continue;
         const int32_t answer = OpenWaveformImage(*file, kPeakImageKind, nullptr, false, false);
@@ -180,7 +180,7 @@ int TWaveMedia::readThroughStreamer(TSample* const* channels, int64_t start, int
     if (!channels || count <= 0)
         return 0;
     // The streamer holds the version for as long as it reads, so no lock is needed.
-    const TRetainPtr<TWaveVersion> version = m_wave->currentVersion();
+    const TRetainPtr<TWaveModel> version = m_wave->currentModel();
     const uint64_t present = channelMask & version->channelMask();
     // The caller's arrays follow its mask; the streamer fills only the
     // channels the file has.
@@ -222,7 +222,7 @@ int TWaveMedia::readDoubleForReader(void*, int64_t readerKey, int64_t start, int
         return 0;
     const QMutexLocker lock(&m_wave->mutex());
     TWaveReaderTable::TReader& reader = m_readers->readers[readerKey];
-    const TRetainPtr<TWaveVersion> version = m_wave->currentVersion();
+    const TRetainPtr<TWaveModel> version = m_wave->currentModel();
     const TChannelLists& lists = version->channelLists;
     const uint64_t present = version->channelMask();
     int array = 0;
@@ -267,7 +267,7 @@ void TWaveMedia::keepMarkerFile()
 
 bool TWaveMedia::getSamplePattern(TSamplePattern& pattern) const
 {
-    pattern = m_wave->currentVersion()->audioFormat;
+    pattern = m_wave->currentModel()->audioFormat;
     return true;
 }
 
@@ -278,12 +278,12 @@ bool TWaveMedia::getSamplePatternAlt(TSamplePattern& pattern) const
 
 bool TWaveMedia::isAudioOfVideo() const
 {
-    return m_wave->currentVersion()->metadata.kind == kFileTypeAudioInVideo;
+    return m_wave->currentModel()->metadata.kind == kFileTypeAudioInVideo;
 }
 
 TRetainPtr<TMarkerSequence> TWaveMedia::markers() const
 {
-    return m_wave->currentVersion()->markers;
+    return m_wave->currentModel()->markers;
 }
 
 TRetainPtr<AMedia> CreateWaveMedia(TWave& wave)

@@ -2,9 +2,11 @@
 
 #include "source/audio_objects/selection_ranges.h"
 #include "source/markers/marker.h"
+#include "source/wave/wave_companion_files.h"
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
+#include "foundation/folders/temp_folders.h"
 #include "foundation/settings/auto_setting.h"
 
 #include <QtCore/QDir>
@@ -83,6 +85,12 @@ TOptions& WritableOptions()
     return *copy;
 }
 
+THistoryPreferences& HistoryPreferences()
+{
+    static THistoryPreferences preferences;
+    return preferences;
+}
+
 TPreferences& Preferences()
 {
     static TPreferences preferences;
@@ -102,9 +110,10 @@ bool SpecialRunMode()
 void ApplyAncillaryFolderDefaults(TPreferences& preferences)
 {
     if (preferences.foreignAncillaryFolder.isEmpty()) {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        if (!cache.isEmpty())
-            preferences.foreignAncillaryFolder = QDir(cache).filePath(QStringLiteral("Korvane Zentho"));
+        QString cache = GetReliableGenericCacheFolder().toSystemPath();
+        if (!cache.isEmpty() && !cache.contains(QStringLiteral("Korvane"), Qt::CaseInsensitive))
+            cache = QDir(cache).filePath(QStringLiteral("Korvane"));
+        preferences.foreignAncillaryFolder = cache;
     }
     if (preferences.foreignAncillaryFolder.isEmpty() || !QDir().mkpath(preferences.foreignAncillaryFolder)) {
         preferences.indPeakFilePath = false;
@@ -159,6 +168,7 @@ void ReadWavePreferences(TArchiveDeserializer& reader)
     } else if (p.indPeakFilePath) {
         p.ancSideToSide = false;
     }
+    HandCompanionSwitchesToImageFiles();
     p.noSnapIfHyperZoom = reader.readBool(true, "NoSnapIfHyperZoom");
     p.snapScanRange = reader.readInt(50, "SnapScanRange");
     p.openWaveSec = reader.readInt(10, "OpenWaveSec");

@@ -92,6 +92,15 @@ struct TPreferences
 // Main thread.
 TPreferences& Preferences();
 
+// The keys of the general preferences ("GeneralPref") that the audio-file
+// history reads. Main thread.
+struct THistoryPreferences
+{
+    bool keepUndoneInVersionHistory = false; // "Keep Undone Versions"
+    bool undoRedoWithSnapshot = false; // "UndoRedoWithSnapshot2": undo also restores zoom and scroll
+};
+THistoryPreferences& HistoryPreferences();
+
 // The application's special run mode: marker files are always written and
 // ancillary files stay beside the audio.
 void SetSpecialRunMode(bool special);

@@ -1,133 +1,94 @@
 #include "source/wave/wave_version.h"
 
-#include "source/audio_files/audio_file.h"
-#include "source/audio_files/segments/audio_file_segment.h"
-
-#include "foundation/containers/object_id.h"
-
-#include <QtCore/QDebug>
-
-#include <algorithm>
-
-TWaveVersion::TWaveVersion()
-    : markers(TMarkerSequence::sharedEmpty())
+bool TWaveEditState::operator==(const TWaveEditState& other) const
 {
+    return selectionFirst == other.selectionFirst && selectionLast == other.selectionLast && cursor == other.cursor
+           && focusedChannels == other.focusedChannels && selectedMarkers == other.selectedMarkers
+           && markerTypeMask == other.markerTypeMask && secondFirst == other.secondFirst
+           && secondLast == other.secondLast && word == other.word;
 }
-
-TWaveVersion::TWaveVersion(const TWaveVersion& other)
-    : TRefCounted(other)
-    , channelLists(other.channelLists)
-    , metadata(other.metadata)
-    , audioFormat(other.audioFormat)
-    , markers(other.markers)
-    , rootFiles(other.rootFiles)
-{
-}
-
-TWaveVersion::~TWaveVersion() = default;
 
 TWaveVersion* TWaveVersion::sharedEmpty()
 {
     static TWaveVersion* const empty = [] {
-        auto* made = new TWaveVersion();
-        made->retain();
-        made->retain(); // pinned: never freed
-        return made;
+        auto* version = new TWaveVersion();
+        version->retain();
+        return version;
     }();
     return empty;
 }
 
-void TWaveVersion::Detach(TRetainPtr<TWaveVersion>& holder)
+TRetainPtr<TWaveVersion> TWaveVersion::capture(const TWaveModel& model, const TWaveEditState& selection,
+                                               int32_t masterSectionRouting)
 {
-    if (!holder)
-        holder = TRetainPtr<TWaveVersion>(new TWaveVersion());
-    else if (holder->referenceCount() > 1)
-        holder = TRetainPtr<TWaveVersion>(new TWaveVersion(*holder));
-}
-
-uint64_t TWaveVersion::channelMask() const
-{
-    const int32_t count = std::clamp(audioFormat.channelLayout.channelCount, 0, 64);
-    return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
-}
-
-int64_t TWaveVersion::length() const
-{
-    return channelLists.isEmpty() || !channelLists.front() ? 0 : channelLists.front()->length();
-}
-
-std::shared_ptr<TAudioFile> RootAudioFilePtrForChannel(const TWaveVersion& version, int32_t channel,
-                                                       int32_t& channelInFile)
-{
-    int32_t before = 0;
-    for (const std::shared_ptr<TAudioFile>& file : version.rootFiles) {
-        const int32_t count = file ? int32_t(file->channelCount()) : 0;
-        if (channel >= before && channel < before + count) {
-            channelInFile = channel - before;
-            return file;
-        }
-        before += count;
-    }
-    static std::atomic<bool> warned{false};
-    if (!warned.exchange(true))
-        qWarning().noquote() << QStringLiteral("RootAudioFilePtrForChannel (1002)");
-    channelInFile = 0;
-    return version.rootFiles.isEmpty() ? std::shared_ptr<TAudioFile>() : version.rootFiles.front();
-}
-
-TChannelLists TWaveVersion::SegmentListsFromRootFiles(const QList<std::shared_ptr<TAudioFile>>& rootFiles,
-                                                      int32_t channelCount)
-{
-    TWaveVersion version;
-    version.rootFiles = rootFiles;
-    TChannelLists lists;
-    for (int32_t c = 0; c < std::max(6, channelCount); ++c)
-        lists.append(TAudioSegmentList::create());
-    for (int32_t c = 0; c < channelCount; ++c) {
-        int32_t inFile = 0;
-        const std::shared_ptr<TAudioFile> file = RootAudioFilePtrForChannel(version, c, inFile);
-        if (file && file->frameCount() > 0)
-            lists[c]->insertSegment(new TAudioFileSegment(file, file->frameCount(), inFile), 0);
-    }
-    return lists;
-}
-
-TWaveVersionSource::TWaveVersionSource()
-{
-    m_slot.version = TWaveVersion::sharedEmpty();
-    m_slot.version->retain();
-}
-
-TWaveVersionSource::~TWaveVersionSource()
-{
-    TWaveVersion::release(m_slot.version);
-}
-
-void TWaveVersionSource::publish(TRetainPtr<TWaveVersion> version)
-{
-    TWaveVersion* next = version ? version.detach() : (TWaveVersion::sharedEmpty()->retain(), TWaveVersion::sharedEmpty());
-    while (m_slot.busy.exchange(true, std::memory_order_acquire)) {
-    }
-    TWaveVersion* old = std::exchange(m_slot.version, next);
-    m_slot.busy.store(false, std::memory_order_release);
-    TWaveVersion::release(old); // the main thread: the old one may go here
-}
-
-TRetainPtr<TWaveVersion> TWaveVersionSource::published() const
-{
-    while (m_slot.busy.exchange(true, std::memory_order_acquire)) {
-    }
-    TRetainPtr<TWaveVersion> version(m_slot.version);
-    m_slot.busy.store(false, std::memory_order_release);
+    TRetainPtr<TWaveVersion> version(new TWaveVersion());
+    version->segmentLists = model.channelLists;
+    version->markers = model.markers;
+    version->samplePattern = model.audioFormat;
+    version->backingFiles = model.rootFiles;
+    version->fileFormat = model.metadata;
+    version->selection = selection;
+    version->routingWord = masterSectionRouting == TAudioObject::kAlternativeRouting ? kRoutingWordAlternative
+                                                                                    : kRoutingWordMasterSection;
     return version;
 }
 
-// real-time: no locks, no allocation
-bool TWaveVersionSource::tryTake(TRetainPtr<TWaveVersion>& version) const noexcept
+TRetainPtr<TWaveModel> TWaveVersion::buildModel() const
 {
-    if (m_slot.busy.exchange(true, std::memory_order_acquire))
+    TRetainPtr<TWaveModel> model(new TWaveModel());
+    model->audioFormat = samplePattern;
+    model->rootFiles = backingFiles;
+    model->channelLists = segmentLists;
+    model->metadata = fileFormat;
+    if (markers)
+        model->markers = markers;
+    return model;
+}
+
+namespace {
+
+bool WaveVersionMarkersDiffer(const TMarkerSequence* a, const TMarkerSequence* b)
+{
+    if (a == b)
         return false;
-    version = TRetainPtr<TWaveVersion>(m_slot.version); // empty before: nothing is released here
-    m_slot.busy.store(false, std::memory_order_release);
-    return true;
+    const qsizetype countA = a ? a->count() : 0;
+    const qsizetype countB = b ? b->count() : 0;
+    if (countA != countB)
+        return true;
+    if (countA == 0)
+        return false;
+    return !a->equals(*b, true);
+}
+
+bool WaveVersionMetadataDiffers(const TWaveMetadata& a, const TWaveMetadata& b)
+{
+    return a.kind != b.kind || a.rootFileCount != b.rootFileCount || a.chunks.chunks != b.chunks.chunks
+           || a.chunks.trailingChunks != b.chunks.trailingChunks || a.chunks.value != b.chunks.value;
+}
+
+} // namespace
+
+bool TWaveVersion::differsFrom(const TWaveVersion& other) const
+{
+    if (this == &other)
+        return false;
+    if (!ChannelListsEqual(segmentLists, other.segmentLists))
+        return true;
+    if (WaveVersionMarkersDiffer(markers.get(), other.markers.get()))
+        return true;
+    if (!(samplePattern == other.samplePattern))
+        return true;
+    if (backingFiles.size() != other.backingFiles.size())
+        return true;
+    for (qsizetype i = 0; i < backingFiles.size(); ++i) {
+        if (backingFiles[i].get() != other.backingFiles[i].get())
+            return true;
+    }
+    return WaveVersionMetadataDiffers(fileFormat, other.fileFormat);
+}
+
+bool TWaveVersion::isEmptyModel() const
+{
+    const TWaveModel* empty = TWaveModel::sharedEmpty();
+    return samplePattern == empty->audioFormat && ChannelListsEqual(segmentLists, empty->channelLists);
 }

@@ -1,104 +1,61 @@
 #pragma once
 
-// TWaveVersion: one immutable state of an audio-file document: a segment
-// list per channel over stretches of root audio files, the audio format,
-// the markers and the root files. Copying a version shares every list;
-// writers detach the current version first and change only the copy, so
-// readers (views, playback, rendering) never see a version change.
-//
-// TWaveVersionSource: the last version published for other threads. The
-// main thread publishes; a streaming thread takes the newest version with
-// one atomic exchange on a flag and never waits.
+// TWaveVersion: one recorded version of an audio file's undo history. It
+// shares everything with the model it was captured from (segment lists,
+// markers, backing files), so consecutive versions cost only what changed,
+// and it never changes once recorded: restoring builds a new model from it.
+// Main thread, except the reference count.
 
-#include "source/audio_files/formats/file_type_ids.h"
-#include "source/audio_files/formats/metadata_chunks.h"
-#include "source/audio_files/segments/audio_segment_list.h"
-#include "source/markers/marker_sequence.h"
-#include "source/shared/ref_counted.h"
-#include "source/shared/retain_ptr.h"
-
-#include "audio_types/sample_pattern.h"
+#include "source/audio_objects/audio_object.h"
+#include "source/markers/marker_selection.h"
+#include "source/wave/wave_model.h"
 
 #include <QtCore/QList>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
-class TAudioFile;
-
-// The file's metadata as a version carries it: the container kind (kind
-// kFileTypeWave carries RIFF chunks such as "bext"), its chunks and how
-// many root files the document has.
-struct TWaveMetadata
+// The edit state of an audio file: the audio object's words, then the
+// selected markers, the marker type mask, a second range and one word.
+struct TWaveEditState : TAudioEditState
 {
-    int32_t kind = kFileTypeWave;
-    int32_t rootFileCount = 0;
-    TMetadataChunkList chunks;
+    TMarkerIdSelection selectedMarkers;
+    int32_t markerTypeMask = -1;
+    int64_t secondFirst = 0;
+    int64_t secondLast = -1;
+    uint64_t word = 0;
+
+    bool operator==(const TWaveEditState& other) const;
 };
 
 class TWaveVersion final : public TRefCounted<TAtomicReferenceCounter>
 {
 public:
-    // Empty: no channels, format word 0, sample rate 0, the shared empty markers.
-    TWaveVersion();
-    // Shares the channel lists, markers and root files.
-    TWaveVersion(const TWaveVersion& other);
+    // Routing word of a version: 0 for the alternative routing, else 2.
+    static constexpr int32_t kRoutingWordAlternative = 0;
+    static constexpr int32_t kRoutingWordMasterSection = 2;
+
+    TWaveVersion() = default;
+    TWaveVersion(const TWaveVersion&) = delete;
     TWaveVersion& operator=(const TWaveVersion&) = delete;
-    ~TWaveVersion();
 
     // The process-wide empty version, never freed.
     static TWaveVersion* sharedEmpty();
-    // Gives the holder a private version (a copy when shared).
-    static void Detach(TRetainPtr<TWaveVersion>& holder);
+    static TRetainPtr<TWaveVersion> capture(const TWaveModel& model, const TWaveEditState& selection,
+                                            int32_t masterSectionRouting);
+    // A new model (one reference) over the version's audio, markers and format.
+    TRetainPtr<TWaveModel> buildModel() const;
+    // Whether the audio, markers, format or files differ; the selection and
+    // the routing word are not compared, so a selection change records nothing.
+    bool differsFrom(const TWaveVersion& other) const;
+    // The pattern and the segment lists of an empty model.
+    bool isEmptyModel() const;
 
-    // One segment list per root channel over the whole of each root file:
-    // max(6, channel count) lists; channels of empty files stay empty.
-    static TChannelLists SegmentListsFromRootFiles(const QList<std::shared_ptr<TAudioFile>>& rootFiles,
-                                                   int32_t channelCount);
-
-    // Bit n for every channel the format has.
-    uint64_t channelMask() const;
-    // The end of the first channel's list.
-    int64_t length() const;
-
-    TChannelLists channelLists;
-    TWaveMetadata metadata;
-    TSamplePattern audioFormat{0, 0, 0};
+    TChannelLists segmentLists;
     TRetainPtr<TMarkerSequence> markers;
-    QList<std::shared_ptr<TAudioFile>> rootFiles;
-};
-
-// The root file that holds the document channel, and the channel inside it.
-// A channel beyond every root file gives root file 0 (empty when there is
-// none) and channel 0, with a warning logged once per process.
-std::shared_ptr<TAudioFile> RootAudioFilePtrForChannel(const TWaveVersion& version, int32_t channel,
-                                                       int32_t& channelInFile);
-
-class TWaveVersionSource final : public TRefCounted<TAtomicReferenceCounter>
-{
-public:
-    TWaveVersionSource();
-    ~TWaveVersionSource();
-    TWaveVersionSource(const TWaveVersionSource&) = delete;
-    TWaveVersionSource& operator=(const TWaveVersionSource&) = delete;
-
-    // Main thread: makes the version the one readers take; waits for a
-    // reader that holds the flag (a few instructions).
-    void publish(TRetainPtr<TWaveVersion> version);
-    // Any thread: the published version, waiting for the flag.
-    TRetainPtr<TWaveVersion> published() const;
-    // Streaming threads: into an empty holder, the published version when
-    // the flag was free; false (and nothing taken) when a publisher holds it.
-    // real-time: no locks, no allocation
-    bool tryTake(TRetainPtr<TWaveVersion>& version) const noexcept;
-
-private:
-    // Its own cache lines, so that readers and the editor share none.
-    struct alignas(64) TSlot
-    {
-        mutable std::atomic<bool> busy{false};
-        TWaveVersion* version = nullptr;
-    };
-    TSlot m_slot;
+    TSamplePattern samplePattern{0, 0, 0};
+    QList<std::shared_ptr<TAudioFile>> backingFiles;
+    TWaveMetadata fileFormat;
+    TWaveEditState selection;
+    int32_t routingWord = kRoutingWordMasterSection;
 };

@@ -1,28 +1,57 @@
 #include "source/wave/wave_version_manager.h"
 
 #include "source/wave/wave.h"
+#include "source/wave/wave_options.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "foundation/containers/object_id.h"
+#include "foundation/paths/path.h"
+#include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMutexLocker>
+
+TWaveViewSnapshotHooks& WaveViewSnapshotHooks()
+{
+    static TWaveViewSnapshotHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+TWaveViewSnapshotPtr TakeWaveViewSnapshot(TWave& wave)
+{
+    const TWaveViewSnapshotHooks& hooks = WaveViewSnapshotHooks();
+    return hooks.take ? hooks.take(wave) : nullptr;
+}
+
+} // namespace
 
 TWaveVersionManager::TWaveVersionManager(TWave& wave)
     : m_wave(wave)
-    , m_current(TWaveVersion::sharedEmpty())
-    , m_previous(TWaveVersion::sharedEmpty())
-    , m_source(new TWaveVersionSource())
+    , m_current(TWaveModel::sharedEmpty())
+    , m_announced(TWaveModel::sharedEmpty())
+    , m_source(new TWaveModelSource())
 {
 }
 
 TWaveVersionManager::~TWaveVersionManager() = default;
 
-TWaveVersion& TWaveVersionManager::writableVersion()
+TWaveModel& TWaveVersionManager::writableModel()
 {
-    TWaveVersion::Detach(m_current);
+    TWaveModel::Detach(m_current);
     return *m_current;
 }
 
-void TWaveVersionManager::publish()
+void TWaveVersionManager::publish(TRetainPtr<TWaveModel> model)
 {
-    m_source->publish(m_current);
+    m_source->publish(std::move(model));
+}
+
+TSamplePattern TWaveVersionManager::publishedSamplePattern() const
+{
+    const TRetainPtr<TWaveModel> model = m_source->published();
+    return model ? model->audioFormat : TSamplePattern(0, 0, 0);
 }
 
 void TWaveVersionManager::beginUse()
@@ -37,225 +66,192 @@ void TWaveVersionManager::endUse(bool commit)
         return;
     m_uses = 0;
     if (std::exchange(m_pendingCommit, false))
-        endOfUse();
+        lastMutationEnded();
 }
 
-void TWaveVersionManager::endOfUse()
+void TWaveVersionManager::lastMutationEnded()
 {
-    const TWaveEditState& state = m_wave.waveEditState();
-    const bool changed = m_current.get() != m_previous.get() || state.selectionFirst != m_previousSelectionFirst
-        || state.selectionLast != m_previousSelectionLast || state.cursor != m_previousCursor
-        || state.focusedChannels != m_previousChannels;
-    if (!changed || suppressAnnouncements)
+    if (m_announced.get() == m_current.get() && m_announcedSelection == m_wave.waveEditState())
+        return;
+    if (suppressAnnouncements)
         return;
     m_wave.announceVersionChange();
-    recordAnnounced();
-    publish();
+    m_announced = m_current;
+    m_announcedSelection = m_wave.waveEditState();
+    publishCurrent();
 }
 
-void TWaveVersionManager::recordAnnounced()
+TRetainPtr<TWaveVersion> TWaveVersionManager::captureVersion() const
 {
-    const TWaveEditState& state = m_wave.waveEditState();
-    m_previous = m_current;
-    m_previousSelectionFirst = state.selectionFirst;
-    m_previousSelectionLast = state.selectionLast;
-    m_previousCursor = state.cursor;
-    m_previousChannels = state.focusedChannels;
-}
-
-TWaveHistoryEntry TWaveVersionManager::entryForCurrent(const QString& description)
-{
-    const TWaveEditState& state = m_wave.waveEditState();
-    TWaveHistoryEntry entry;
-    entry.id = NewUniqueId();
-    entry.time = QDateTime::currentDateTime();
-    entry.description = description;
-    entry.name = QString::number(++m_versionNumber);
-    entry.version = m_current;
-    entry.selectionFirst = state.selectionFirst;
-    entry.selectionLast = state.selectionLast;
-    entry.cursor = state.cursor;
-    entry.focusedChannels = state.focusedChannels;
-    return entry;
+    return TWaveVersion::capture(*m_current, m_wave.waveEditState(), m_wave.masterSectionRouting());
 }
 
 void TWaveVersionManager::setupHistory()
 {
-    m_versionNumber = 0;
-    m_history = {entryForCurrent(QString())};
-    m_position = 0;
-    m_token = this;
-    // A document starts as its file holds it (an untitled one: as nothing holds it).
-    m_savedId = m_history.front().id;
-    m_savedVersion = m_current;
-    recordAnnounced();
-    publish();
+    m_history.setCallbacks(
+        [this](const TRetainPtr<TWaveVersion>& version, const TWaveViewSnapshotPtr& snapshot) {
+            return restoreVersion(version, snapshot);
+        },
+        [this] { historyChanged(); },
+        [] {
+            return Wave::HistoryPreferences().keepUndoneInVersionHistory ? EHistoryPolicy::KeepUndone
+                                                                         : EHistoryPolicy::DropUndone;
+        });
+    if (m_current->markers && !m_current->markers->checkRangePairs())
+        m_wave.writableMarkers().repairRangePairs();
+    const TRetainPtr<TWaveVersion> version = captureVersion();
+    m_history.reset();
+
+    TWaveHistoryEntry initial;
+    initial.kindId = uint64_t(kInitialVersionTransaction.id);
+    initial.id = NewUniqueId();
+    initial.time = QDateTime::currentDateTime();
+    initial.undoText = QCoreApplication::translate("History", kInitialVersionTransaction.undoText);
+    QStringList paths;
+    for (const QString& path : m_wave.filePaths())
+        paths.append(TPath::nativeText(path));
+    initial.description = paths.join(u'|');
+    initial.version = version;
+    m_history.appendInitial(std::move(initial));
+
+    m_announced = m_current;
+    m_announcedSelection = m_wave.waveEditState();
+    publishCurrent();
+    m_savedId = m_history.currentId();
     emit m_wave.signalHistoryCursorChange();
 }
 
-void TWaveVersionManager::onTransactionBegin(int64_t /*id*/, const QByteArray& name)
+void TWaveVersionManager::historyChanged()
 {
-    if (!inTransaction())
-        m_transactionName = QString::fromUtf8(name);
-}
-
-void TWaveVersionManager::endTransactionAndCommit()
-{
-    const bool outermost = isOutermostTransaction();
-    endTransaction();
-    if (!outermost || m_token == nullptr)
+    if (!m_history.isSetUp())
         return;
-    // An edit that changed nothing leaves no entry.
-    if (!m_history.isEmpty() && m_history[m_position].version.get() == m_current.get())
-        return;
-    dropRedoEntries();
-    m_history.append(entryForCurrent(m_transactionName));
-    m_position = int32_t(m_history.size()) - 1;
+    // A version recorded while the file itself is written is what it holds.
+    if (IsStateTagActive<kWaveSaveTransaction_tag>())
+        markCurrentAsSaved();
     emit m_wave.signalHistoryCursorChange();
+    emit m_wave.signalDataChanged();
 }
 
-bool TWaveVersionManager::moveTo(int64_t id)
+bool TWaveVersionManager::restoreVersion(const TRetainPtr<TWaveVersion>& version, const TWaveViewSnapshotPtr& snapshot)
 {
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < m_history.size(); ++i) {
-        if (m_history[i].id == id)
-            index = i;
-    }
-    if (index < 0)
-        return false;
-    const TWaveHistoryEntry& entry = m_history[index];
+    TScopedWaveMutationTracker tracker(m_wave, true);
+    const TRetainPtr<TWaveModel> previous = publishedModel();
+    const TWaveEditState announcedSelection = m_announcedSelection;
+    m_wave.waveEditState() = version->selection;
     {
-        TScopedDocumentUse use(m_wave, true);
-        m_current = entry.version;
-        TWaveEditState& state = m_wave.waveEditState();
-        state.selectionFirst = entry.selectionFirst;
-        state.selectionLast = entry.selectionLast;
-        state.cursor = entry.cursor;
-        state.focusedChannels = entry.focusedChannels;
-        m_position = int32_t(index);
-        m_wave.renewChangeStamp();
+        const QMutexLocker lock(&m_wave.mutex());
+        m_current = version->buildModel();
+        if (!version->isEmptyModel())
+            m_wave.renewChangeStamp();
     }
-    emit m_wave.signalHistoryCursorChange();
-    m_wave.emitDataAndSizeChanged();
+    publishCurrent();
+    const int32_t routing = version->routingWord;
+    m_wave.applyModelChange(previous, announcedSelection, snapshot, &routing);
+    // The version's cursor is already in the version's own rate.
+    m_wave.waveEditState().cursor = version->selection.cursor;
     return true;
 }
 
-bool TWaveVersionManager::undo()
+void TWaveVersionManager::publishCommitted()
 {
-    return canUndo() && moveTo(m_history[m_position - 1].id);
+    const TRetainPtr<TWaveModel> previous = publishedModel();
+    publishCurrent();
+    m_wave.applyModelChange(previous, m_announcedSelection, nullptr, nullptr);
 }
 
-bool TWaveVersionManager::redo()
+void TWaveVersionManager::recordSpectrumSelection()
 {
-    return canRedo() && moveTo(m_history[m_position + 1].id);
+    const TWaveViewSnapshotHooks& hooks = WaveViewSnapshotHooks();
+    const TWaveViewSnapshotPtr before = hooks.lastNavigation ? hooks.lastNavigation(m_wave) : nullptr;
+    m_history.record(captureVersion(), before, TakeWaveViewSnapshot(m_wave), WaveKinds::kSpectrumSelection, {}, {},
+                     {});
 }
 
-bool TWaveVersionManager::deleteEntry(int64_t id)
+bool TWaveVersionManager::goTo(int64_t id)
 {
-    for (qsizetype i = 0; i < m_history.size(); ++i) {
-        if (m_history[i].id != id)
-            continue;
-        if (i == m_position)
-            return false;
-        m_history.removeAt(i);
-        if (i < m_position)
-            --m_position;
-        emit m_wave.signalHistoryCursorChange();
-        return true;
-    }
-    return false;
-}
-
-void TWaveVersionManager::clearHistory()
-{
-    if (m_history.size() < 2)
-        return;
-    m_history = {m_history[m_position]};
-    m_position = 0;
-    emit m_wave.signalHistoryCursorChange();
-}
-
-void TWaveVersionManager::dropRedoEntries()
-{
-    if (m_history.size() < 2 || m_position + 1 >= m_history.size())
-        return;
-    m_history.resize(m_position + 1);
-    emit m_wave.signalHistoryCursorChange();
+    const int32_t target = m_history.indexOfId(id);
+    if (target < 0)
+        return false;
+    const int32_t mode =
+        target < m_history.currentIndex() ? TVersionHistory::kNavigateBack : TVersionHistory::kNavigateForward;
+    return m_history.goTo(id, mode);
 }
 
 void TWaveVersionManager::releaseHistory()
 {
-    m_history.clear();
-    m_position = 0;
-    m_token = nullptr;
+    m_history.setCallbacks({}, {}, {});
+    m_history.reset();
     m_savedId = 0;
-    m_savedVersion = nullptr;
-}
-
-int32_t TWaveVersionManager::indexOfId(int64_t id) const
-{
-    for (qsizetype i = 0; i < m_history.size(); ++i) {
-        if (m_history[i].id == id)
-            return int32_t(i);
-    }
-    return -1;
 }
 
 int64_t TWaveVersionManager::idAtRow(int32_t row) const
 {
-    return row >= 0 && row < m_history.size() ? m_history[row].id : 0;
+    const QList<TWaveHistoryEntry>& entries = m_history.entries();
+    return row >= 0 && row < entries.size() ? entries[row].id : 0;
 }
 
-bool TWaveVersionManager::setUserDescription(int64_t id, const QString& text)
-{
-    const int32_t index = indexOfId(id);
-    if (index < 0)
-        return false;
-    m_history[index].userDescription = text;
-    return true;
-}
+void TWaveVersionManager::onTransactionBegin(int64_t, const QByteArray&) {}
 
-void TWaveVersionManager::markSaved()
-{
-    // The current entry now stands for what the file holds, so that going
-    // back to it counts as unchanged.
-    if (!m_history.isEmpty())
-        m_history[m_position].version = m_current;
-    m_savedVersion = m_current;
-    m_savedId = m_history.isEmpty() ? 0 : m_history[m_position].id;
-}
-
-TScopedDocumentUse::TScopedDocumentUse(TWave& wave, bool commit)
+TScopedWaveMutationTracker::TScopedWaveMutationTracker(TWave& wave, bool announce)
     : m_wave(wave)
-    , m_commit(commit)
+    , m_announce(announce)
 {
     m_wave.versionManager().beginUse();
 }
 
-TScopedDocumentUse::~TScopedDocumentUse()
+TScopedWaveMutationTracker::~TScopedWaveMutationTracker()
 {
-    m_wave.versionManager().endUse(m_commit);
+    m_wave.versionManager().endUse(m_announce);
 }
 
-TScopedWaveTransaction::TScopedWaveTransaction(TWave& wave, const QString& name)
-    : m_wave(wave)
+TScopedWaveTransaction::TScopedWaveTransaction(TWave& wave, const TTransactionInfo& kind, const QByteArray& key)
+    : ATransaction(kind, key)
+    , m_wave(&wave)
+    , m_tracker(wave, true)
 {
-    static TTransactionCallSite site;
-    m_wave.versionManager().beginTransaction(site.id(), name.toUtf8());
-    m_use.emplace(wave, true);
-    m_startMarkers = m_wave.versionManager().current()->markers;
+    TWaveVersionManager& versions = wave.versionManager();
+    versions.beginTransaction(kind.id, key);
+    if (versions.isOutermostTransaction())
+        m_modelAtOpen = versions.current();
+    m_snapshotAtOpen = TakeWaveViewSnapshot(wave);
 }
 
 TScopedWaveTransaction::~TScopedWaveTransaction()
 {
-    // Broken range pairs never reach the history: the new markers are
-    // checked once and repaired before the version is committed.
-    TWaveVersionManager& versions = m_wave.versionManager();
-    if (versions.isOutermostTransaction()) {
-        const TRetainPtr<TMarkerSequence> markers = versions.current()->markers;
-        if (markers && markers.get() != m_startMarkers.get() && !markers->checkRangePairs())
-            m_wave.writableMarkers().repairRangePairs();
-    }
-    m_use.reset(); // announces before the history takes the version
-    m_wave.versionManager().endTransactionAndCommit();
+    if (isActive() && !m_committed)
+        finish({}, {});
+    m_wave->versionManager().endTransaction();
+    m_snapshotAtOpen = nullptr;
+    m_modelAtOpen = nullptr;
+}
+
+TWaveModel& TScopedWaveTransaction::writableModel()
+{
+    return m_wave->writableModel();
+}
+
+void TScopedWaveTransaction::commitNow(const QString& undoText, const QString& description)
+{
+    if (!m_committed)
+        finish(undoText, description);
+}
+
+void TScopedWaveTransaction::commit(const QString& undoText, const QString& description)
+{
+    TWaveVersionManager& versions = m_wave->versionManager();
+    if (!versions.isOutermostTransaction())
+        return;
+    if (!undoText.isEmpty())
+        m_undoText = undoText;
+    m_committed = true;
+    // Broken range pairs never reach the history.
+    const TRetainPtr<TMarkerSequence> markers = versions.current()->markers;
+    if (markers && (!m_modelAtOpen || markers.get() != m_modelAtOpen->markers.get()) && !markers->checkRangePairs())
+        m_wave->writableMarkers().repairRangePairs();
+    versions.publishCommitted();
+    const TWaveViewSnapshotPtr after = TakeWaveViewSnapshot(*m_wave);
+    m_recorded = versions.m_history.record(versions.captureVersion(), m_snapshotAtOpen, after, info(), key(),
+                                           m_undoText, description);
+    if (m_recorded)
+        emit m_wave->signalDataChanged();
 }

@@ -1,40 +1,46 @@
 #pragma once
 
-// TWaveVersionManager: the current version of an audio-file document, the
-// version and edit state last announced to observers, the published slot
-// the streamers read, and the undo history of committed versions.
-// TScopedDocumentUse marks a span in which the current version may change;
-// the last use that ends with its commit flag set announces the change.
-// TScopedWaveTransaction is a named, undoable edit: closing the outermost
-// one adds one entry to the history. Main thread only.
+// TWaveVersionManager: the current model of an audio-file document, the
+// model and selection last announced to observers, the published slot the
+// streamers read, and the version history of committed versions.
+// TScopedWaveMutationTracker marks a span in which the current model may
+// change; the last tracker that ends with its flag set announces the change.
+// TScopedWaveTransaction is one undoable edit: the outermost one commits
+// and records a version. Main thread only.
 
+#include "foundation/undo/transaction.h"
 #include "foundation/undo/version_manager.h"
-#include "source/wave/wave_version.h"
+#include "source/wave/version_history.h"
+#include "source/wave/wave_model.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <functional>
 
 class TWave;
-struct TWaveEditState;
 
-struct TWaveHistoryEntry
+// Marks the thread that writes an audio file: a version recorded meanwhile
+// is what the file holds.
+struct kWaveSaveTransaction_tag
 {
-    int64_t id = 0;
-    QDateTime time;
-    QString name; // the version's label: its number in the document's life
-    QString description; // the transaction's name
-    QString userDescription; // the user's note, shown instead when set
-    TRetainPtr<TWaveVersion> version;
-    int64_t selectionFirst = 0;
-    int64_t selectionLast = -1;
-    int64_t cursor = 0;
-    uint64_t focusedChannels = ~uint64_t(0);
 };
+
+// What the history needs of the audio-file window; the view layer installs
+// them. Without them versions carry no view snapshots.
+struct TWaveViewSnapshotHooks
+{
+    // The main editing control's snapshot (kind 2), or null without a window.
+    std::function<TWaveViewSnapshotPtr(TWave&)> take;
+    // The last navigation snapshot of the main editing control, or null.
+    std::function<TWaveViewSnapshotPtr(TWave&)> lastNavigation;
+    // Applies the parts of the mask (2 selection, 4 cursor, -1 everything).
+    std::function<void(TWave&, const TWaveViewSnapshotPtr&, int32_t partMask)> apply;
+};
+TWaveViewSnapshotHooks& WaveViewSnapshotHooks();
 
 class TWaveVersionManager final : public AVersionManager
 {
@@ -42,114 +48,129 @@ public:
     explicit TWaveVersionManager(TWave& wave);
     ~TWaveVersionManager() override;
 
-    TRetainPtr<TWaveVersion>& current() { return m_current; }
-    const TRetainPtr<TWaveVersion>& current() const { return m_current; }
-    // Copy-on-write detach of the current version.
-    TWaveVersion& writableVersion();
-    const TRetainPtr<TWaveVersion>& previousVersion() const { return m_previous; }
+    // --- the current model ---
+    TRetainPtr<TWaveModel>& current() { return m_current; }
+    const TRetainPtr<TWaveModel>& current() const { return m_current; }
+    // Copy-on-write detach of the current model.
+    TWaveModel& writableModel();
+    const TRetainPtr<TWaveModel>& announcedModel() const { return m_announced; }
 
-    TWaveVersionSource& source() const { return *m_source; }
-    const TRetainPtr<TWaveVersionSource>& sourceHandle() const { return m_source; }
-    void publish();
-    TRetainPtr<TWaveVersion> takePublished() const { return m_source->published(); }
+    // --- the published slot ---
+    TWaveModelSource& source() const { return *m_source; }
+    const TRetainPtr<TWaveModelSource>& sourceHandle() const { return m_source; }
+    void publish(TRetainPtr<TWaveModel> model);
+    void publishCurrent() { publish(m_current); }
+    TRetainPtr<TWaveModel> publishedModel() const { return m_source->published(); }
+    TSamplePattern publishedSamplePattern() const;
 
-    // --- uses of the document ---
+    // --- mutations ---
     void beginUse();
     void endUse(bool commit);
     int32_t useCount() const { return m_uses; }
-    // When set, commits announce nothing.
+    // When set, the end of the last mutation announces nothing.
     bool suppressAnnouncements = false;
 
-    // --- history ---
-    // Restarts the history with the current version as its one entry and publishes.
+    // --- versions ---
+    // Restarts the history with the current state as "Initial Version",
+    // publishes, and counts the document as unmodified.
     void setupHistory();
-    const QList<TWaveHistoryEntry>& history() const { return m_history; }
-    int32_t historyPosition() const { return m_position; }
+    TRetainPtr<TWaveVersion> captureVersion() const;
+    // The history's restore callback; always true.
+    bool restoreVersion(const TRetainPtr<TWaveVersion>& version, const TWaveViewSnapshotPtr& snapshot);
+    // Publishes the current model and announces it against the one published before.
+    void publishCommitted();
+    // The current state as a "Spectrum Selection" step.
+    void recordSpectrumSelection();
+
+    // --- the history ---
+    TVersionHistory& versionHistory() { return m_history; }
+    const TVersionHistory& versionHistory() const { return m_history; }
+    const QList<TWaveHistoryEntry>& history() const { return m_history.entries(); }
+    int32_t historyPosition() const { return std::max(0, m_history.currentIndex()); }
     // What the document's history token stands for; null after release of data.
-    void* historyToken() const { return m_token; }
-    bool canUndo() const { return m_position > 0; }
-    bool canRedo() const { return m_position + 1 < m_history.size(); }
-    bool undo();
-    bool redo();
-    // Applies the entry's version and edit state; false for an unknown id.
-    bool moveTo(int64_t id);
-    // Not the current entry.
-    bool deleteEntry(int64_t id);
-    // Keeps only the current entry.
-    void clearHistory();
-    void dropRedoEntries();
-    // Drops the history and the token (release of the document's data).
+    void* historyToken() const { return m_history.isSetUp() ? const_cast<TWaveVersionManager*>(this) : nullptr; }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    bool undo() { return m_history.undo(); }
+    bool redo() { return m_history.redo(); }
+    // Back (mode 1) to an entry before the current one, forwards (mode 0) otherwise.
+    bool goTo(int64_t id);
+    bool deleteVersion(int64_t id) { return m_history.deleteVersion(id); }
+    void clearHistory() { m_history.clear(); }
+    void dropRedoEntries() { m_history.dropRedo(); }
+    // Drops the history (release of the document's data).
     void releaseHistory();
-    // The position of an id in the history, or -1; the id at a row (0 out of range).
-    int32_t indexOfId(int64_t id) const;
+    int32_t indexOfId(int64_t id) const { return m_history.indexOfId(id); }
+    // The id at a row; 0 out of range.
     int64_t idAtRow(int32_t row) const;
-    // The user's note of an entry; false for an unknown id.
-    bool setUserDescription(int64_t id, const QString& text);
+    bool setComment(int64_t id, const QString& text) { return m_history.setComment(id, text); }
 
     // --- saved state ---
-    // The current version is what the file now holds; the current entry
-    // takes it, so that returning to that entry counts as unchanged.
-    void markSaved();
-    // The row of the version last saved; -1 when its entry is gone.
-    int32_t savedRow() const { return indexOfId(m_savedId); }
-    // The current version is not the one last saved.
-    bool hasUnsavedChanges() const { return m_current.get() != m_savedVersion.get(); }
+    void markCurrentAsSaved() { m_savedId = m_history.currentId(); }
+    // The history is set up and the saved version is not the current one.
+    bool isModified() const { return m_history.isSetUp() && m_savedId != 0 && m_savedId != m_history.currentId(); }
+    // The row of the saved version; -1 when its entry is gone.
+    int32_t savedVersionIndex() const { return m_history.indexOfId(m_savedId); }
+    int64_t savedVersionId() const { return m_savedId; }
 
 protected:
     void onTransactionBegin(int64_t id, const QByteArray& name) override;
 
 private:
     friend class TScopedWaveTransaction;
-    void endTransactionAndCommit();
-    void endOfUse();
-    TWaveHistoryEntry entryForCurrent(const QString& description);
-    void recordAnnounced();
+    void lastMutationEnded();
+    void historyChanged();
 
     TWave& m_wave;
-    TRetainPtr<TWaveVersion> m_current;
-    TRetainPtr<TWaveVersion> m_previous;
-    int64_t m_previousSelectionFirst = 0;
-    int64_t m_previousSelectionLast = -1;
-    int64_t m_previousCursor = 0;
-    uint64_t m_previousChannels = ~uint64_t(0);
-    TRetainPtr<TWaveVersionSource> m_source;
+    TRetainPtr<TWaveModel> m_current;
+    TRetainPtr<TWaveModel> m_announced;
+    TWaveEditState m_announcedSelection;
+    TRetainPtr<TWaveModelSource> m_source;
     int32_t m_uses = 0;
     bool m_pendingCommit = false;
-    QList<TWaveHistoryEntry> m_history;
-    int32_t m_position = 0;
-    void* m_token = nullptr;
-    QString m_transactionName;
-    int64_t m_versionNumber = 0;
+    TVersionHistory m_history;
     int64_t m_savedId = 0;
-    TRetainPtr<TWaveVersion> m_savedVersion;
 };
 
-class TScopedDocumentUse
+class TScopedWaveMutationTracker
 {
 public:
-    TScopedDocumentUse(TWave& wave, bool commit);
-    ~TScopedDocumentUse();
-    TScopedDocumentUse(const TScopedDocumentUse&) = delete;
-    TScopedDocumentUse& operator=(const TScopedDocumentUse&) = delete;
+    // With announce set, the end of the last mutation announces the change.
+    TScopedWaveMutationTracker(TWave& wave, bool announce);
+    ~TScopedWaveMutationTracker();
+    TScopedWaveMutationTracker(const TScopedWaveMutationTracker&) = delete;
+    TScopedWaveMutationTracker& operator=(const TScopedWaveMutationTracker&) = delete;
 
 private:
     TWave& m_wave;
-    bool m_commit;
+    bool m_announce;
 };
 
-class TScopedWaveTransaction
+class TScopedWaveTransaction final : public ATransaction
 {
 public:
-    // The name is the undo text of the history entry.
-    TScopedWaveTransaction(TWave& wave, const QString& name);
-    ~TScopedWaveTransaction();
-    TScopedWaveTransaction(const TScopedWaveTransaction&) = delete;
-    TScopedWaveTransaction& operator=(const TScopedWaveTransaction&) = delete;
+    TScopedWaveTransaction(TWave& wave, const TTransactionInfo& kind, const QByteArray& key = {});
+    ~TScopedWaveTransaction() override;
+
+    TWaveModel& writableModel();
+    // Names the step in place of the kind's undo text.
+    void setUndoTextOverride(const QString& text) { setUndoText(text); }
+    void setDescription(const QString& text) { setDetails(text); }
+    // Commits at once; a non-empty argument takes the place of the stored text.
+    void commitNow(const QString& undoText = {}, const QString& description = {});
+    // Whether the commit recorded a new version.
+    bool recorded() const { return m_recorded; }
+    bool committed() const { return m_committed; }
+
+protected:
+    void commit(const QString& undoText, const QString& description) override;
 
 private:
-    TWave& m_wave;
-    std::optional<TScopedDocumentUse> m_use;
-    // The markers the transaction started with, kept so that a new list is
-    // told apart from the old one by address.
-    TRetainPtr<TMarkerSequence> m_startMarkers;
+    TRetainPtr<TWave> m_wave;
+    TScopedWaveMutationTracker m_tracker;
+    TRetainPtr<TWaveModel> m_modelAtOpen; // null for nested transactions
+    TWaveViewSnapshotPtr m_snapshotAtOpen;
+    QString m_undoText;
+    bool m_recorded = false;
+    bool m_committed = false;
 };

@@ -70,17 +70,17 @@ QString BenchWav(int32_t channels)
     return path;
 }
 
-TRetainPtr<TWaveVersion> VersionOf(const QString& path, int32_t channels)
+TRetainPtr<TWaveModel> VersionOf(const QString& path, int32_t channels)
 {
     TAudioFileOpenOptions options;
     options.path = path;
     std::shared_ptr<TAudioFile> file = OpenAudioFile(options);
-    TRetainPtr<TWaveVersion> version(new TWaveVersion());
+    TRetainPtr<TWaveModel> version(new TWaveModel());
     if (!file)
         return version;
     version->rootFiles = {file};
     version->audioFormat = file->samplePattern;
-    version->channelLists = TWaveVersion::SegmentListsFromRootFiles(version->rootFiles, channels);
+    version->channelLists = TWaveModel::SegmentListsFromRootFiles(version->rootFiles, channels);
     return version;
 }
 
@@ -90,7 +90,7 @@ void BM_WaveStreamer(benchmark::State& state)
     const int32_t channels = int32_t(state.range(0));
     const int32_t block = int32_t(state.range(1));
     const int64_t publishEvery = state.range(2);
-    TRetainPtr<TWaveVersionSource> source(new TWaveVersionSource());
+    TRetainPtr<TWaveModelSource> source(new TWaveModelSource());
     source->publish(VersionOf(BenchWav(channels), channels));
     std::vector<std::vector<double>> buffers(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(block)));
     std::vector<double*> pointers;
@@ -103,8 +103,8 @@ void BM_WaveStreamer(benchmark::State& state)
     for (auto _ : state) {
         if (publishEvery > 0 && blocks % publishEvery == 0) {
             state.PauseTiming();
-            TRetainPtr<TWaveVersion> next = source->published();
-            TWaveVersion::Detach(next);
+            TRetainPtr<TWaveModel> next = source->published();
+            TWaveModel::Detach(next);
             source->publish(next);
             state.ResumeTiming();
         }

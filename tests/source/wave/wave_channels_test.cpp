@@ -30,7 +30,7 @@ protected:
 
     static int64_t channelLength(const TWave& wave, int32_t channel)
     {
-        const TChannelLists& lists = wave.currentVersion()->channelLists;
+        const TChannelLists& lists = wave.currentModel()->channelLists;
         return channel < lists.size() && lists[channel] ? lists[channel]->length() : 0;
     }
 
@@ -43,9 +43,9 @@ TEST_F(WaveChannels, MovingFillsEveryChannelBetweenTheMaskEdgesAndEmptiesTheSour
     const TRetainPtr<TWave> destination = TWave::createEmpty(nullptr, TSamplePattern(kFormatInt16, 4, 44100));
     const TRetainPtr<TWave> source = open(3, 100);
     TWave::moveChannelsFrom(*destination, *source, 0, 0b1010);
-    const TRetainPtr<TWaveVersion> version = destination->currentVersion();
-    EXPECT_EQ(*version->channelLists[1], *source->versionManager().history().front().version->channelLists[0]);
-    EXPECT_EQ(*version->channelLists[3], *source->versionManager().history().front().version->channelLists[2]);
+    const TRetainPtr<TWaveModel> version = destination->currentModel();
+    EXPECT_EQ(*version->channelLists[1], *source->versionManager().history().front().version->segmentLists[0]);
+    EXPECT_EQ(*version->channelLists[3], *source->versionManager().history().front().version->segmentLists[2]);
     EXPECT_EQ(channelLength(*destination, 0), 100); // padded to the longest
     EXPECT_EQ(source->length(), 0);
 }
@@ -84,14 +84,14 @@ TEST_F(WaveChannels, AudioPropertiesMapChannels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TRetainPtr<TWave> wave = open(c.from, 200);
-        const TRetainPtr<TWaveVersion> before = wave->currentVersion();
+        const TRetainPtr<TWaveModel> before = wave->currentModel();
         wave->setAudioProperties(TSamplePattern(kFormatInt16, c.to, 44100));
-        const TRetainPtr<TWaveVersion> after = wave->currentVersion();
+        const TRetainPtr<TWaveModel> after = wave->currentModel();
         EXPECT_EQ(after->audioFormat.channelLayout.channelCount, c.to);
         for (int32_t i = 0; i < c.sourceOf.size(); ++i)
             EXPECT_EQ(*after->channelLists[i], *before->channelLists[c.sourceOf[i]]);
         EXPECT_EQ(wave->versionManager().history().size(), 2);
-        EXPECT_EQ(wave->versionManager().history().back().description, QStringLiteral("Audio Properties Changed"));
+        EXPECT_EQ(wave->versionManager().history().back().undoText, QStringLiteral("Audio Properties Changed"));
     }
 }
 
@@ -113,8 +113,8 @@ TEST_F(WaveChannels, BwfTimeReferenceChangesOnlyWhenDifferent)
     const TRetainPtr<TWave> wave = open(2, 100);
     EXPECT_EQ(wave->bwfTimeReference(), -1);
     {
-        TScopedDocumentUse use(*wave, false);
-        wave->writableVersion().metadata.chunks.chunks.append(MakeMetadataChunk("bext", QByteArray(602, '\0')));
+        TScopedWaveMutationTracker use(*wave, false);
+        wave->writableModel().metadata.chunks.chunks.append(MakeMetadataChunk("bext", QByteArray(602, '\0')));
     }
     EXPECT_EQ(wave->bwfTimeReference(), 0);
     EXPECT_TRUE(wave->setBwfTimeReference(0x1'0000'0005));
@@ -123,17 +123,17 @@ TEST_F(WaveChannels, BwfTimeReferenceChangesOnlyWhenDifferent)
     EXPECT_EQ(wave->versionManager().history().size(), 2);
 
     {
-        TScopedDocumentUse use(*wave, false);
-        wave->writableVersion().metadata.kind = kFileTypeAiff;
+        TScopedWaveMutationTracker use(*wave, false);
+        wave->writableModel().metadata.kind = kFileTypeAiff;
     }
     EXPECT_EQ(wave->bwfTimeReference(), -1);
     EXPECT_FALSE(wave->setBwfTimeReference(7));
 
     // A damaged chunk too short for the field reads as none.
     {
-        TScopedDocumentUse use(*wave, false);
-        wave->writableVersion().metadata.kind = kFileTypeWave;
-        wave->writableVersion().metadata.chunks.chunks = {MakeMetadataChunk("bext", QByteArray(40, '\0'))};
+        TScopedWaveMutationTracker use(*wave, false);
+        wave->writableModel().metadata.kind = kFileTypeWave;
+        wave->writableModel().metadata.chunks.chunks = {MakeMetadataChunk("bext", QByteArray(40, '\0'))};
     }
     EXPECT_EQ(wave->bwfTimeReference(), -1);
     EXPECT_FALSE(wave->setBwfTimeReference(7));
@@ -142,12 +142,12 @@ TEST_F(WaveChannels, BwfTimeReferenceChangesOnlyWhenDifferent)
 TEST_F(WaveChannels, VersionSnapshotIsKeptPerRequester)
 {
     const TRetainPtr<TWave> wave = open(2, 100);
-    const TRetainPtr<TWaveVersion> first = wave->versionSnapshot(1);
-    EXPECT_NE(first.get(), wave->currentVersion().get()); // a private copy
-    EXPECT_EQ(first->channelLists[0].get(), wave->currentVersion()->channelLists[0].get()); // lists shared
+    const TRetainPtr<TWaveModel> first = wave->versionSnapshot(1);
+    EXPECT_NE(first.get(), wave->currentModel().get()); // a private copy
+    EXPECT_EQ(first->channelLists[0].get(), wave->currentModel()->channelLists[0].get()); // lists shared
     EXPECT_EQ(wave->versionSnapshot(1).get(), first.get());
     EXPECT_NE(wave->versionSnapshot(2).get(), first.get());
-    const TRetainPtr<TWaveVersion> second = wave->versionSnapshot(2);
+    const TRetainPtr<TWaveModel> second = wave->versionSnapshot(2);
     wave->dropVersionSnapshot(1); // another key: kept
     EXPECT_EQ(wave->versionSnapshot(2).get(), second.get());
     wave->dropVersionSnapshot(0);
@@ -200,7 +200,7 @@ TEST_F(WaveChannels, UntitledCopyHoldsTheAudioWithoutTheFile)
     EXPECT_EQ(copy->length(), 300);
     EXPECT_TRUE(copy->usesAudioFile(file.get()));
     EXPECT_NE(copy->rootAudioFile(0), file);
-    EXPECT_EQ(*copy->currentVersion()->channelLists[1], *over->currentVersion()->channelLists[1]);
+    EXPECT_EQ(*copy->currentModel()->channelLists[1], *over->currentModel()->channelLists[1]);
 }
 
 TEST_F(WaveChannels, MemoryAndTemporaryDocuments)

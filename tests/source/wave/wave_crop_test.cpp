@@ -18,7 +18,7 @@ namespace {
 
 std::vector<std::vector<double>> CropTestSamples(TWave& wave)
 {
-    const TRetainPtr<TWaveVersion> version = wave.currentVersion();
+    const TRetainPtr<TWaveModel> version = wave.currentModel();
     const int32_t channels = version->audioFormat.channelLayout.channelCount;
     const int64_t length = version->length();
     std::vector<std::vector<double>> samples(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(length)));

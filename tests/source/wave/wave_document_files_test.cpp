@@ -1,4 +1,5 @@
 #include "source/wave/wave.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
@@ -220,7 +221,7 @@ TEST_F(WaveDocumentFiles, RevertAsksFirstUnlessForced)
         EXPECT_EQ(script.shown(), 0);
     }
     const auto edit = [&wave] {
-        TScopedWaveTransaction transaction(*wave, QStringLiteral("Marker"));
+        TScopedWaveTransaction transaction(*wave, WaveKinds::kAudioProcessed);
         wave->writableMarkers().insertMarker(new TMarker({}, {}, 10, kMarkerGeneric, 0, 0));
     };
     edit();

@@ -31,7 +31,7 @@ protected:
     }
     static void setIXml(TWave& wave, const QByteArray& xml)
     {
-        TWaveVersion& version = wave.writableVersion();
+        TWaveModel& version = wave.writableModel();
         version.metadata.kind = kFileTypeWave;
         version.metadata.chunks.chunks = {MakeMetadataChunk("LIST", "INFO") + MakeMetadataChunk("iXML", xml)};
     }

@@ -51,7 +51,7 @@ TEST_F(WaveDocument, OpensOverItsRootFile)
     EXPECT_EQ(wave->titleText(), QStringLiteral("d2.wav"));
 
     int32_t inFile = -1;
-    EXPECT_EQ(RootAudioFilePtrForChannel(*wave->currentVersion(), 1, inFile), m_file);
+    EXPECT_EQ(RootAudioFilePtrForChannel(*wave->currentModel(), 1, inFile), m_file);
     EXPECT_EQ(inFile, 1);
 }
 
@@ -63,14 +63,14 @@ TEST_F(WaveDocument, DualMonoChannelsMapToTheirFiles)
     options.path = WriteWav(m_folder.filePath(QStringLiteral("r.wav")), 1, 100);
     const std::shared_ptr<TAudioFile> right = OpenAudioFile(options);
     ASSERT_TRUE(left && right);
-    TWaveVersion version;
+    TWaveModel version;
     version.rootFiles = {left, right};
     int32_t inFile = -1;
     EXPECT_EQ(RootAudioFilePtrForChannel(version, 1, inFile), right);
     EXPECT_EQ(inFile, 0);
     EXPECT_EQ(RootAudioFilePtrForChannel(version, 5, inFile), left); // beyond every file
     EXPECT_EQ(inFile, 0);
-    const TChannelLists lists = TWaveVersion::SegmentListsFromRootFiles(version.rootFiles, 2);
+    const TChannelLists lists = TWaveModel::SegmentListsFromRootFiles(version.rootFiles, 2);
     EXPECT_EQ(lists.size(), 6); // at least six lists
     EXPECT_EQ(lists[0]->length(), 100);
     EXPECT_EQ(lists[1]->length(), 100);
@@ -87,19 +87,19 @@ TEST_F(WaveDocument, EditsReachItsStreamerAtTheNextBlock)
     ASSERT_EQ(streamer->read(channels, 0, 128, position, TStreamerReadOptions()), 128);
     EXPECT_EQ(right[5], double(SampleAt(5, 1)) / 32768.0);
 
-    const TRetainPtr<TWaveVersion> before = wave->currentVersion();
+    const TRetainPtr<TWaveModel> before = wave->currentModel();
     const int64_t stamp = wave->changeStamp();
     TChannelLists& lists = wave->writableChannelLists();
     TAudioSegmentList::Ptr silenced = TAudioSegmentList::copySegments(*lists[1]);
     silenced->silenceRange(0, 19999);
     lists[1] = silenced;
     EXPECT_NE(wave->changeStamp(), stamp);
-    EXPECT_NE(wave->currentVersion().get(), before.get()); // the shared version was copied
+    EXPECT_NE(wave->currentModel().get(), before.get()); // the shared version was copied
 
     // Not yet published: the stream still reads the old version.
     ASSERT_EQ(streamer->read(channels, 0, 128, position, TStreamerReadOptions()), 128);
     EXPECT_EQ(right[5], double(SampleAt(133, 1)) / 32768.0);
-    wave->publishCurrentVersion();
+    wave->publishCurrent();
     ASSERT_EQ(streamer->read(channels, 0, 128, position, TStreamerReadOptions()), 128);
     EXPECT_EQ(position, 256);
     EXPECT_EQ(right[5], 0.0);

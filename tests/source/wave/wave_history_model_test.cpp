@@ -3,6 +3,7 @@
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/wave/wave.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 #include "tests/source/wave/test_wav_files.h"
@@ -39,7 +40,9 @@ protected:
     // One undo entry named after its edit: a marker at the position.
     void edit(const QString& name, int64_t position)
     {
-        TScopedWaveTransaction transaction(*m_wave, name);
+        TScopedWaveTransaction transaction(*m_wave, WaveKinds::kNewMarker);
+        transaction.setUndoTextOverride(name);
+        transaction.setDescription(name);
         m_wave->writableMarkers().insertMarker(new TMarker(name, {}, position, kMarkerGeneric, 0, 0));
     }
 
@@ -88,8 +91,8 @@ TEST_F(WaveHistory, RowsShowEveryVersionAroundTheCurrentOne)
         EXPECT_EQ(m_model->headerData(section, Qt::Horizontal).toString(), QString::fromLatin1(headers[section]));
         EXPECT_EQ(m_model->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), alignments[section]);
     }
-    EXPECT_EQ(text(0, 0), QStringLiteral("1"));
-    EXPECT_EQ(text(3, 0), QStringLiteral("4"));
+    EXPECT_EQ(text(0, 0), QStringLiteral("Initial Version"));
+    EXPECT_EQ(text(3, 0), QStringLiteral("Third"));
     EXPECT_EQ(text(2, 2), QStringLiteral("Second"));
     EXPECT_EQ(QTime::fromString(text(2, 1), QStringLiteral("hh:mm:ss")).isValid(), true);
     EXPECT_EQ(m_model->data(m_model->index(2, 1), Qt::TextAlignmentRole).toInt(), 132);
@@ -177,7 +180,7 @@ TEST_F(WaveHistory, TheSavedRowFollowsTheLastSave)
 {
     edit(QStringLiteral("First"), 10);
     EXPECT_TRUE(m_wave->doc_isModified());
-    m_wave->versionManager().markSaved();
+    m_wave->versionManager().markCurrentAsSaved();
     m_model->refresh();
     EXPECT_EQ(m_model->savedRow(), 1);
     EXPECT_FALSE(m_wave->doc_isModified());

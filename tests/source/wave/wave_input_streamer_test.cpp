@@ -35,19 +35,19 @@ protected:
         TWaveOrders::instance().drain();
     }
 
-    TRetainPtr<TWaveVersion> versionOf(int32_t channels, int64_t frames)
+    TRetainPtr<TWaveModel> versionOf(int32_t channels, int64_t frames)
     {
         const QString path = WriteWav(m_folder.filePath(QStringLiteral("c%1.wav").arg(channels)), channels, frames);
         TAudioFileOpenOptions options;
         options.path = path;
         std::shared_ptr<TAudioFile> file = OpenAudioFile(options);
         EXPECT_TRUE(file);
-        TRetainPtr<TWaveVersion> version(new TWaveVersion());
+        TRetainPtr<TWaveModel> version(new TWaveModel());
         if (!file)
             return version;
         version->rootFiles = {file};
         version->audioFormat = file->samplePattern;
-        version->channelLists = TWaveVersion::SegmentListsFromRootFiles(version->rootFiles, channels);
+        version->channelLists = TWaveModel::SegmentListsFromRootFiles(version->rootFiles, channels);
         return version;
     }
 
@@ -83,7 +83,7 @@ TEST_F(WaveStreamer, DeliversEveryMaskedChannelBitExactly)
         {8, 0b10100101, 333, {0, 2, 5, 7}}, // beyond the sixth channel too
     };
     for (const auto& c : cases) {
-        const TRetainPtr<TWaveVersion> version = versionOf(c.channels, kFrames);
+        const TRetainPtr<TWaveModel> version = versionOf(c.channels, kFrames);
         ASSERT_EQ(version->length(), kFrames) << c.channels;
         TWaveInputStreamer<double> streamer(version, c.mask, TWaveInputStreamer<double>::DefaultReadSpec(),
                                             TReadMapSystem(0, kFrames));
@@ -115,7 +115,7 @@ TEST_F(WaveStreamer, DeliversEveryMaskedChannelBitExactly)
 
 TEST_F(WaveStreamer, QueueModeOneIsSilenceWithoutReading)
 {
-    const TRetainPtr<TWaveVersion> version = versionOf(2, 100);
+    const TRetainPtr<TWaveModel> version = versionOf(2, 100);
     TWaveInputStreamer<float> streamer(version, 0b11, TWaveInputStreamer<float>::DefaultReadSpec(),
                                        TReadMapSystem(0, 100));
     std::vector<float> left(50, 3.0f), right(50, 3.0f);
@@ -138,7 +138,7 @@ TEST_F(WaveStreamer, EditsDuringPlaybackReachTheNextBlock)
         TWaveOrders& orders = TWaveOrders::instance();
         orders.drain();
         orders.room = room;
-        TRetainPtr<TWaveVersionSource> source(new TWaveVersionSource());
+        TRetainPtr<TWaveModelSource> source(new TWaveModelSource());
         source->publish(versionOf(2, 20000));
         TWaveInputStreamer<double> streamer(source, 0b11, TWaveInputStreamer<double>::DefaultReadSpec(),
                                             TReadMapSystem(0, 20000));
@@ -146,16 +146,16 @@ TEST_F(WaveStreamer, EditsDuringPlaybackReachTheNextBlock)
         TReadBlockRequest plain;
         ASSERT_EQ(streamer.readBlock(buffers.pointers.data(), 0, 256, plain), 256);
         EXPECT_NE(buffers.samples[0][10], 0.0);
-        const TWaveVersion* first = &streamer.version();
+        const TWaveModel* first = &streamer.version();
 
         // The editor silences channel 0 in a private copy and publishes it.
-        TRetainPtr<TWaveVersion> edited = source->published();
-        TWaveVersion::Detach(edited);
+        TRetainPtr<TWaveModel> edited = source->published();
+        TWaveModel::Detach(edited);
         TAudioSegmentList::Ptr channel = TAudioSegmentList::copySegments(*edited->channelLists[0]);
         channel->silenceRange(0, 19999);
         edited->channelLists[0] = channel;
         source->publish(edited);
-        edited = TRetainPtr<TWaveVersion>();
+        edited = TRetainPtr<TWaveModel>();
 
         streamer.readBlock(buffers.pointers.data(), 0, 256, plain);
         EXPECT_NE(&streamer.version(), first) << room;
@@ -168,7 +168,7 @@ TEST_F(WaveStreamer, EditsDuringPlaybackReachTheNextBlock)
             streamer.readBlock(buffers.pointers.data(), 0, 256, plain);
         }
         ASSERT_EQ(orders.count, 1) << room;
-        const auto* old = orders.orders[0].get<TRetainPtr<TWaveVersion>>();
+        const auto* old = orders.orders[0].get<TRetainPtr<TWaveModel>>();
         ASSERT_NE(old, nullptr) << room;
         EXPECT_EQ(old->get(), first) << room;
         EXPECT_EQ((*old)->referenceCount(), 1) << "the main thread's drain frees it";
@@ -178,9 +178,9 @@ TEST_F(WaveStreamer, EditsDuringPlaybackReachTheNextBlock)
 
 // Silent lists: reading them touches no file, so the whole block can run
 // under the real-time check.
-TRetainPtr<TWaveVersion> SilentVersion(int32_t channels, int64_t frames)
+TRetainPtr<TWaveModel> SilentVersion(int32_t channels, int64_t frames)
 {
-    TRetainPtr<TWaveVersion> version(new TWaveVersion());
+    TRetainPtr<TWaveModel> version(new TWaveModel());
     version->audioFormat = TSamplePattern(0, channels, 44100);
     for (int32_t c = 0; c < channels; ++c) {
         TAudioSegmentList::Ptr list = TAudioSegmentList::create();
@@ -207,7 +207,7 @@ TEST_F(WaveStreamer, OldListsLeaveWithTheirVersion)
     for (const auto& c : cases) {
         TWaveOrders& orders = TWaveOrders::instance();
         orders.drain();
-        TRetainPtr<TWaveVersionSource> source(new TWaveVersionSource());
+        TRetainPtr<TWaveModelSource> source(new TWaveModelSource());
         source->publish(SilentVersion(2, 20000));
         TWaveInputStreamer<double> streamer(source, 0b11, TWaveInputStreamer<double>::DefaultReadSpec(),
                                             TReadMapSystem(0, 20000));
@@ -216,7 +216,7 @@ TEST_F(WaveStreamer, OldListsLeaveWithTheirVersion)
         ASSERT_EQ(streamer.readBlock(buffers.pointers.data(), 0, 256, plain), 256) << c.name;
         const TAudioSegmentList::Ptr watched = streamer.version().channelLists[1];
 
-        TRetainPtr<TWaveVersion> edited(new TWaveVersion(streamer.version()));
+        TRetainPtr<TWaveModel> edited(new TWaveModel(streamer.version()));
         for (TAudioSegmentList::Ptr& list : edited->channelLists)
             list = TAudioSegmentList::copySegments(*list);
         source->publish(std::move(edited));
@@ -239,7 +239,7 @@ TEST_F(WaveStreamer, SteadyFileBlocksDoNotAllocate)
 {
     if (!TRealTimeCheck::available())
         GTEST_SKIP() << "no allocation counter in this build";
-    const TRetainPtr<TWaveVersion> version = versionOf(8, 50000);
+    const TRetainPtr<TWaveModel> version = versionOf(8, 50000);
     TWaveInputStreamer<double> streamer(version, 0xFF, TWaveInputStreamer<double>::DefaultReadSpec(),
                                         TReadMapSystem(0, 50000));
     TBuffers buffers(8, 512);
@@ -263,7 +263,7 @@ TEST_F(WaveStreamer, SteadyFileBlocksDoNotAllocate)
 TEST_F(WaveStreamer, VersionHandOverNeitherAllocatesNorLocks)
 {
     const auto silentVersion = [] {
-        TRetainPtr<TWaveVersion> version(new TWaveVersion());
+        TRetainPtr<TWaveModel> version(new TWaveModel());
         version->audioFormat = TSamplePattern(0, 8, 44100);
         for (int c = 0; c < 8; ++c) {
             TAudioSegmentList::Ptr list = TAudioSegmentList::create();
@@ -272,7 +272,7 @@ TEST_F(WaveStreamer, VersionHandOverNeitherAllocatesNorLocks)
         }
         return version;
     };
-    TRetainPtr<TWaveVersionSource> source(new TWaveVersionSource());
+    TRetainPtr<TWaveModelSource> source(new TWaveModelSource());
     source->publish(silentVersion());
     TWaveInputStreamer<double> streamer(source, 0xFF, TWaveInputStreamer<double>::DefaultReadSpec(),
                                         TReadMapSystem(0, 100000));

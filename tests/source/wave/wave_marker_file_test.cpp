@@ -1,4 +1,5 @@
 #include "source/wave/wave.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
@@ -131,8 +132,8 @@ TEST(WaveEditStateReset, TheDocumentItselfRestoresNoMementoYet)
     wave->resetEditState(std::make_shared<ADocMemento>());
     EXPECT_EQ(wave->waveEditState().cursor, 0);
     EXPECT_EQ(wave->waveEditState().selectionLast, -1);
-    EXPECT_EQ(wave->currentVersion()->channelLists.size(), 2);
-    EXPECT_TRUE(wave->currentVersion()->rootFiles.isEmpty());
+    EXPECT_EQ(wave->currentModel()->channelLists.size(), 2);
+    EXPECT_TRUE(wave->currentModel()->rootFiles.isEmpty());
 }
 
 } // namespace
@@ -143,7 +144,7 @@ TEST_F(WaveMarkerFile, ATransactionCommitsRepairedRangePairs)
 {
     TMarkerId start = 0;
     {
-        TScopedWaveTransaction edit(*m_wave, QStringLiteral("Region"));
+        TScopedWaveTransaction edit(*m_wave, WaveKinds::kAudioProcessed);
         // A start whose end was never made: no link and no unpaired flag.
         start = m_wave->writableMarkers().insertMarker(new TMarker({}, {}, 100, kMarkerRegionStart, 0, 0))->id();
     }
@@ -160,11 +161,11 @@ TEST_F(WaveMarkerFile, AnEditThatLeavesTheMarkersAloneChecksNothing)
     broken->sort();
     broken->insertMarker(new TMarker({}, {}, 100, kMarkerRegionStart, 0, 0));
     {
-        TScopedDocumentUse use(*m_wave, false);
+        TScopedWaveMutationTracker use(*m_wave, false);
         m_wave->writableMarkersField() = broken;
     }
     {
-        TScopedWaveTransaction edit(*m_wave, QStringLiteral("Cursor"));
+        TScopedWaveTransaction edit(*m_wave, WaveKinds::kAudioProcessed);
         m_wave->waveEditState().cursor = 10;
     }
     EXPECT_EQ(m_wave->rawMarkers().get(), broken.get());

@@ -69,7 +69,7 @@ TEST_F(WaveMedia, AnswersFromTheDocument)
     EXPECT_TRUE(media->getSamplePattern(pattern));
     EXPECT_EQ(pattern, wave->audioFormat());
     EXPECT_TRUE(media->getSamplePatternAlt(pattern));
-    EXPECT_EQ(media->markers().get(), wave->currentVersion()->markers.get());
+    EXPECT_EQ(media->markers().get(), wave->currentModel()->markers.get());
     EXPECT_EQ(media->fileSize(), QFileInfo(m_folder.filePath(QStringLiteral("m.wav"))).size());
     EXPECT_TRUE(media->lastModified().isValid());
     EXPECT_EQ(media->timeReference(), -1); // no "bext" chunk

@@ -1,4 +1,5 @@
 #include "source/wave/wave.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
@@ -6,20 +7,29 @@
 #include "source/markers/marker_file.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
+#include "source/wave/wave_saving.h"
+
+#include "foundation/paths/path.h"
 
 #include "source/audio_engine/read_map/read_map.h"
 #include "tests/source/wave/test_wav_files.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/pump_until.h"
+#include "tests/support/shown_errors.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,7 +64,7 @@ QString SoxDescription(const QString& path)
 // The document's audio, channel by channel, as the streamer reads it.
 std::vector<std::vector<double>> WaveSamples(TWave& wave)
 {
-    const TRetainPtr<TWaveVersion> version = wave.currentVersion();
+    const TRetainPtr<TWaveModel> version = wave.currentModel();
     const int32_t channels = version->audioFormat.channelLayout.channelCount;
     const int64_t length = version->length();
     std::vector<std::vector<double>> samples(static_cast<size_t>(channels), std::vector<double>(size_t(length)));
@@ -67,6 +77,60 @@ std::vector<std::vector<double>> WaveSamples(TWave& wave)
     EXPECT_EQ(streamer.readBlock(pointers.data(), 0, int32_t(length), request), length);
     return samples;
 }
+
+// access() answers for the real user: as root, the test asks as nobody,
+// so that write protection means what it means for a user.
+class TWaveUnprivilegedAccess
+{
+public:
+    TWaveUnprivilegedAccess()
+        : m_root(::getuid() == 0)
+    {
+        if (m_root) {
+            EXPECT_EQ(::setregid(65534, -1), 0);
+            EXPECT_EQ(::setreuid(65534, -1), 0);
+        }
+    }
+    ~TWaveUnprivilegedAccess()
+    {
+        if (m_root) {
+            EXPECT_EQ(::setreuid(0, -1), 0);
+            EXPECT_EQ(::setregid(0, -1), 0);
+        }
+    }
+
+private:
+    bool m_root;
+};
+
+// Writes past the size fail (EFBIG), as on a full disk; -1: no limit.
+class TWaveFileSizeLimit
+{
+public:
+    explicit TWaveFileSizeLimit(rlim_t bytes)
+        : m_active(bytes != rlim_t(-1))
+    {
+        if (!m_active)
+            return;
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~TWaveFileSizeLimit()
+    {
+        if (!m_active)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    bool m_active;
+    rlimit m_previous = {};
+    void (*m_handler)(int) = nullptr;
+};
 
 class WaveSaving : public ::testing::Test
 {
@@ -87,7 +151,7 @@ protected:
     // Silences the second channel in one undoable edit.
     void silenceRight()
     {
-        TScopedWaveTransaction transaction(*m_wave, QStringLiteral("Silence"));
+        TScopedWaveTransaction transaction(*m_wave, WaveKinds::kAudioProcessed);
         TChannelLists& lists = m_wave->writableChannelLists();
         TAudioSegmentList::Ptr silenced = TAudioSegmentList::copySegments(*lists[1]);
         silenced->silenceRange(0, 2999);
@@ -95,7 +159,7 @@ protected:
     }
     void addMarker(int32_t type)
     {
-        TScopedWaveTransaction transaction(*m_wave, QStringLiteral("Marker"));
+        TScopedWaveTransaction transaction(*m_wave, WaveKinds::kAudioProcessed);
         m_wave->writableMarkers().insertMarker(new TMarker(QStringLiteral("m"), {}, 1200, type, 0, 0));
     }
 
@@ -112,7 +176,8 @@ TEST_F(WaveSaving, SavingInItsOwnFormatRewritesTheFileAndKeepsTheHistory)
     ASSERT_TRUE(m_wave->doc_save(nullptr, {}, true));
     EXPECT_FALSE(m_wave->doc_isModified());
     EXPECT_EQ(SoxDescription(path(QStringLiteral("a.wav"))), QStringLiteral("16 2 3000"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.wav.kzsave~"))));
+    EXPECT_EQ(QDir(m_folder.path()).entryList({QStringLiteral("*kzsave*")}, QDir::Files), QStringList())
+        << "no temporary file is left";
 
     TAudioFileOpenOptions options;
     options.path = path(QStringLiteral("a.wav"));
@@ -124,12 +189,50 @@ TEST_F(WaveSaving, SavingInItsOwnFormatRewritesTheFileAndKeepsTheHistory)
         EXPECT_EQ(samples[0][size_t(frame)], double(SampleAt(frame, 0)) / 32768.0) << frame;
         EXPECT_EQ(samples[1][size_t(frame)], 0.0) << frame;
     }
-    // The written file is now the document's: undo still reaches the old audio.
-    EXPECT_TRUE(m_wave->versionManager().canUndo());
-    EXPECT_EQ(m_wave->currentVersion()->rootFiles.front()->pathText(), options.path);
-    m_wave->versionManager().undo();
+    // The written file is now the document's, in a version of its own.
+    const TWaveVersionManager& versions = m_wave->versionManager();
+    ASSERT_EQ(versions.history().size(), 3u);
+    EXPECT_EQ(versions.history().back().undoText, QStringLiteral("Audio File Rewritten"));
+    EXPECT_EQ(versions.savedVersionIndex(), 2);
+    EXPECT_EQ(m_wave->currentModel()->rootFiles.front()->pathText(), options.path);
+}
+
+// Undo past a save reads the samples the old file held: it was renamed
+// aside, not overwritten, and goes when its last version is released.
+TEST_F(WaveSaving, UndoPastASaveReadsTheOldSamples)
+{
+    const QString audio = path(QStringLiteral("a.wav"));
+    silenceRight();
+    ASSERT_TRUE(m_wave->doc_save(nullptr, {}, true));
+    EXPECT_NE(m_file->pathText(), audio) << "the old file moved aside";
+    const QString aside = TPath(m_file->pathText()).toSystemPath();
+    EXPECT_TRUE(QFile::exists(aside));
+    EXPECT_EQ(QFileInfo(aside).absolutePath(), QFileInfo(audio).absolutePath());
+
+    TWaveVersionManager& versions = m_wave->versionManager();
+    ASSERT_TRUE(versions.undo()); // to the silenced edit, over the old file
+    ASSERT_TRUE(versions.undo()); // to the file as opened
     EXPECT_TRUE(m_wave->doc_isModified());
-    EXPECT_EQ(WaveSamples(*m_wave)[1][5], double(SampleAt(5, 1)) / 32768.0);
+    const std::vector<std::vector<double>> samples = WaveSamples(*m_wave);
+    for (int64_t frame : {0, 5, 2999}) {
+        EXPECT_EQ(samples[0][size_t(frame)], double(SampleAt(frame, 0)) / 32768.0) << frame;
+        EXPECT_EQ(samples[1][size_t(frame)], double(SampleAt(frame, 1)) / 32768.0) << frame;
+    }
+    // The target holds the saved audio meanwhile.
+    TAudioFileOpenOptions options;
+    options.path = audio;
+    const TRetainPtr<TWave> onDisk = TWave::createFromAudioFile(nullptr, OpenAudioFile(options));
+    EXPECT_EQ(WaveSamples(*onDisk)[1][5], 0.0);
+
+    // Redo to the saved version counts as unmodified again.
+    ASSERT_TRUE(versions.redo());
+    ASSERT_TRUE(versions.redo());
+    EXPECT_FALSE(m_wave->doc_isModified());
+
+    // When nothing reads the old file any more, it goes.
+    versions.clearHistory();
+    m_file.reset();
+    EXPECT_FALSE(QFile::exists(aside));
 }
 
 TEST_F(WaveSaving, SavingAsAnotherFormatWritesThatFormatAtTheNewName)
@@ -188,20 +291,99 @@ TEST_F(WaveSaving, AFailedMarkerFileWriteLeavesTheDocumentModified)
     EXPECT_TRUE(m_wave->doc_isModified());
 }
 
-TEST_F(WaveSaving, AFailedWriteLosesNothing)
+// A target that cannot be written, and a write that fails half-way, leave
+// the target and every other file of the folder as they were.
+TEST_F(WaveSaving, AProtectedTargetOrAFailedWriteLeavesTheTargetUntouched)
 {
     const QString audio = path(QStringLiteral("a.wav"));
-    const QByteArray before = WaveFileBytes(audio);
-    // The writer's temporary file cannot be made.
-    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("a.wav.kzsave~")));
+    const QString other = path(QStringLiteral("other.wav"));
+    WriteWav(other, 2, 500);
+    ASSERT_TRUE(QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                           | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    enum class EFault { ProtectedTarget, ProtectedFolder, ProtectedPeakFile, WriteCutShort };
+    const struct
+    {
+        const char* name;
+        EFault fault;
+        QString target;
+        const char* message;
+    } cases[] = {
+        {"own file write-protected", EFault::ProtectedTarget, audio, "is write-protected"},
+        {"other file write-protected", EFault::ProtectedTarget, other, "is write-protected"},
+        {"folder write-protected", EFault::ProtectedFolder, other, "is write-protected"},
+        {"peak file write-protected", EFault::ProtectedPeakFile, other, "is write-protected"},
+        {"the disk refuses more bytes half-way", EFault::WriteCutShort, other, "could not be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAudioFileOpenOptions options;
+        options.path = audio;
+        m_file = OpenAudioFile(options);
+        ASSERT_TRUE(m_file);
+        m_wave = TWave::createFromAudioFile(nullptr, m_file);
+        silenceRight();
+        // Writable by everyone but for the fault.
+        const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther;
+        ASSERT_TRUE(QFile::setPermissions(c.target, everyone));
+        const QByteArray before = WaveFileBytes(c.target);
+        QString protectedPath;
+        if (c.fault == EFault::ProtectedTarget)
+            protectedPath = c.target;
+        else if (c.fault == EFault::ProtectedFolder)
+            protectedPath = m_folder.path();
+        else if (c.fault == EFault::ProtectedPeakFile)
+            protectedPath = c.target + QStringLiteral(".gpk");
+        if (c.fault == EFault::ProtectedPeakFile)
+            ASSERT_TRUE(QFile(protectedPath).open(QIODevice::WriteOnly) && QFile::setPermissions(protectedPath, everyone));
+        const QFileDevice::Permissions permissions = QFile::permissions(protectedPath);
+        if (!protectedPath.isEmpty())
+            ASSERT_TRUE(QFile::setPermissions(protectedPath, QFileDevice::ReadOwner | QFileDevice::ReadOther
+                                                                 | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        const QStringList filesAtSave = QDir(m_folder.path()).entryList(QDir::Files, QDir::Name);
+
+        auto format = std::make_shared<TAudioFileFormatConfig>();
+        TShownErrors shown;
+        bool written = false;
+        {
+            TModalScript script;
+            const TWaveUnprivilegedAccess unprivileged; // root writes anything
+            const TWaveFileSizeLimit limit(c.fault == EFault::WriteCutShort ? 4096 : -1);
+            bool adopt = true;
+            written = m_wave->doc_writeToFile(nullptr, format, c.target, TSaveRequest(c.target == audio ? 1 : 2),
+                                              &adopt, {}, true);
+            EXPECT_EQ(script.texts, QStringList());
+        }
+        if (!protectedPath.isEmpty())
+            QFile::setPermissions(protectedPath, permissions);
+        EXPECT_FALSE(written);
+        ASSERT_EQ(TShownErrors::texts().size(), 1u);
+        EXPECT_TRUE(TShownErrors::texts()[0].contains(QString::fromLatin1(c.message))) << TShownErrors::texts()[0].toStdString();
+        if (c.fault != EFault::WriteCutShort && c.fault != EFault::ProtectedFolder)
+            EXPECT_TRUE(TShownErrors::texts()[0].contains(TPath::nativeText(c.target)));
+        EXPECT_EQ(WaveFileBytes(c.target), before);
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name), filesAtSave) << "no file made or lost";
+        EXPECT_TRUE(m_wave->doc_isModified());
+        EXPECT_EQ(WaveSamples(*m_wave)[1][9], 0.0); // the edit is still there to save elsewhere
+        EXPECT_EQ(m_wave->currentModel()->rootFiles.front(), m_file);
+        if (c.fault == EFault::ProtectedPeakFile)
+            QFile::remove(protectedPath);
+    }
+}
+
+TEST_F(WaveSaving, TheSaveMessageTellsTheTimeItTook)
+{
+    QElapsedTimer start;
+    EXPECT_EQ(ElapsedTimeText(start), QStringLiteral("1 ms")) << "not started";
+    start.start();
+    EXPECT_EQ(ElapsedTimeText(start), QStringLiteral("1 ms"));
+    QSignalSpy done(m_wave.get(), &TWave::signalOperationDone);
     silenceRight();
-    TModalScript script({TModalScript::button(QMessageBox::Ok)});
-    EXPECT_FALSE(m_wave->doc_save(nullptr, {}, true));
-    EXPECT_EQ(script.shown(), 1);
-    EXPECT_EQ(WaveFileBytes(audio), before);
-    EXPECT_TRUE(m_wave->doc_isModified());
-    EXPECT_EQ(WaveSamples(*m_wave)[1][9], 0.0); // the edit is still there to save elsewhere
-    EXPECT_EQ(m_wave->currentVersion()->rootFiles.front(), m_file);
+    ASSERT_TRUE(m_wave->doc_save(nullptr, {}, true));
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_TRUE(done[0][0].toString().startsWith(QStringLiteral("File saved in ")));
+    EXPECT_EQ(done[0][1].toInt(), 4000);
 }
 
 TEST_F(WaveSaving, ABackgroundSaveLocksTheDocumentUntilItEnds)
@@ -216,8 +398,9 @@ TEST_F(WaveSaving, ABackgroundSaveLocksTheDocumentUntilItEnds)
     EXPECT_FALSE(adopt);
     EXPECT_EQ(m_wave->stateWord(), 2u);
     EXPECT_TRUE(m_wave->doc_displayName(TWave::kNameDecorations).endsWith(QStringLiteral(" [LOCKED WHILE SAVING]")));
-    // A second request while the first runs starts nothing.
-    ASSERT_TRUE(m_wave->doc_writeToFile(nullptr, format, target, TSaveRequest(1), &adopt, {}, false));
+    // The document is locked until the save has ended: a second request and edits are refused.
+    EXPECT_TRUE(m_wave->isLocked());
+    EXPECT_FALSE(m_wave->doc_writeToFile(nullptr, format, target, TSaveRequest(1), &adopt, {}, false));
 
     ASSERT_TRUE(PumpUntil([this] { return m_wave->stateWord() == 1; }));
     EXPECT_FALSE(m_wave->doc_displayName(TWave::kNameDecorations).contains(QStringLiteral("LOCKED")));

@@ -4,6 +4,7 @@
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/wave/wave_options.h"
 #include "source/wave/wave_version_manager.h"
+#include "source/wave/wave_transaction_kinds.h"
 
 #include "tests/source/wave/test_wav_files.h"
 
@@ -60,7 +61,7 @@ TEST_F(WaveVersions, RangeCopyTakesItsChannelsAndMarkers)
     };
     for (const auto& c : cases) {
         const TRetainPtr<TWave> copy = TWave::createCopyOfRange(nullptr, {}, *source, c.range, c.monoToStereo);
-        const TRetainPtr<TWaveVersion> version = copy->currentVersion();
+        const TRetainPtr<TWaveModel> version = copy->currentModel();
         EXPECT_EQ(version->audioFormat.channelLayout.channelCount, c.channels) << c.name;
         EXPECT_EQ(copy->length(), c.length) << c.name;
         std::vector<int64_t> positions;
@@ -73,17 +74,17 @@ TEST_F(WaveVersions, RangeCopyTakesItsChannelsAndMarkers)
     // The stereo copy of one channel holds that channel twice.
     const TRetainPtr<TWave> doubled =
         TWave::createCopyOfRange(nullptr, {}, *source, TAudioRange({100, 199}, 0b10), true);
-    EXPECT_TRUE(*doubled->currentVersion()->channelLists[0] == *doubled->currentVersion()->channelLists[1]);
+    EXPECT_TRUE(*doubled->currentModel()->channelLists[0] == *doubled->currentModel()->channelLists[1]);
     EXPECT_EQ(source->rawMarkers()->count(), 4) << "the source keeps its markers";
 }
 
 TEST_F(WaveVersions, EmptyAndTemporaryDocuments)
 {
     const TSamplePattern stereo(kFormatInt16, 2, 48000);
-    EXPECT_EQ(TWave::createEmpty(nullptr, stereo, true)->currentVersion()->rootFiles.size(), 2);
-    EXPECT_EQ(TWave::createEmpty(nullptr, stereo, false)->currentVersion()->rootFiles.size(), 1);
+    EXPECT_EQ(TWave::createEmpty(nullptr, stereo, true)->currentModel()->rootFiles.size(), 2);
+    EXPECT_EQ(TWave::createEmpty(nullptr, stereo, false)->currentModel()->rootFiles.size(), 1);
     const TSamplePattern six(kFormatInt16, 6, 48000);
-    EXPECT_EQ(TWave::createEmpty(nullptr, six, true)->currentVersion()->rootFiles.size(), 1) << "dual mono is stereo only";
+    EXPECT_EQ(TWave::createEmpty(nullptr, six, true)->currentModel()->rootFiles.size(), 1) << "dual mono is stereo only";
     EXPECT_EQ(TWave::createEmpty(nullptr, stereo)->length(), 0);
     EXPECT_EQ(TWave::createEmpty(nullptr, TSamplePattern(kFormatInt16, 1, 44100))->displayLength(), 2646000);
 
@@ -99,37 +100,37 @@ TEST_F(WaveVersions, TransactionsMakeTheHistory)
     TWaveVersionManager& versions = wave->versionManager();
     ASSERT_EQ(versions.history().size(), 1);
     int announced = 0;
-    wave->addVersionObserver([&announced](const TWaveVersion&, const TWaveEditState&, const TWaveVersion&) { ++announced; });
-    const TRetainPtr<TWaveVersion> original = wave->currentVersion();
+    wave->addVersionObserver([&announced](const TWaveModel&, const TWaveEditState&, const TWaveModel&) { ++announced; });
+    const TRetainPtr<TWaveModel> original = wave->currentModel();
 
     {
-        TScopedWaveTransaction edit(*wave, QStringLiteral("Silence"));
+        TScopedWaveTransaction edit(*wave, WaveKinds::kAudioProcessed);
         {
-            TScopedWaveTransaction inner(*wave, QStringLiteral("Inner"));
+            TScopedWaveTransaction inner(*wave, WaveKinds::kAudioProcessed);
             wave->writableChannelSegments(0)->silenceRange(0, 999);
         }
         EXPECT_EQ(versions.history().size(), 1) << "only the outermost transaction commits";
     }
     ASSERT_EQ(versions.history().size(), 2);
-    EXPECT_EQ(versions.history().back().description, QStringLiteral("Silence"));
+    EXPECT_EQ(versions.history().back().undoText, QStringLiteral("Audio Processed"));
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(versions.takePublished().get(), wave->currentVersion().get()) << "the streamers see the edit";
+    EXPECT_EQ(versions.publishedModel().get(), wave->currentModel().get()) << "the streamers see the edit";
     {
-        TScopedWaveTransaction nothing(*wave, QStringLiteral("Nothing"));
+        TScopedWaveTransaction nothing(*wave, WaveKinds::kAudioProcessed);
     }
     EXPECT_EQ(versions.history().size(), 2) << "an edit without a change leaves no entry";
 
-    const TRetainPtr<TWaveVersion> edited = wave->currentVersion();
+    const TRetainPtr<TWaveModel> edited = wave->currentModel();
     EXPECT_TRUE(versions.undo());
-    EXPECT_EQ(wave->currentVersion().get(), original.get());
-    EXPECT_FALSE(versions.deleteEntry(versions.history().front().id)) << "not the current entry";
+    EXPECT_TRUE(ChannelListsEqual(wave->currentModel()->channelLists, original->channelLists));
+    EXPECT_FALSE(versions.deleteVersion(versions.history().front().id)) << "not the current entry";
     EXPECT_TRUE(versions.redo());
-    EXPECT_EQ(wave->currentVersion().get(), edited.get());
+    EXPECT_TRUE(ChannelListsEqual(wave->currentModel()->channelLists, edited->channelLists));
     EXPECT_FALSE(versions.redo());
 
     versions.undo();
     {
-        TScopedWaveTransaction other(*wave, QStringLiteral("Other"));
+        TScopedWaveTransaction other(*wave, WaveKinds::kAudioProcessed);
         wave->writableChannelSegments(1)->silenceRange(0, 9);
     }
     EXPECT_EQ(versions.history().size(), 2) << "a new edit drops the redo entries";
@@ -154,7 +155,7 @@ TEST_F(WaveVersions, ReplacingRootFilesStartsAgain)
     wave->replaceRootFiles({left, right});
     EXPECT_EQ(wave->audioFormat().channelLayout.channelCount, 2);
     EXPECT_EQ(wave->length(), 300) << "the shorter channel is padded";
-    EXPECT_EQ(wave->currentVersion()->channelLists[1]->length(), 300);
+    EXPECT_EQ(wave->currentModel()->channelLists[1]->length(), 300);
     EXPECT_FALSE(wave->hasSelection());
     EXPECT_EQ(wave->cursorPosition(), 0);
     EXPECT_EQ(wave->versionManager().history().size(), 1);

@@ -7,9 +7,15 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +47,8 @@ TEST_F(ImageFileLocationTest, CandidatePlacesInTheirOrder)
     makeFolder(QStringLiteral("both/system.zpj"));
     makeFolder(QStringLiteral("both/system.mon"));
     makeFolder(QStringLiteral("plain"));
-    const QString temp = GetReliableGenericTempFolder().toSystemPath();
+    const QString temp = GetUserAncillaryTempFolder();
+    ASSERT_FALSE(temp.isEmpty());
 
     const struct
     {
@@ -56,8 +63,10 @@ TEST_F(ImageFileLocationTest, CandidatePlacesInTheirOrder)
         {"album/live/a.wav", {}, {"album/live/system.mon/cache/a.wav.gpk", "album/live/a.wav.gpk", "temp:"}},
         {"both/a.wav", {}, {"both/system.mon/cache/a.wav.gpk", "both/a.wav.gpk", "temp:"}},
         {"show/a.wav", {false, false, true, {}}, {"show/a.wav.gpk", "temp:"}},
-        // An independent folder turns the side-by-side place off.
-        {"plain/a.wav", {false, true, true, QStringLiteral("/peaks")}, {"indep:", "temp:"}},
+        // The own folder stays with the independent folder on: only the
+        // preferences turn "AncSideToSide" off as they load.
+        {"plain/a.wav", {false, true, true, QStringLiteral("/peaks")}, {"indep:", "plain/a.wav.gpk", "temp:"}},
+        {"plain/a.wav", {false, true, false, QStringLiteral("/peaks")}, {"indep:", "temp:"}},
         {"plain/a.wav", {false, false, false, {}}, {"temp:"}},
     };
     for (const auto& c : cases) {
@@ -67,7 +76,7 @@ TEST_F(ImageFileLocationTest, CandidatePlacesInTheirOrder)
         QStringList expected;
         for (const QString& entry : c.expected) {
             if (entry == u"temp:")
-                expected.append(QDir::cleanPath(temp + QStringLiteral("/Korvane/") + TPath(TPath::rootEncoded(TPath(audioFolder).text())).toSystemPath() + QStringLiteral("/a.wav.gpk")));
+                expected.append(QDir::cleanPath(temp + u'/' + TPath(TPath::rootEncoded(TPath(audioFolder).text())).toSystemPath() + QStringLiteral("/a.wav.gpk")));
             else if (entry == u"indep:")
                 expected.append(QDir::cleanPath(QStringLiteral("/peaks/") + TPath(TPath::rootEncoded(TPath(audioFolder).text())).toSystemPath() + QStringLiteral("/a.wav.gpk")));
             else
@@ -109,6 +118,88 @@ TEST_F(ImageFileLocationTest, FindingTakesTheNewestExistingFile)
     // Mode 1 keeps the places without a file, after those with one.
     EXPECT_EQ(GetImageFileCandidates(audio, 0, kImagePathNewest).mid(0, 2), QStringList({beside, cached}));
     EXPECT_EQ(GetImageFileCandidates(audio, 0, kImagePathNewest).size(), 3);
+}
+
+// The system's temporary folder is shared: a "Korvane-<uid>" that is not a
+// real folder of this user, closed to others, is never used, so nobody else
+// can read the images or plant files and links for them.
+class UserAncillaryTempFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = QDir::cleanPath(GetReliableGenericTempFolder().toSystemPath() + QStringLiteral("/Korvane-")
+                                   + QString::number(::geteuid()));
+        m_kept = m_folder + QStringLiteral(".kept");
+        if (QFileInfo::exists(m_folder) || QFileInfo(m_folder).isSymLink())
+            ASSERT_TRUE(QFile::rename(m_folder, m_kept));
+        SetImageFileLocationSettings({false, false, false, {}});
+    }
+    void TearDown() override
+    {
+        clear();
+        if (QFileInfo::exists(m_kept))
+            QFile::rename(m_kept, m_folder);
+        SetImageFileLocationSettings(TImageFileLocationSettings());
+    }
+    void clear() const
+    {
+        if (QFileInfo(m_folder).isSymLink() || QFileInfo(m_folder).isFile())
+            QFile::remove(m_folder);
+        else
+            QDir(m_folder).removeRecursively();
+    }
+    QByteArray name() const { return QFile::encodeName(m_folder); }
+
+    QString m_folder;
+    QString m_kept;
+    QTemporaryDir m_elsewhere;
+};
+
+TEST_F(UserAncillaryTempFolderTest, IsMadeForThisUserOnly)
+{
+    ASSERT_EQ(GetUserAncillaryTempFolder(), m_folder);
+    struct stat status = {};
+    ASSERT_EQ(::lstat(name().constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    // An existing one of ours serves again.
+    EXPECT_EQ(GetUserAncillaryTempFolder(), m_folder);
+    const QString audio = m_elsewhere.filePath(QStringLiteral("a.wav"));
+    EXPECT_TRUE(GetImageFilePath(audio, 0, kImagePathCreate).startsWith(m_folder + u'/'));
+    EXPECT_TRUE(GetTemporaryImageFilePath(audio).startsWith(m_folder + u'/'));
+}
+
+TEST_F(UserAncillaryTempFolderTest, AFolderNotSafelyOursIsRefused)
+{
+    ASSERT_TRUE(m_elsewhere.isValid());
+    const bool root = ::geteuid() == 0;
+    const struct
+    {
+        const char* what;
+        bool needsRoot;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a link to a folder of ours", false,
+         [&] { return QFile::link(m_elsewhere.path(), m_folder); }},
+        {"a file", false, [&] { return QFile(m_folder).open(QIODevice::WriteOnly); }},
+        {"a folder others may enter", false,
+         [&] { return ::mkdir(name().constData(), 0700) == 0 && ::chmod(name().constData(), 0755) == 0; }},
+        {"a folder of another user", true,
+         [&] { return ::mkdir(name().constData(), 0700) == 0 && ::chown(name().constData(), 65534, 65534) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root)
+            continue;
+        ASSERT_TRUE(c.plant());
+        EXPECT_EQ(GetUserAncillaryTempFolder(), QString());
+        const QString audio = m_elsewhere.filePath(QStringLiteral("a.wav"));
+        EXPECT_EQ(GetImageFilePath(audio, 0, kImagePathCreate), QString()) << "no place is left";
+        EXPECT_EQ(GetTemporaryImageFilePath(audio), QString());
+        clear();
+    }
 }
 
 } // namespace
