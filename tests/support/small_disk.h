@@ -33,3 +33,15 @@ inline bool MountSmallDisk(const QString& folder, const char* options)
     return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
         && ::mount("tmpfs", where.constData(), "tmpfs", 0, options) == 0;
 }
+
+// Fills the disk at folder with a file "filler" until no block fits.
+inline bool FillSmallDisk(const QString& folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    return true;
+}

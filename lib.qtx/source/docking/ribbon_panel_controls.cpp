@@ -1,6 +1,7 @@
 #include "lib.qtx/source/docking/ribbon_panel_controls.h"
 
 #include "foundation/logging/warn_once.h"
+#include "lib.qtx/source/actions/action.h"
 #include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_buttons.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_panel_layout.h"
@@ -36,18 +37,6 @@ QToolButton* RibbonControlsButtonOf(TRibbonPanel* panel, QAction* action)
 {
     ARibbonPanelLayout* layout = panel->panelLayout();
     return layout != nullptr ? qobject_cast<QToolButton*>(layout->widgetAt(layout->indexOfAction(action))) : nullptr;
-}
-
-void RibbonControlsCopyActionLook(const QAction* from, QAction* to)
-{
-    if (from == nullptr || to == nullptr)
-        return;
-    to->setText(from->text());
-    to->setIconText(from->iconText());
-    to->setIcon(from->icon());
-    to->setWhatsThis(from->whatsThis());
-    to->setToolTip(from->toolTip());
-    to->setStatusTip(from->statusTip());
 }
 
 QByteArray RibbonControlsCommandKey(const QAction* action)
@@ -176,14 +165,14 @@ QAction* AddActionKeyAlternatives(TRibbonPanel* panel, TActionRegistry* registry
         choice->setIcon(panel->themedIcon(choice->icon()));
         QObject::connect(choice, &QAction::changed, button, [button, choice, alternative] {
             if (button->property("_cm_ActionKey").toByteArray() == alternative)
-                RibbonControlsCopyActionLook(choice, button);
+                CopyActionAppearance(choice, button);
         });
         // Chosen by the user, not run by the registry on the button's behalf.
         QObject::connect(choice, &QAction::triggered, button, [button, choice, alternative, registry, panel] {
             if (!RibbonControlsRegistryIdle(registry) || button->property("_cm_ActionKey").toByteArray() == alternative)
                 return;
             button->setProperty("_cm_ActionKey", alternative);
-            RibbonControlsCopyActionLook(choice, button);
+            CopyActionAppearance(choice, button);
             panel->invalidateWidths();
         });
     }
@@ -194,7 +183,7 @@ QAction* AddActionKeyAlternatives(TRibbonPanel* panel, TActionRegistry* registry
             const QByteArray chosen = button->property("_cm_ActionKey").toByteArray();
             for (QAction* entry : menu->actions()) {
                 if (RibbonControlsCommandKey(entry) == chosen) {
-                    RibbonControlsCopyActionLook(entry, button);
+                    CopyActionAppearance(entry, button);
                     panel->invalidateWidths();
                     return;
                 }

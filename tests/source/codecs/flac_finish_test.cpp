@@ -99,13 +99,8 @@ TEST(FlacFinish, AFullDiskFailsTheFinish)
         if (!MountSmallDisk(mountPoint, "size=64k"))
             return "cannot mount the small file system";
         // Fill the disk: the new file can be created, but no byte of it fits.
-        QFile filler(mountPoint + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
+        if (!FillSmallDisk(mountPoint))
             return "cannot fill the disk";
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
         if (!EnsureFlacWrapper())
             return "no FLAC wrapper";
         const TFlacFinishOutcome outcome = WriteShortFlac(mountPoint + QStringLiteral("/full.flac"));

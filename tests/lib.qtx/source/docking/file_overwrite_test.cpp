@@ -258,13 +258,8 @@ TEST_F(FileOverwriteTest, AFullDiskWhileTheBackupIsCopiedKeepsTheOldFile)
         const QByteArray before(24 * 1024, 'o');
         if (!FileOverwritePut(file, before))
             return "cannot write the old file";
-        QFile filler(mountPoint + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
+        if (!FillSmallDisk(mountPoint))
             return "cannot fill the disk";
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
 
         TModalScript script({OverwriteClick(QMessageBox::YesToAll), TModalScript::button(QMessageBox::Ok)});
         std::string failure;

@@ -170,13 +170,8 @@ TEST_F(AppendMetaDataFailures, AFullDiskIsReportedAndTheFileIsCutBackToItsAudio)
         const QString path = mountPoint + QStringLiteral("/full.wav");
         WriteCountingWave(path);
         const QByteArray before = ReadAll(path);
-        QFile filler(mountPoint + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
+        if (!FillSmallDisk(mountPoint))
             return "cannot fill the disk";
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
 
         TMetaDataSaveInfo info;
         info.chunkRecords = AppendFailureRecords({RiffBytes::Chunk("DISP", QByteArray(32 * 1024, 'd'))}).riffChunks;
