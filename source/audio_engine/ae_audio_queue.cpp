@@ -18,7 +18,7 @@
 #include "source/audio_engine/hooks/master_section_state.h"
 #include "source/audio_engine/hooks/meter_sink.h"
 #include "source/audio_engine/playback/global_playback.h"
-#include "source/audio_engine/spectrum_settings.h"
+#include "source/audio_engine/frequency_mask_settings.h"
 #include "source/audio_engine/system_plugins/playback_output.h"
 #include "source/audio_engine/system_plugins/spi_vst_wrapper.h"
 

@@ -4,7 +4,7 @@
 #include "source/audio_files/buffers/multi_file_buffer.h"
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/open_file_registry.h"
-#include "source/audio_files/opening/special_audio_file_config.h"
+#include "source/audio_files/opening/raw_audio_file_config.h"
 #include "source/audio_files/peaks/waveform_image_access.h"
 #include "source/audio_files/segments/segment_list_iterator.h"
 #include "source/audio_files/waveform_image_set.h"

@@ -12,8 +12,8 @@
 // shared, and the document layer takes the lock exclusively while it
 // replaces the file on disk.
 
-#include "source/audio_files/file_read_spec.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/file_read_setup.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "source/audio_files/formats/metadata_chunks.h"
 #include "source/audio_files/formats/wave_format_header.h"
 #include "source/audio_files/sampler_meta_data.h"

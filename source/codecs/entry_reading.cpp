@@ -2,7 +2,7 @@
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/formats/file_format_entry.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/codecs/codec_entry.h"
 #include "audio_types/sample_pattern.h"

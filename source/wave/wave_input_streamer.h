@@ -8,7 +8,7 @@
 // thread. Every channel of its mask is delivered (up to 64).
 
 #include "source/audio_objects/audio_object_streamer.h"
-#include "source/audio_files/file_read_spec.h"
+#include "source/audio_files/file_read_setup.h"
 #include "source/wave/wave_model.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 // and for the audio-file document type's "open as special file". Main
 // thread only.
 
-#include "lib.qtx/source/audio_formats/special_audio_file_preset.h"
+#include "lib.qtx/source/audio_formats/raw_audio_file_preset.h"
 #include "lib.qtx/source/dialogs/base/dialog.h"
 
 #include <QtCore/QString>

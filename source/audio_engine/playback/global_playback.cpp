@@ -14,7 +14,7 @@
 #include "source/audio_engine/hooks/master_section_state.h"
 #include "source/audio_engine/playback/playback_request.h"
 #include "source/audio_engine/read_map/build_read_map.h"
-#include "source/audio_engine/spectrum_settings.h"
+#include "source/audio_engine/frequency_mask_settings.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>

@@ -15,7 +15,7 @@
 // by the next block.
 
 #include "source/audio_engine/ae_abstract_plugin.h"
-#include "source/audio_engine/spectrum_settings.h"
+#include "source/audio_engine/frequency_mask_settings.h"
 #include "source/shared/inline_array.h"
 
 #include <QtCore/QMutex>

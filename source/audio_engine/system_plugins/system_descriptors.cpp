@@ -8,7 +8,7 @@
 #include "source/audio_engine/system_plugins/playback_output.h"
 #include "source/audio_engine/system_plugins/playback_source.h"
 #include "source/audio_engine/system_plugins/render_source.h"
-#include "source/audio_engine/system_plugins/spectrum_splitter.h"
+#include "source/audio_engine/system_plugins/frequency_mask_splitter.h"
 #include "source/audio_engine/system_plugins/wet_dry_combiner.h"
 #include "source/audio_engine/system_plugins/rendering_job.h"
 

@@ -13,7 +13,7 @@
 
 #include "source/audio_files/buffers/buffered_file.h"
 #include "source/audio_files/buffers/file_buffer_record.h"
-#include "source/audio_files/file_read_spec.h"
+#include "source/audio_files/file_read_setup.h"
 
 #include <QtCore/QLoggingCategory>
 

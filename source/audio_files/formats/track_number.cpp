@@ -1,7 +1,7 @@
 #include "source/audio_files/formats/track_number.h"
 
 #include "source/audio_files/audio_file_hooks.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 
 std::optional<int64_t> TrackNumberOf(const TFileFormatSpec& spec)
 {

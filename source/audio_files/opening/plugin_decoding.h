@@ -7,7 +7,7 @@
 // installs itself through SetPluginDecodeRunner). The playback engine's
 // record of a file streamed straight through a plug-in is here too.
 
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "audio_types/sample_pattern.h"
 
 #include <QtCore/QByteArray>

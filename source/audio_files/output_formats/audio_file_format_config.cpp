@@ -2,7 +2,7 @@
 
 #include "source/audio_files/formats/file_format_entry.h"
 #include "source/audio_files/formats/file_format_registry.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/output_formats/format_texts.h"
 #include "source/audio_files/output_formats/output_extensions.h"

@@ -7,7 +7,7 @@
 //
 // One thread at a time, like the buffer set it uses.
 
-#include "source/audio_files/file_read_spec.h"
+#include "source/audio_files/file_read_setup.h"
 #include "source/audio_files/segments/audio_segment_list.h"
 #include "foundation/containers/range.h"
 

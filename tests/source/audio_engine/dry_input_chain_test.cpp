@@ -15,8 +15,8 @@
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/hooks/master_section_state.h"
 #include "source/audio_engine/queue_state/queue_taps.h"
-#include "source/audio_engine/spectrum_settings.h"
-#include "source/audio_engine/system_plugins/spectrum_splitter.h"
+#include "source/audio_engine/frequency_mask_settings.h"
+#include "source/audio_engine/system_plugins/frequency_mask_splitter.h"
 #include "source/audio_engine/system_plugins/system_descriptors.h"
 #include "source/audio_engine/system_plugins/wet_dry_combiner.h"
 

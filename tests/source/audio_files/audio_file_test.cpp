@@ -3,7 +3,7 @@
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/open_file_registry.h"
-#include "source/audio_files/opening/special_audio_file_config.h"
+#include "source/audio_files/opening/raw_audio_file_config.h"
 #include "source/audio_files/sampler_meta_data.h"
 #include "source/audio_files/waveform_image_set.h"
 #include "foundation/files/file.h"

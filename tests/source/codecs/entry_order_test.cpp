@@ -11,7 +11,7 @@
 #include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/formats/file_format_entry.h"
 #include "source/audio_files/formats/file_format_registry.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "foundation/files/file.h"
 #include "foundation/paths/file_name_generation.h"

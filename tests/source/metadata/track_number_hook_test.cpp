@@ -4,7 +4,7 @@
 #include "source/metadata/chunks/chunk_list.h"
 #include "source/metadata/chunks/info_list.h"
 #include "source/audio_files/audio_file_hooks.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "source/audio_files/formats/track_number.h"
 #include "tests/source/metadata/id3_bytes.h"
 #include "tests/source/metadata/metadata_chunks.h"

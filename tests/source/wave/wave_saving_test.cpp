@@ -335,12 +335,14 @@ TEST_F(WaveSaving, AProtectedTargetOrAFailedWriteLeavesTheTargetUntouched)
             protectedPath = m_folder.path();
         else if (c.fault == EFault::ProtectedPeakFile)
             protectedPath = c.target + QStringLiteral(".gpk");
-        if (c.fault == EFault::ProtectedPeakFile)
+        if (c.fault == EFault::ProtectedPeakFile) {
             ASSERT_TRUE(QFile(protectedPath).open(QIODevice::WriteOnly) && QFile::setPermissions(protectedPath, everyone));
+        }
         const QFileDevice::Permissions permissions = QFile::permissions(protectedPath);
-        if (!protectedPath.isEmpty())
+        if (!protectedPath.isEmpty()) {
             ASSERT_TRUE(QFile::setPermissions(protectedPath, QFileDevice::ReadOwner | QFileDevice::ReadOther
                                                                  | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        }
         const QStringList filesAtSave = QDir(m_folder.path()).entryList(QDir::Files, QDir::Name);
 
         auto format = std::make_shared<TAudioFileFormatConfig>();
@@ -360,8 +362,9 @@ TEST_F(WaveSaving, AProtectedTargetOrAFailedWriteLeavesTheTargetUntouched)
         EXPECT_FALSE(written);
         ASSERT_EQ(TShownErrors::texts().size(), 1u);
         EXPECT_TRUE(TShownErrors::texts()[0].contains(QString::fromLatin1(c.message))) << TShownErrors::texts()[0].toStdString();
-        if (c.fault != EFault::WriteCutShort && c.fault != EFault::ProtectedFolder)
+        if (c.fault != EFault::WriteCutShort && c.fault != EFault::ProtectedFolder) {
             EXPECT_TRUE(TShownErrors::texts()[0].contains(TPath::nativeText(c.target)));
+        }
         EXPECT_EQ(WaveFileBytes(c.target), before);
         EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name), filesAtSave) << "no file made or lost";
         EXPECT_TRUE(m_wave->doc_isModified());

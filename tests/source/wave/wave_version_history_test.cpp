@@ -99,7 +99,7 @@ protected:
 TEST_F(WaveVersionHistory, MergeRulesUndoAndRedo)
 {
     using S = TWaveHistoryStep;
-    const S undo{S::Undo}, redo{S::Redo}, selectOnly{S::SelectOnly};
+    const S undo{S::Undo, nullptr, {}}, redo{S::Redo, nullptr, {}}, selectOnly{S::SelectOnly, nullptr, {}};
     const auto cut = WaveHistoryEdit(WaveKinds::kCut);
     const auto attributes = WaveHistoryEdit(WaveKinds::kSampleAttributesChanged);
     const auto moveA = WaveHistoryEdit(WaveKinds::kMarkerPositionChanged, "markerA");

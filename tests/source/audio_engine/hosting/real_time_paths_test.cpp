@@ -9,7 +9,7 @@
 #include "audio_types/layout_registry.h"
 #include "source/audio_engine/audio_queue_block.h"
 #include "source/audio_engine/sample_ring.h"
-#include "source/audio_engine/system_plugins/spectrum_splitter.h"
+#include "source/audio_engine/system_plugins/frequency_mask_splitter.h"
 #include "source/audio_engine/system_plugins/spi_vst_wrapper.h"
 #include "source/audio_engine/system_plugins/system_descriptors.h"
 #include "source/audio_engine/system_plugins/wet_dry_combiner.h"

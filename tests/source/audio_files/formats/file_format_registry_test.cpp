@@ -1,7 +1,7 @@
 #include "source/audio_files/formats/file_format_registry.h"
 
 #include "source/audio_files/formats/file_format_entry.h"
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "foundation/files/file.h"
 #include "foundation/paths/file_dialog_filter.h"
 #include "foundation/paths/suffix_filter.h"

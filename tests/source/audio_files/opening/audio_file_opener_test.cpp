@@ -7,7 +7,7 @@
 #include "source/audio_files/formats/file_format_registry.h"
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/open_file_registry.h"
-#include "source/audio_files/opening/special_audio_file_config.h"
+#include "source/audio_files/opening/raw_audio_file_config.h"
 #include "source/audio_files/segments/channel_segment_reader.h"
 #include "foundation/files/file.h"
 #include "foundation/folders/file_times.h"

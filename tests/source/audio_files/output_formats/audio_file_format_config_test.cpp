@@ -1,6 +1,6 @@
 #include "source/audio_files/output_formats/audio_file_format_config.h"
 
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 #include "source/audio_files/output_formats/output_extensions.h"
 #include "tests/source/audio_files/output_formats/format_test_entries.h"
 #include "audio_types/layout_registry.h"

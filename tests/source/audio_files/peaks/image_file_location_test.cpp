@@ -131,8 +131,9 @@ protected:
         m_folder = QDir::cleanPath(GetReliableGenericTempFolder().toSystemPath() + QStringLiteral("/Korvane-")
                                    + QString::number(::geteuid()));
         m_kept = m_folder + QStringLiteral(".kept");
-        if (QFileInfo::exists(m_folder) || QFileInfo(m_folder).isSymLink())
+        if (QFileInfo::exists(m_folder) || QFileInfo(m_folder).isSymLink()) {
             ASSERT_TRUE(QFile::rename(m_folder, m_kept));
+        }
         SetImageFileLocationSettings({false, false, false, {}});
     }
     void TearDown() override

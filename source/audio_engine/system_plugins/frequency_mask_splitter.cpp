@@ -1,4 +1,4 @@
-#include "source/audio_engine/system_plugins/spectrum_splitter.h"
+#include "source/audio_engine/system_plugins/frequency_mask_splitter.h"
 
 #include "foundation/containers/object_id.h"
 #include "source/audio_engine/ae_audio_queue.h"

@@ -1,4 +1,4 @@
-#include "source/audio_files/formats/file_format_spec.h"
+#include "source/audio_files/formats/file_runtime_format.h"
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/formats/file_format_entry.h"

@@ -7,7 +7,7 @@
 // thread only.
 
 #include "lib.qtx/source/dialogs/preset.h"
-#include "source/audio_files/opening/special_audio_file_config.h"
+#include "source/audio_files/opening/raw_audio_file_config.h"
 
 class TSpecialAudioFilePreset : public APreset, public TSpecialAudioFileConfig
 {

@@ -1,4 +1,4 @@
-#include "lib.qtx/source/audio_formats/special_audio_file_preset.h"
+#include "lib.qtx/source/audio_formats/raw_audio_file_preset.h"
 
 #include "audio_types/sample_pattern.h"
 #include "foundation/archives/archive_deserializer.h"

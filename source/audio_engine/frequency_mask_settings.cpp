@@ -1,4 +1,4 @@
-#include "source/audio_engine/spectrum_settings.h"
+#include "source/audio_engine/frequency_mask_settings.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>

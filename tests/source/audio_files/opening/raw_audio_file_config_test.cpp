@@ -1,4 +1,4 @@
-#include "source/audio_files/opening/special_audio_file_config.h"
+#include "source/audio_files/opening/raw_audio_file_config.h"
 
 #include "audio_types/sample_pattern.h"
 #include "foundation/archives/archive_deserializer.h"

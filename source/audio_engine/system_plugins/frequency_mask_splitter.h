@@ -15,7 +15,7 @@
 #include "dsp/fourier/block_processor.h"
 #include "source/audio_engine/ae_abstract_plugin.h"
 #include "source/audio_engine/sample_ring.h"
-#include "source/audio_engine/spectrum_settings.h"
+#include "source/audio_engine/frequency_mask_settings.h"
 
 #include <cstdint>
 #include <memory>
