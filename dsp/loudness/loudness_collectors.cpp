@@ -290,6 +290,7 @@ void CollectorIntegrated::evaluateWindow(float* const* ring, int32_t count)
         return; // the worker is still on the last window: this one is skipped
     m_snapshotZ = m_sub->z();
     m_snapshotCount = count;
+    markSnapshotPending();
     releaseBusy();
     m_worker->signal();
 }
@@ -298,7 +299,8 @@ void CollectorIntegrated::workerEvaluate()
 {
     if (!tryTakeBusy())
         return;
-    evaluateIntegrated(m_snapshotZ);
+    if (takeSnapshotPending())
+        evaluateIntegrated(m_snapshotZ);
     releaseBusy();
 }
 
@@ -310,6 +312,7 @@ void CollectorIntegrated::workerReset()
     m_current.store(-144.0f, std::memory_order_relaxed);
     m_snapshotCount = 0;
     m_snapshotZ = 0.0f;
+    (void)takeSnapshotPending();
     m_gatedCount = 0;
     m_total = 0.0f;
     m_belowGate = false;
@@ -438,6 +441,7 @@ void CollectorLoudnessRange::evaluateWindow(float* const* ring, int32_t count)
     for (int32_t c = 0; c < m_channelCount; ++c)
         std::copy(ring[c], ring[c] + count, m_snapshot[c]);
     m_snapshotCount = count;
+    markSnapshotPending();
     releaseBusy();
     m_worker->signal();
 }
@@ -446,7 +450,8 @@ void CollectorLoudnessRange::workerEvaluate()
 {
     if (!tryTakeBusy())
         return;
-    evaluateRange(m_snapshot.pointers(), m_snapshotCount);
+    if (takeSnapshotPending())
+        evaluateRange(m_snapshot.pointers(), m_snapshotCount);
     releaseBusy();
 }
 
@@ -456,6 +461,7 @@ void CollectorLoudnessRange::workerReset()
     }
     m_snapshot.zero();
     m_snapshotCount = 0;
+    (void)takeSnapshotPending();
     clearStatistics();
     releaseBusy();
 }

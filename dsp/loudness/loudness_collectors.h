@@ -117,6 +117,8 @@ public:
     float current() const { return m_current.load(std::memory_order_relaxed); }
     int32_t gatedCount() const { return m_gatedCount; }
     const Collector* subCollector() const { return m_sub.get(); }
+    // Any thread: a window was handed to the worker and is not measured yet.
+    bool windowPending() const { return m_snapshotPending.load() || m_busy.load() != 0; }
 
 protected:
     // Before the derived part goes: the worker calls into it.
@@ -126,6 +128,9 @@ protected:
     void clearHistogram();
     bool tryTakeBusy();
     void releaseBusy();
+    // Under busy: the snapshot is new, and whether it still was.
+    void markSnapshotPending() { m_snapshotPending.store(true); }
+    bool takeSnapshotPending() { return m_snapshotPending.exchange(false); }
     // The first count entries of every channel's ring, oldest position first or not.
     float* const* ring() const { return m_ring.pointers(); }
 
@@ -145,6 +150,9 @@ protected:
     std::unique_ptr<Collector> m_sub;
     int32_t m_fillCount = 0;
     std::atomic<int32_t> m_busy {0};
+    // Two windows handed over before the worker woke would otherwise have
+    // the newer one measured twice.
+    std::atomic<bool> m_snapshotPending {false};
     std::unique_ptr<CollectorProcessThread> m_worker;
     std::vector<float> m_pendingWeights;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,6 +54,31 @@ TEST(CollectorIntegrated, WindowsAtOrBelowTheAbsoluteGateNeverCount)
         EXPECT_EQ(collector.integrated(), -144.0f);
         EXPECT_EQ(collector.gatedCount(), 0);
     }
+}
+
+// A worker woken twice for one hand-over (two windows came before it ran)
+// measures the window once: the other wake finds nothing new.
+TEST(CollectorIntegrated, AWorkerMeasuresEachHandedWindowOnce)
+{
+    CollectorIntegrated collector(1000.0, 100, 1, 400, 300, true);
+    ASSERT_FALSE(collector.activate());
+    collector.reset();
+    std::vector<float> energy = SteadyEnergy(-23.0f, 100);
+    float* channel = energy.data();
+    const auto settle = [&collector] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (collector.windowPending() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return !collector.windowPending();
+    };
+    for (int hop = 0; hop < 8; ++hop) {
+        collector.processInPlace(&channel, 100);
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_EQ(collector.gatedCount(), 5);
+    collector.workerEvaluate();
+    EXPECT_EQ(collector.gatedCount(), 5);
+    EXPECT_FALSE(collector.deactivate());
 }
 
 TEST(CollectorLoudnessRange, SteadyProgrammeHasNoRangeAndItsHistoriesFill)

@@ -305,16 +305,22 @@ TEST(Loudness, ThreadedCollectorsReachTheSameResults)
     meter.reset();
     meter.setupArrangement(2, 2, 0, kStereo);
     TChannels channels(2, samples);
+    // The workers skip a window that finds them busy: each block waits
+    // until both have measured what they were handed, so none is skipped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto settled = [&] {
+        while (meter.integratedCollector()->windowPending() || meter.rangeCollector()->windowPending()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return true;
+    };
     for (int64_t at = 0; at < channels.frames(); at += kBlock) {
         float* pointers[2] = {channels.pointers[0] + at, channels.pointers[1] + at};
         meter.process(pointers, int32_t(std::min<int64_t>(kBlock, channels.frames() - at)));
-        // Give the workers time for every window.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_TRUE(settled());
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (meter.integratedCollector()->integrated() == -144.0f && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const TReading plain = Measure({samples, samples}, kStereo);
     EXPECT_NEAR(meter.integratedCollector()->integrated(), plain.integrated, 0.1f);
     EXPECT_NEAR(meter.rangeCollector()->loudnessRange(), plain.range, 1.0f);

@@ -21,11 +21,15 @@ TEST_F(ProgramRun, MenuHelpOnXShowsTheHoveredEntrysHelpAndOpensItsPage)
     const TRun result = run(TestBinaryDir() + QStringLiteral("/tests/korvane-zentho-checks"),
                             {QStringLiteral("--unit_test"), QStringLiteral("--filter"), QStringLiteral("MenuHelpOnX.*")},
                             onX);
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("menu help on X: checked"))) << result.output.toStdString();
+    // The program's start-up and quitting log would bury the failed check.
+    QStringList lines = result.output.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.contains(QLatin1String(" I Log.")); });
+    const std::string report = lines.join(u'\n').toStdString();
+    EXPECT_EQ(result.exitCode, 0) << report;
+    EXPECT_TRUE(result.output.contains(QStringLiteral("menu help on X: checked"))) << report;
     EXPECT_TRUE(result.output.contains(
         QStringLiteral("menu help on X: https://help.korvane.com/korvane_zentho/v12/en/menu-help-check.html")))
-        << result.output.toStdString();
+        << report;
 }
 
 } // namespace

@@ -85,15 +85,19 @@ UNIT_TEST(MenuHelpOnX, hoveredEntryShowsItsHelpAndTheHelpLinkOpensThePage)
             const TRichToolTip* tip = TRichToolTip::current();
             return tip && tip->isVisible() && tip->title() == QLatin1String("Normalize");
         },
-        5s);
+        15s);
     UNIT_CHECK(shown);
     const TRichToolTip* tip = TRichToolTip::current();
     UNIT_CHECK(tip && tip->body().contains(QStringLiteral("chosen peak")));
     const QPoint link = tip ? MhxLinkPoint(*tip, QStringLiteral("menu_help_check")) : QPoint();
     UNIT_CHECK(!link.isNull());
     if (shown && !link.isNull()) {
+        // The click goes only once the tip has seen the pointer arrive: on
+        // a busy machine a move and click sent together can overtake it.
+        MhxPointerTo(link, false);
+        UNIT_CHECK(PumpUntil([tip] { return tip->label()->underMouse(); }, 15s));
         MhxPointerTo(link, true);
-        UNIT_CHECK(PumpUntil([&] { return !opened.urls.isEmpty(); }, 5s));
+        UNIT_CHECK(PumpUntil([&] { return !opened.urls.isEmpty(); }, 15s));
         UNIT_CHECK(opened.urls
                    == QStringList{QStringLiteral("https://help.korvane.com/korvane_zentho/v12/en/menu-help-check.html")});
         std::fprintf(stderr, "menu help on X: %s\n", qPrintable(opened.urls.join(u' ')));
