@@ -29,7 +29,7 @@ void WriteText(const std::string& narrow, char16* text, int32 capacity)
     text[count] = 0;
 }
 
-std::string Narrow(const char16* text)
+std::string FaderNarrow(const char16* text)
 {
     std::string narrow;
     for (; text && *text; ++text)
@@ -194,7 +194,7 @@ void TFaderLaw::positionToText(double position, char16* text, int32 precision, i
 
 double TFaderLaw::textToPosition(const char16* text, int32 law)
 {
-    const std::string narrow = Narrow(text);
+    const std::string narrow = FaderNarrow(text);
     if (narrow == "-" || narrow == "-oo")
         return 0.0;
     char* end = nullptr;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr TThreadPriority kWriterPriority = 5;
 constexpr unsigned long kDrainPollMilliseconds = 20;
-constexpr int64_t kErrorDiskFull = 112;
+constexpr int64_t kWriterErrorDiskFull = 112;
 
 std::atomic<TParallelWriterThread*> g_writer{nullptr};
 // Serialises creation, start and stop of the writer.
@@ -52,7 +52,7 @@ void RaiseFileFailure(TFile& file)
     if (const TException* failure = file.parallelWriteFailure())
         RaiseException(TErrorPolicy{}, failure->message, failure->code);
     else
-        ReportDiskFull(kErrorDiskFull, TPath(file.path())); // failed without a record: the disk
+        ReportDiskFull(kWriterErrorDiskFull, TPath(file.path())); // failed without a record: the disk
 }
 
 void WarnHandOverFailure(const TFile& file, int step)

@@ -7,9 +7,9 @@
 
 namespace {
 
-const QByteArray kAllKey = QByteArrayLiteral("all");
-const QByteArray kAnyKey = QByteArrayLiteral("any");
-const QByteArray kLastKey = QByteArrayLiteral("_any_");
+const QByteArray kFilterAllKey = QByteArrayLiteral("all");
+const QByteArray kFilterAnyKey = QByteArrayLiteral("any");
+const QByteArray kFilterLastKey = QByteArrayLiteral("_any_");
 
 // "/" escapes the braces of the matcher's syntax.
 constexpr char16_t kKeyPattern[] = u"/{.+/}";
@@ -109,9 +109,9 @@ void TFileDialogFilter::add(const TFileTypeFilter& entry)
         return;
     }
     m_entries.emplaceBack(entry);
-    if (entry.key == kLastKey)
+    if (entry.key == kFilterLastKey)
         return;
-    const int last = indexOfKey(kLastKey);
+    const int last = indexOfKey(kFilterLastKey);
     if (last >= 0 && last < count() - 1)
         std::rotate(m_entries.begin() + last, m_entries.end() - 1, m_entries.end());
 }
@@ -208,7 +208,7 @@ int TFileDialogFilter::findPattern(const QString& pattern, int* patternIndex, bo
     int winnerPattern = -1;
     for (int i = 0; i < count(); ++i) {
         const TFileTypeFilter& entry = m_entries[i];
-        if (!preferFewest && entry.key == kAnyKey)
+        if (!preferFewest && entry.key == kFilterAnyKey)
             continue;
         const int found = entry.indexOfPattern(pattern);
         if (found < 0)

@@ -5,6 +5,8 @@
 // local 8-bit code page, QVariant as Base64 text, menu mnemonics, HTML
 // escaping, line breaks, trimming and enclosing.
 
+#include "source/shared/string_edit.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -63,10 +65,6 @@ void LfToCrLf(QString& text);
 // Every run of line breaks becomes one CR LF; empty lines disappear.
 void CollapseLineBreaks(QString& text);
 
-enum ETrimFlags : int {
-    TrimStart = 1,
-    TrimEnd = 4,
-};
 // Removes any of the 8-bit characters at the start and/or the end.
 void TrimLatin1Characters(QString& text, const char* characters, int flags);
 void TrimVerticalBars(QString& text);

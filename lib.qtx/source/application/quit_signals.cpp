@@ -21,7 +21,7 @@ struct sigaction previousActions[kQuitSignalCount];
 std::atomic<int> received[kQuitSignalCount];
 bool installed = false;
 
-int IndexOf(int signalNumber)
+int QuitIndexOf(int signalNumber)
 {
     for (int i = 0; i < kQuitSignalCount; ++i) {
         if (kQuitSignals[i] == signalNumber)
@@ -34,7 +34,7 @@ int IndexOf(int signalNumber)
 void QuitSignalHandler(int signalNumber)
 {
     const int savedErrno = errno;
-    const int index = IndexOf(signalNumber);
+    const int index = QuitIndexOf(signalNumber);
     if (index >= 0 && received[index].fetch_add(1) > 0) {
         // The quit asked for last time did not end the program.
         signal(signalNumber, SIG_DFL);

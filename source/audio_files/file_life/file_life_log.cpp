@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kRootName = "AudioFileLogEntry";
+constexpr const char* kLifeLogRootName = "AudioFileLogEntry";
 // A damaged count must not make the reader walk billions of absent entries.
 constexpr qint32 kMaxEntries = 100000;
 // Below this many entries a look-up walks the list.
@@ -105,7 +105,7 @@ void ReadLogFile(const QString& path)
 {
     try {
         TArchiveDeserializer reader(0, path, true, false);
-        if (reader.archiveName() != kRootName)
+        if (reader.archiveName() != kLifeLogRootName)
             return;
         Log().entries.clear();
         TArchiveReadSection state(reader, "sta");
@@ -265,7 +265,7 @@ bool saveLog()
     try {
         if (!CreateDirectoryWithMessage(TPath(QFileInfo(path).absolutePath()), false))
             throw 0;
-        TArchiveSerializer writer(0, kRootName);
+        TArchiveSerializer writer(0, kLifeLogRootName);
         const auto& entries = Log().entries;
         if (!entries.empty()) {
             TArchiveWriteSection state(writer, "sta");

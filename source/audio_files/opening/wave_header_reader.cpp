@@ -20,7 +20,7 @@ constexpr int64_t kMaxKeptTotal = 64 * 1024 * 1024;
 constexpr int64_t kMaxFormatChunk = 64 * 1024;
 constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
 
-[[noreturn]] void RaiseDamaged()
+[[noreturn]] void RaiseHeaderDamaged()
 {
     RaiseException(TErrorPolicy{},
                    QCoreApplication::translate("QFile", "The file is damaged (or it is of the wrong format)."), 0);
@@ -36,7 +36,7 @@ QByteArray ReadBytes(TFile& file, int64_t position, int64_t count)
 {
     QByteArray bytes(qsizetype(count), Qt::Uninitialized);
     if (!file.readAt(position, bytes.data(), int(count), false))
-        RaiseDamaged();
+        RaiseHeaderDamaged();
     return bytes;
 }
 
@@ -47,11 +47,11 @@ void ReadPlainWaveInfo(TAudioFile& file, const QString& path, TWaveFormatHeaderP
     TFile disk(path, TFileOpenMode(EOpenFlag::Read));
     const int64_t size = disk.size();
     if (size < 12)
-        RaiseDamaged();
+        RaiseHeaderDamaged();
     const QByteArray riff = ReadBytes(disk, 0, 12);
     const bool rf64 = IsId(riff.constData(), "RF64");
     if (!(IsId(riff.constData(), "RIFF") || rf64) || !IsId(riff.constData() + 8, "WAVE"))
-        RaiseDamaged();
+        RaiseHeaderDamaged();
 
     TWaveFormatHeaderPtr format;
     int64_t dataStart = -1;
@@ -74,7 +74,7 @@ void ReadPlainWaveInfo(TAudioFile& file, const QString& path, TWaveFormatHeaderP
             declaredFrames = qFromLittleEndian<qint64>(ds64.constData() + 16);
         } else if (IsId(id, "fmt ")) {
             if (length < 16 || length > kMaxFormatChunk || start + length > size)
-                RaiseDamaged();
+                RaiseHeaderDamaged();
             const QByteArray bytes = ReadBytes(disk, start, length);
             format = CopyWaveFormatHeader(bytes.constData(), size_t(bytes.size()));
         } else if (IsId(id, "data")) {
@@ -95,7 +95,7 @@ void ReadPlainWaveInfo(TAudioFile& file, const QString& path, TWaveFormatHeaderP
     }
     if (!format || dataStart < 0 || format->channels == 0 || format->samplesPerSecond == 0
         || format->channels > 64)
-        RaiseDamaged();
+        RaiseHeaderDamaged();
 
     const int32_t channels = format->channels;
     const int32_t rate = int32_t(std::min<uint32_t>(format->samplesPerSecond, 0x7FFFFFFF));
@@ -103,7 +103,7 @@ void ReadPlainWaveInfo(TAudioFile& file, const QString& path, TWaveFormatHeaderP
     if (IsNativeWaveFormat(*format)) {
         const int32_t word = SampleFormatOfWaveHeader(*format);
         if (word == 0)
-            RaiseDamaged();
+            RaiseHeaderDamaged();
         file.samplePattern = TSamplePattern(word, channels, rate);
         frames = dataLength / format->blockAlign;
     } else {

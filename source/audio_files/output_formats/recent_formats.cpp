@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kRootName = "TAudioFileFormatConfigPtr";
+constexpr const char* kRecentFormatsRootName = "TAudioFileFormatConfigPtr";
 // A damaged count must not make the reader walk billions of absent items.
 constexpr qint32 kMaxRecentFormats = 65536;
 
@@ -40,7 +40,7 @@ class TAutoSetting_AudioFileFormat final : public TAutoSetting
 {
 public:
     TAutoSetting_AudioFileFormat()
-        : TAutoSetting(200, "AudioFileFormat", &ReadGroupFile, &WriteGroupFile, kRootName,
+        : TAutoSetting(200, "AudioFileFormat", &ReadGroupFile, &WriteGroupFile, kRecentFormatsRootName,
                        QStringLiteral("Presets/AudioFileFormat/Recents.dat"), "Audio File format presets",
                        LoadAtStart | SaveAtExit)
     {
@@ -120,7 +120,7 @@ void LoadRecentFormats(const QString& path)
         return;
     try {
         TArchiveDeserializer reader(0, path, true, false);
-        if (reader.archiveName() != kRootName)
+        if (reader.archiveName() != kRecentFormatsRootName)
             return;
         List().clear();
         TArchiveReadSection state(reader, "sta");
@@ -144,7 +144,7 @@ void SaveRecentFormats(const QString& path)
     if (g_changed) {
         try {
             QDir().mkpath(QFileInfo(path).absolutePath());
-            TArchiveSerializer writer(0, kRootName);
+            TArchiveSerializer writer(0, kRecentFormatsRootName);
             if (!list.empty()) {
                 TArchiveWriteSection state(writer, "sta");
                 writer.writeInt(qint32(list.size()), "cnt");

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kSqrt2 = 1.4142135f;
+constexpr float kBuilderSqrt2 = 1.4142135f;
 
 struct TRunningBuilds
 {
@@ -210,7 +210,7 @@ void TPeakFileBuilder::writeBlockPoints(TPeak* slot)
     for (int32_t channel = 0; channel < m_channels; ++channel) {
         const float maximum = m_maximum[size_t(channel)];
         const float minimum = m_minimum[size_t(channel)];
-        const float rms = kSqrt2 * std::sqrt(m_meanSquare[size_t(channel)]);
+        const float rms = kBuilderSqrt2 * std::sqrt(m_meanSquare[size_t(channel)]);
         TPeak& point = slot[channel];
         point.maximum = FloatToPeakCode(maximum * kPeakCodeScale);
         point.minimum = FloatToPeakCode(minimum * kPeakCodeScale);

@@ -21,7 +21,7 @@ namespace FFmpeg {
 
 namespace {
 
-std::mutex g_overrideMutex;
+std::mutex g_ffmpegOverrideMutex;
 std::optional<QString> g_override;
 
 // What the worker shares with the waiting thread: the latest chunk of each
@@ -54,7 +54,7 @@ QString FirstAudioStreamLine(const QString& lines)
 QString ExecutablePath()
 {
     {
-        std::lock_guard lock(g_overrideMutex);
+        std::lock_guard lock(g_ffmpegOverrideMutex);
         if (g_override)
             return *g_override;
     }
@@ -66,7 +66,7 @@ QString ExecutablePath()
 
 void SetExecutablePathOverride(std::optional<QString> path)
 {
-    std::lock_guard lock(g_overrideMutex);
+    std::lock_guard lock(g_ffmpegOverrideMutex);
     g_override = std::move(path);
 }
 

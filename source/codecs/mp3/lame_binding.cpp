@@ -76,7 +76,7 @@ struct TLameLibrary
 
 TLameLibrary g_lame;
 bool g_lameLoadTried = false;
-std::mutex g_overrideMutex;
+std::mutex g_lameOverrideMutex;
 std::optional<QString> g_lameOverride;
 
 template <typename T>
@@ -277,7 +277,7 @@ QString SystemLibraryCandidate()
 QString FindLameLibrary()
 {
     {
-        std::lock_guard lock(g_overrideMutex);
+        std::lock_guard lock(g_lameOverrideMutex);
         if (g_lameOverride)
             return *g_lameOverride;
     }
@@ -291,7 +291,7 @@ QString FindLameLibrary()
 
 void SetLameLibraryOverride(std::optional<QString> path)
 {
-    std::lock_guard lock(g_overrideMutex);
+    std::lock_guard lock(g_lameOverrideMutex);
     g_lameOverride = std::move(path);
 }
 

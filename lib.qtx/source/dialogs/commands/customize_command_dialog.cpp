@@ -27,12 +27,12 @@
 
 namespace {
 
-QString FormText(const char* text)
+QString CustomizeFormText(const char* text)
 {
     return QCoreApplication::translate("CustomizeMenuDialog", text);
 }
 
-QString DialogText(const char* text)
+QString CustomizeDialogText(const char* text)
 {
     return QCoreApplication::translate("TCustomizeCommandDialog", text);
 }
@@ -123,7 +123,7 @@ TCustomizeCommandDialog::TCustomizeCommandDialog(QWidget* parent, const QString&
     if (!m_menuKey.isEmpty()) {
         const auto& isWorkspace = CommandTreeHooks().isWorkspace;
         const bool mainMenu = isWorkspace && isWorkspace(parent);
-        m_titleSuffix += QStringLiteral(" (") + (mainMenu ? DialogText("Main Menu Bar") : DialogText("Menu Bar")) +
+        m_titleSuffix += QStringLiteral(" (") + (mainMenu ? CustomizeDialogText("Main Menu Bar") : CustomizeDialogText("Menu Bar")) +
                          QLatin1Char(')');
     }
     if (!m_titleSuffix.isEmpty())
@@ -188,16 +188,16 @@ TCustomizeCommandDialog::TCustomizeCommandDialog(QWidget* parent, const QString&
 
     {
         const QSignalBlocker blocker(m_searchModeComboBox);
-        m_searchModeComboBox->addItem(DialogText("Search Name"), int(csm_Name));
-        m_searchModeComboBox->addItem(DialogText("Search Name and Description"), int(csm_NameAndDescription));
+        m_searchModeComboBox->addItem(CustomizeDialogText("Search Name"), int(csm_Name));
+        m_searchModeComboBox->addItem(CustomizeDialogText("Search Name and Description"), int(csm_NameAndDescription));
         if (!m_menuKey.isEmpty())
-            m_searchModeComboBox->addItem(DialogText("Search Menu"), int(csm_Menu));
+            m_searchModeComboBox->addItem(CustomizeDialogText("Search Menu"), int(csm_Menu));
         if (m_kinds & ck_KeyShortcut)
-            m_searchModeComboBox->addItem(DialogText("Search Keyboard Shortcut"), int(csm_KeyShortcut));
+            m_searchModeComboBox->addItem(CustomizeDialogText("Search Keyboard Shortcut"), int(csm_KeyShortcut));
         if (m_kinds & ck_Keyword)
-            m_searchModeComboBox->addItem(DialogText("Search Keyword"), int(csm_Keyword));
+            m_searchModeComboBox->addItem(CustomizeDialogText("Search Keyword"), int(csm_Keyword));
         if (m_kinds & ck_MidiTrigger)
-            m_searchModeComboBox->addItem(DialogText("Search MIDI Trigger"), int(csm_MidiTrigger));
+            m_searchModeComboBox->addItem(CustomizeDialogText("Search MIDI Trigger"), int(csm_MidiTrigger));
     }
     const TCommandSearchMemory& memory = CommandSearchMemory();
     if (SelectComboBoxItemByData(m_searchModeComboBox, m_searchMode, true)) {
@@ -232,7 +232,7 @@ void TCustomizeCommandDialog::setupForm()
     resize(642, 586);
     setSizeGripEnabled(true);
     setProperty("WhatsThisButton", QStringLiteral("topRight"));
-    setWindowTitle(FormText("Customize Commands"));
+    setWindowTitle(CustomizeFormText("Customize Commands"));
 
     auto* verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
@@ -241,23 +241,23 @@ void TCustomizeCommandDialog::setupForm()
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     m_searchModeComboBox = new QComboBox(this);
     m_searchModeComboBox->setObjectName(QStringLiteral("m_searchModeComboBox"));
-    m_searchModeComboBox->setWhatsThis(FormText("In this menu you can select which part of the commands is evaluated."));
+    m_searchModeComboBox->setWhatsThis(CustomizeFormText("In this menu you can select which part of the commands is evaluated."));
     horizontalLayout->addWidget(m_searchModeComboBox);
     m_searchedText = new QLineEdit(this);
     m_searchedText->setObjectName(QStringLiteral("m_searchedText"));
     m_searchedText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_searchedText->setMinimumWidth(50);
     horizontalLayout->addWidget(m_searchedText);
-    m_useWildchars = new QCheckBox(FormText("Use Wildcards"), this);
+    m_useWildchars = new QCheckBox(CustomizeFormText("Use Wildcards"), this);
     m_useWildchars->setObjectName(QStringLiteral("m_useWildchars"));
     m_useWildchars->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_useWildchars->setChecked(true);
     m_useWildchars->setWhatsThis(
-        FormText("If this option is activated, the wildcard characters \"*\"' and \"?\" can be used. The asterisk "
+        CustomizeFormText("If this option is activated, the wildcard characters \"*\"' and \"?\" can be used. The asterisk "
                  "character \"*\" substitutes for zero or more characters, and the question mark \"?\" substitutes "
                  "for any character.") +
         QStringLiteral("<br><br>") +
-        FormText("$TIP$ If the mode is \"Search by keyboard shortcut\", type \"*\" to display all the commands already "
+        CustomizeFormText("$TIP$ If the mode is \"Search by keyboard shortcut\", type \"*\" to display all the commands already "
                  "associated with a shortcut."));
     horizontalLayout->addWidget(m_useWildchars);
     horizontalLayout->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -266,16 +266,16 @@ void TCustomizeCommandDialog::setupForm()
     m_expandAll->setIcon(QIcon(QStringLiteral(":/icons/tree_expand 16.png")));
     m_expandAll->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_expandAll->setAutoRaise(true);
-    m_expandAll->setText(FormText("Expand"));
-    m_expandAll->setWhatsThis(FormText("Expand the folder tree to make all items visible."));
+    m_expandAll->setText(CustomizeFormText("Expand"));
+    m_expandAll->setWhatsThis(CustomizeFormText("Expand the folder tree to make all items visible."));
     horizontalLayout->addWidget(m_expandAll);
     m_collapseAll = new QToolButton(this);
     m_collapseAll->setObjectName(QStringLiteral("m_collapseAll"));
     m_collapseAll->setIcon(QIcon(QStringLiteral(":/icons/tree_collapse 16.png")));
     m_collapseAll->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_collapseAll->setAutoRaise(true);
-    m_collapseAll->setText(FormText("Collapse"));
-    m_collapseAll->setWhatsThis(FormText("Collapse all levels of the folder tree."));
+    m_collapseAll->setText(CustomizeFormText("Collapse"));
+    m_collapseAll->setWhatsThis(CustomizeFormText("Collapse all levels of the folder tree."));
     horizontalLayout->addWidget(m_collapseAll);
     horizontalLayout->addItem(new QSpacerItem(14, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     verticalLayout->addLayout(horizontalLayout);
@@ -283,7 +283,7 @@ void TCustomizeCommandDialog::setupForm()
     m_treeView = new TMenuItemTreeView(this);
     m_treeView->setObjectName(QStringLiteral("m_treeView"));
     m_treeView->setUniformRowHeights(true);
-    m_treeView->setWhatsThis(FormText("Click to hide/show commands. Double-click to define/redefine shortcuts."));
+    m_treeView->setWhatsThis(CustomizeFormText("Click to hide/show commands. Double-click to define/redefine shortcuts."));
     verticalLayout->addWidget(m_treeView);
 
     m_menuItemInfo = new QLabel(this);
@@ -296,28 +296,28 @@ void TCustomizeCommandDialog::setupForm()
     m_menuItemInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_menuItemInfo->setWordWrap(true);
     m_menuItemInfo->setIndent(2);
-    m_menuItemInfo->setWhatsThis(FormText("If available, more information about the selected command is displayed."));
+    m_menuItemInfo->setWhatsThis(CustomizeFormText("If available, more information about the selected command is displayed."));
     verticalLayout->addWidget(m_menuItemInfo);
 
     auto* horizontalLayout2 = new QHBoxLayout;
     horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_reset = new QPushButton(QIcon(QStringLiteral(":/icons/reset 16.png")), FormText("Reset"), this);
+    m_reset = new QPushButton(QIcon(QStringLiteral(":/icons/reset 16.png")), CustomizeFormText("Reset"), this);
     m_reset->setObjectName(QStringLiteral("m_reset"));
-    m_reset->setWhatsThis(FormText("Reset to factory defaults."));
+    m_reset->setWhatsThis(CustomizeFormText("Reset to factory defaults."));
     horizontalLayout2->addWidget(m_reset);
-    m_summary = new QPushButton(QIcon(QStringLiteral(":/icons/document_blank 16.png")), FormText("Summary"), this);
+    m_summary = new QPushButton(QIcon(QStringLiteral(":/icons/document_blank 16.png")), CustomizeFormText("Summary"), this);
     m_summary->setObjectName(QStringLiteral("m_summary"));
     m_summary->setWhatsThis(
-        FormText("This opens a menu from which you can visualize a summary of the shortcuts.") +
+        CustomizeFormText("This opens a menu from which you can visualize a summary of the shortcuts.") +
         QStringLiteral("\n<ul>\n<li>") +
-        FormText("The summary can be previewed then printed, provided a printer is connected.") +
-        QStringLiteral("</li>\n<li>") + FormText("The summary can be open in your Web browser.") +
+        CustomizeFormText("The summary can be previewed then printed, provided a printer is connected.") +
+        QStringLiteral("</li>\n<li>") + CustomizeFormText("The summary can be open in your Web browser.") +
         QStringLiteral("</li>\n</ul>"));
     horizontalLayout2->addWidget(m_summary);
-    m_editShortcut = new QPushButton(QIcon(QStringLiteral(":/icons/options 12.png")), FormText("Edit Shortcut..."), this);
+    m_editShortcut = new QPushButton(QIcon(QStringLiteral(":/icons/options 12.png")), CustomizeFormText("Edit Shortcut..."), this);
     m_editShortcut->setObjectName(QStringLiteral("m_editShortcut"));
     m_editShortcut->setEnabled(false);
-    m_editShortcut->setWhatsThis(FormText("Click here to edit the shortcut of the selected command."));
+    m_editShortcut->setWhatsThis(CustomizeFormText("Click here to edit the shortcut of the selected command."));
     horizontalLayout2->addWidget(m_editShortcut);
     horizontalLayout2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
@@ -376,39 +376,39 @@ void TCustomizeCommandDialog::reset(const QString& question, int mask, bool menu
 
 void TCustomizeCommandDialog::_ActResetShowInMenu()
 {
-    reset(DialogText("The visibility of menu entries will be reset to factory settings."), 0x01, true, false, 0,
+    reset(CustomizeDialogText("The visibility of menu entries will be reset to factory settings."), 0x01, true, false, 0,
           false);
 }
 
 void TCustomizeCommandDialog::_ActResetShowInCommandBar()
 {
-    reset(DialogText("The visibility of Command bar buttons will be reset to factory settings."), 0x02, false, true,
+    reset(CustomizeDialogText("The visibility of Command bar buttons will be reset to factory settings."), 0x02, false, true,
           0, true);
 }
 
 void TCustomizeCommandDialog::_ActResetKeyShortcuts()
 {
-    reset(DialogText("The key shortcuts will be reset to factory settings."), 0x04, false, false, 1, true);
+    reset(CustomizeDialogText("The key shortcuts will be reset to factory settings."), 0x04, false, false, 1, true);
 }
 
 void TCustomizeCommandDialog::_ActResetKeywords()
 {
-    reset(DialogText("Keywords will be reset to factory settings."), 0x08, false, false, 2, true);
+    reset(CustomizeDialogText("Keywords will be reset to factory settings."), 0x08, false, false, 2, true);
 }
 
 void TCustomizeCommandDialog::_ActResetMidiTriggers()
 {
-    reset(DialogText("MIDI triggers will be reset to factory settings."), 0x10, false, false, 4, true);
+    reset(CustomizeDialogText("MIDI triggers will be reset to factory settings."), 0x10, false, false, 4, true);
 }
 
 void TCustomizeCommandDialog::_ActResetMouseGestures()
 {
-    reset(DialogText("Mouse gestures will be reset to factory settings."), 0x20, false, false, 8, true);
+    reset(CustomizeDialogText("Mouse gestures will be reset to factory settings."), 0x20, false, false, 8, true);
 }
 
 void TCustomizeCommandDialog::_ActResetAll()
 {
-    reset(DialogText("All displayed settings will be lost and reset to the values originally set by $APP_NAME$."),
+    reset(CustomizeDialogText("All displayed settings will be lost and reset to the values originally set by $APP_NAME$."),
           0x3F, true, true, 1 | 2 | 4 | 8, false);
 }
 

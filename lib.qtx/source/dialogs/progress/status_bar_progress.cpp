@@ -23,7 +23,7 @@ QString StatusBarText(const char* text)
     return QCoreApplication::translate("TStatusBarProgressControl", text);
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* icon, const QString& toolTip)
+QToolButton* MakeProgressButton(QWidget* parent, const char* icon, const QString& toolTip)
 {
     auto* button = new QToolButton(parent);
     button->setIcon(NamedIcon(QString::fromLatin1(icon)));
@@ -86,9 +86,9 @@ void TStatusBarProgressControl::attach(QStatusBar* statusBar, const QAction* can
         if (!shortcut.isEmpty())
             cancelTip += QStringLiteral("<br>") + shortcut;
     }
-    m_cancelButton = MakeButton(m_container, "cancel 16", cancelTip);
+    m_cancelButton = MakeProgressButton(m_container, "cancel 16", cancelTip);
     connect(m_cancelButton, &QToolButton::clicked, this, qOverload<>(&TStatusBarProgressControl::_CancelTask));
-    m_pauseButton = MakeButton(m_container, "pause 16", StatusBarText("Pause current process"));
+    m_pauseButton = MakeProgressButton(m_container, "pause 16", StatusBarText("Pause current process"));
     m_pauseButton->setCheckable(true);
     connect(m_pauseButton, &QToolButton::clicked, this, &TStatusBarProgressControl::_PauseTask);
     group->addWidget(m_cancelButton);

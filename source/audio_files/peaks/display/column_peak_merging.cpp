@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int64_t kMinImageFrames = kFramesPerPeak;
-constexpr float kSqrt2 = 1.4142135f;
+constexpr float kMergingSqrt2 = 1.4142135f;
 
 // The preview of running builds, shared by every read (main thread only).
 struct TPreviewBuffer
@@ -110,7 +110,7 @@ TLevelView LevelView(const TWaveformImageData<TPeak>& image, int64_t width)
 TPeak CodesOf(float maximum, float minimum, float meanSquare)
 {
     return {FloatToPeakCode(maximum * kPeakCodeScale), FloatToPeakCode(minimum * kPeakCodeScale),
-            FloatToPeakCode(kSqrt2 * std::sqrt(meanSquare) * kPeakCodeScale), 0, 0};
+            FloatToPeakCode(kMergingSqrt2 * std::sqrt(meanSquare) * kPeakCodeScale), 0, 0};
 }
 
 void MergeCodes(TPeak& peak, const TPeak& codes)

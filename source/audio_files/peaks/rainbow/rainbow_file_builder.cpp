@@ -24,7 +24,7 @@ uint16_t MeanOfEight(float sum)
     return uint16_t(std::min(std::floor(sum / 8.0f + 0.5f), 65535.0f));
 }
 
-bool IsMidSideKind(int32_t kind)
+bool RainbowIsMidSideKind(int32_t kind)
 {
     return kind == 1 || kind == 3;
 }
@@ -135,7 +135,7 @@ bool BuildRainbowImageFile(const TImageFileTaskArgs& job, TAudioFile& file, TWav
         const bool timed = LogBenchmark().isInfoEnabled();
         if (timed)
             stopwatch.restart(ElapsedNanoseconds());
-        TRainbowAnalyser analyser(observer, file, 0, -1, IsMidSideKind(job.kind), job.settings.rainbowFilter);
+        TRainbowAnalyser analyser(observer, file, 0, -1, RainbowIsMidSideKind(job.kind), job.settings.rainbowFilter);
         const std::optional<TRainbowReport> report = analyser.run();
         if (report && reference.file) {
             TRainbowFileBuilder builder(job.kind, int32_t(file.channelCount()), reference.file.get(), job.settings);
@@ -165,7 +165,7 @@ int32_t BuildRainbowImageInMemory(TAudioFile& file, int32_t kind, const TImageSe
 {
     TWaveformImageData<TRainbow>& reference = file.images().rainbows[kind == 3 ? 1 : 0];
     try {
-        TRainbowAnalyser analyser(NullProgressObserver(), file, 0, -1, IsMidSideKind(kind), settings.rainbowFilter);
+        TRainbowAnalyser analyser(NullProgressObserver(), file, 0, -1, RainbowIsMidSideKind(kind), settings.rainbowFilter);
         const std::optional<TRainbowReport> report = analyser.run();
         if (report) {
             TRainbowFileBuilder builder(kind, int32_t(file.channelCount()), nullptr, settings);
