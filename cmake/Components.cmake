@@ -8,6 +8,9 @@ set(KZ_SANITIZE "" CACHE STRING "Sanitizers for a checking build, e.g. address,u
 # 0 puts a whole program in one unit, which shows every name two of its
 # sources share (run it before merging new tests).
 set(KZ_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a test program (0: one unit)")
+# The same for a library: 16 saves about a fifth of the libraries' compile
+# time against 8; 0 shows the names two of its sources share.
+set(KZ_LIB_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a library (0: one unit)")
 
 set(KZ_PCH_HEADERS
     <algorithm> <atomic> <cstdint> <cstring> <functional> <memory> <mutex>
@@ -84,7 +87,7 @@ function(kz_add_component target folder)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     kz_pch(${target})
     if(NOT ARG_NO_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZ_LIB_UNITY_BATCH})
         # Types in anonymous namespaces used by members of a named class are
         # fine in one source; inside a batch file GCC would warn of each.
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
