@@ -3,7 +3,7 @@
 #include "foundation/logging/log_categories.h"
 #include "foundation/system/run_mode.h"
 #include "lib.qtx/source/actions/action_registry.h"
-#include "lib.qtx/source/application/app_main_window.h"
+#include "lib.qtx/source/mainwindow/app_main_window.h"
 #include "source/app/app_services.h"
 #include "source/app/audio_clipboard.h"
 #include "source/app/korvane_action_informer.h"

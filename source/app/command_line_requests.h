@@ -7,8 +7,8 @@
 // The layout requests go to the main window's start-up procedure
 // (commandLineStartupSetup, setCommandLineLayoutName).
 
-#include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/command_line_results.h"
+#include "lib.qtx/source/mainwindow/app_main_window.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

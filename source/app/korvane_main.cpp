@@ -15,7 +15,10 @@
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 #include "lib.qtx/source/document_ui/install_document_ui.h"
 #include "lib.qtx/source/widgets/install_widget_hooks.h"
+#include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/drag_support.h"
+#include "lib.qtx/source/docking/window_manager.h"
+#include "lib.qtx/source/mainwindow/main_workspace.h"
 #include "lib.qtx/source/style/install_style_hooks.h"
 #include "lib.qtx/source/documents/install_document_hooks.h"
 #include "lib.qtx/source/documents/access_points.h"
@@ -23,14 +26,11 @@
 #include "lib.qtx/source/documents/project/project.h"
 #include "lib.qtx/source/actions/ribbon/ribbon_config.h"
 #include "lib.qtx/source/actions/install_action_hooks.h"
-#include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/app_settings.h"
 #include "lib.qtx/source/application/delayed_call.h"
 #include "lib.qtx/source/application/integration_test_runner.h"
 #include "lib.qtx/source/application/quit_signals.h"
 #include "lib.qtx/source/application/test_mode.h"
-#include "source/app/device_layer_services.h"
-#include "source/audio_files/file_life/file_life_log.h"
 #include "source/app/korvane_application.h"
 #include "source/app/older_settings.h"
 #include "source/app/program_hooks.h"
@@ -41,7 +41,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
-#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 
 #include <atomic>
@@ -151,7 +150,7 @@ TKorvaneMain::~TKorvaneMain()
     m_application.reset();
 }
 
-TAppMainWindow* TKorvaneMain::mainWindow() const
+TMainWorkspace* TKorvaneMain::mainWindow() const
 {
     return m_mainWindow.data();
 }
@@ -412,23 +411,18 @@ void TKorvaneMain::initGlobalObjects()
 
 void TKorvaneMain::createMainWindow()
 {
-    TAppMainWindow* window = CreateApplicationMainWindow();
+    auto* window = new TMainWorkspace;
     m_mainWindow = window;
     m_application->setMainWindow(window);
-    // The native window exists before anything is shown.
+    if (TWindowManager* manager = GetWindowManager())
+        manager->SetMainWindow(window, window->dockSite());
+    window->initApplicationWindow();
+    // The native window exists before the start-up procedure runs.
+    window->show();
+    window->hide();
     window->winId();
     QObject::connect(m_application.get(), &QGuiApplication::lastWindowClosed, m_application.get(),
                      &TGuiApplication::_LastWindowClosed);
-    // The late pass over the command line, after the main window's start-up
-    // procedure (queued before it).
-    DelayedCall(m_application.get(), "_processPendingCommandLine", 0);
-    // The device layer and the lost recordings once the main window's
-    // start-up procedure has run.
-    QTimer::singleShot(0, m_application.get(), [] {
-        StartDeviceLayerConnections();
-        if (IsRegularRun())
-            FileLifeLog::offerLostRecordings();
-    });
 }
 
 void TKorvaneMain::deinit()

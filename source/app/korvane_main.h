@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-class TAppMainWindow;
 class TAutoSettingsHolder;
 class TKorvaneApplication;
+class TMainWorkspace;
 
 // True once the start-up object is gone: the process is ending, and
 // notifications that would only feed closing windows are skipped.
@@ -33,7 +33,7 @@ public:
     int run();
 
     TKorvaneApplication* application() const { return m_application.get(); }
-    TAppMainWindow* mainWindow() const;
+    TMainWorkspace* mainWindow() const;
     const TStartupOptions& startupOptions() const { return m_startupOptions; }
     int remainingArgumentCount() const { return m_remainingArgumentCount; }
     const std::vector<char*>& testRunnerArguments() const { return m_testRunnerArguments; }
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<TAutoSettingsHolder> m_settingsHolder;
     std::unique_ptr<TProcessEndingGuard> m_processEndingGuard;
     // Qt owns the window once it is shown (its close may delete it).
-    QPointer<TAppMainWindow> m_mainWindow;
+    QPointer<TMainWorkspace> m_mainWindow;
 };
 
 // Builds the start-up object, runs it and destroys it, also when run throws.

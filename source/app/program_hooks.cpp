@@ -1,19 +1,39 @@
 #include "source/app/program_hooks.h"
 
+#include "foundation/system/run_mode.h"
 #include "lib.qtx/source/actions/command_bar_builder.h"
 #include "lib.qtx/source/application/clipboard_files.h"
 #include "lib.qtx/source/application/gui_application.h"
+#include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/dialogs/commands/backstage_hooks.h"
 #include "lib.qtx/source/dialogs/commands/command_tree_hooks.h"
 #include "lib.qtx/source/dialogs/commands/customize_command_dialog.h"
 #include "lib.qtx/source/dialogs/commands/shortcuts_dialog.h"
 #include "lib.qtx/source/docking/command_bar.h"
 #include "lib.qtx/source/docking/dock_site.h"
+#include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/file_overwrite.h"
 #include "lib.qtx/source/docking/rename_dialog.h"
 #include "lib.qtx/source/docking/ribbon_section.h"
+#include "lib.qtx/source/docking/window_manager.h"
+#include "lib.qtx/source/docking/workspace.h"
+#include "lib.qtx/source/docking/workspace_document_kinds.h"
+#include "lib.qtx/source/mainwindow/dock_factories_tool_windows.h"
+#include "lib.qtx/source/mainwindow/edit_area.h"
+#include "lib.qtx/source/mainwindow/edit_area_hooks.h"
+#include "lib.qtx/source/mainwindow/file_item_tabbed_area.h"
+#include "lib.qtx/source/mainwindow/main_workspace.h"
+#include "lib.qtx/source/mainwindow/main_workspace_hooks.h"
+#include "lib.qtx/source/mainwindow/main_workspace_menus.h"
 #include "lib.qtx/source/widgets/screen_queries.h"
 #include "platform/files/reveal_in_file_manager.h"
+#include "source/app/app_global_settings.h"
+#include "source/app/device_layer_services.h"
+#include "source/app/korvane_application.h"
+#include "source/audio_files/file_life/file_life_log.h"
+#include "source/audio_io/audio_device_mediator.h"
+#include "source/codecs/ffmpeg/ffmpeg_runner.h"
+#include "source/wave/wave_meta_document.h"
 
 #include <QtGui/QGuiApplication>
 
@@ -44,8 +64,42 @@ void InstallProgramHooks()
     };
     BackstageHooks().desktopRect = [] { return GetVirtualDesktopGeometry(); };
     // Dock spaces and panel frames reach their dock site; what the window
-    // manager and the workspaces answer comes with them.
+    // manager and the workspaces answer comes with them. The GUI application
+    // creates the one window manager.
     InstallDockSiteHooks();
+    GuiHooks().createWindowManager = [](QObject* application) -> std::unique_ptr<QObject> {
+        return std::make_unique<TWindowManager>(application);
+    };
+    InstallWorkspaceHooks();
+    InstallMainWorkspaceHooks();
+    InstallFileItemTabbedAreaDockHooks();
+    InstallEditAreaHooks();
+    // The dock class of the panels that serve each document kind, and the
+    // kind of the active document, which picks the panels shown.
+    DocumentKindTags() = {{1, QByteArrayLiteral("Wave")}, {2, QByteArrayLiteral("AudioMontage")},
+                          {4, QByteArrayLiteral("Batch")}};
+    WindowManagerHooks().activeDocumentKind = [] {
+        const TEditArea* area = TEditArea::existingInstance();
+        return area ? area->activeDocType : 0;
+    };
+    ToolWindowHooks().masterSectionCreated = [] {
+        if (TKorvaneApplication* application = TheKorvaneApplication())
+            emit application->signalMasterSectionCreated();
+    };
+    SetShortcutHintSettingQuery([] { return CanShowShortcutHintBar(); });
+    WaveMetaDocumentHooks().mediaHasVideo = [](const QString& path) { return FFmpeg::HasVideoStream(path); };
+    // The main window's start-up reaches the device layer and the log of
+    // files being recorded.
+    TMainWorkspaceHooks& workspace = MainWorkspaceHooks();
+    workspace.initStakeholderConnections = [] { StartDeviceLayerConnections(); };
+    workspace.connectPlaybackStopped = [](QObject* context, std::function<void(int, qint64)> handler) {
+        return QObject::connect(&GlobalAudioDeviceMediator(), &TAudioDeviceMediator::signalPlaybackStopped, context,
+                                std::move(handler));
+    };
+    workspace.offerLostRecordings = [] {
+        if (IsRegularRun())
+            FileLifeLog::offerLostRecordings();
+    };
     // Window command bars, the ribbon's sections, the overwrite questions
     // and the rename dialog come from the docking library.
     InstallCommandBarHooks();

@@ -3,8 +3,9 @@
 // The entries of the libraries' hooks that only the program can fill: the
 // shortcuts dialog run from the command tree, the customisation dialog run
 // from the command bars, the workspaces of the application and the desktop,
-// the dock sites' own entries, and the clipboard and wait cursor of
-// revealing files. The start-up calls it once, after the libraries
+// the dock sites' own entries, the window manager, what the main window's
+// start-up asks of the device layer and the recording log, and the
+// clipboard and wait cursor of revealing files. The start-up calls it once, after the libraries
 // installed theirs.
 
 class QCoreApplication;

@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+class IProgressObserver;
 class TAudioFile;
 class TAudioFileFormatConfig;
 class TMemoryFile;
@@ -285,15 +286,43 @@ public:
                          bool wait) override;
     // The format kept for the next saves; none: the file's own.
     void setSaveFormat(std::shared_ptr<TAudioFileFormatConfig> format) { m_saveFormat = std::move(format); }
-    // The written file becomes root file 0 (the audio stays as it is) and
-    // the current version counts as saved.
-    void adoptWrittenFile(const QString& path);
-    // Run on the main thread when a background save ended.
-    void finishBackgroundSave(bool written, const QString& path, const QString& error, int32_t requestMode,
-                              const QString& elapsed);
+    // The whole save of one document, in the caller's thread (the main
+    // thread, or the saving thread with inBackground). The request's mode may
+    // become 4 (a copy the document does not take) or 8 (encoded). In the
+    // foreground a pending "Audio File Rewritten" transaction goes into the
+    // slot when one is given, else it closes before the return.
+    bool performSave(QWidget* parent, std::shared_ptr<TAudioFileFormatConfig> format, const QString& target,
+                     TSaveRequest& request, IProgressObserver* observer, bool inBackground, bool reportErrors,
+                     std::unique_ptr<TScopedWaveTransaction>* transactionSlot);
+    // Writes the whole document (file index -1) or one file of a two-file
+    // document / one channel (index 0 or more) into the target; the paths
+    // written are appended.
+    bool writeAudioFile(QWidget* parent, const TAudioFileFormatConfig& format, const QString& target,
+                        int32_t fileIndex, const TSaveRequest& request, IProgressObserver* observer,
+                        QStringList& writtenPaths);
+    // The end of a background save on the main thread: the written files
+    // become the document's, and the pending transaction closes as the saved
+    // version.
+    void afterSaving(int32_t mode, const std::shared_ptr<TAudioFileFormatConfig>& format,
+                     const QStringList& writtenPaths, const QStringList& oldPaths, const QString& displayName,
+                     std::unique_ptr<TScopedWaveTransaction> transaction);
+    // With unsaved changes, the interactive save; true at once otherwise.
+    bool saveIfModified(QWidget* parent);
+    // 1 idle, 2 while a background save is queued or running.
+    void setSavingState(uint32_t state);
+    // The last save that went through the encoding route.
+    const std::shared_ptr<TAudioFileFormatConfig>& lastEncodedFormat() const { return m_lastEncodedFormat; }
+    const QString& lastEncodedPath() const { return m_lastEncodedPath; }
     // The open audio files at the path that the current model or a version
     // of the history reads.
     QList<std::shared_ptr<TAudioFile>> openFilesAt(const QString& path) const;
+
+    // --- background tasks ---
+    // Registers (running) or removes a background task of a kind and id;
+    // the views hear when the set stops or starts being empty.
+    void setBackgroundTask(bool running, int32_t kind, int64_t id);
+    bool hasBackgroundTask(int32_t kind, int64_t id) const;
+    bool hasBackgroundTasks() const { return !m_backgroundTasks.empty(); }
 
     // --- cursor and edit channels ---
     // Codes of the notifications to the document's clients.
@@ -391,8 +420,19 @@ signals:
     void signalPlayedAccrossMarker(TMarkerId id);
     void signalMuteSoloChange();
     void signalNewAnalysis();
+    // The set of running background tasks became non-empty (true) or empty.
+    void signalBackgroundTasks(bool running);
 
 private:
+    // A file written for a file index, to become the document's when the
+    // save is in place (applied on the main thread).
+    struct TWrittenFile
+    {
+        int32_t fileIndex = -1;
+        QString path;
+    };
+    void adoptWrittenFiles(TScopedWaveTransaction* transaction);
+
     void notify(int32_t code, int64_t value, int64_t value2);
     void moveCursorTo(int64_t target);
     void moveCursorBy(IWaveCursorControl& control, int64_t target, bool centre, bool towardsRight);
@@ -416,5 +456,9 @@ private:
     bool m_suppressModifiedMark = false;
     std::shared_ptr<ADocMemento> m_lastMemento;
     std::shared_ptr<TAudioFileFormatConfig> m_saveFormat;
+    std::shared_ptr<TAudioFileFormatConfig> m_lastEncodedFormat;
+    QString m_lastEncodedPath;
+    QList<TWrittenFile> m_writtenFiles; // under m_mutex
+    std::vector<std::pair<int32_t, int64_t>> m_backgroundTasks;
     std::optional<TSequencerProjectInfo> m_sequencerProject;
 };

@@ -6,6 +6,7 @@
 #include "lib.qtx/source/application/temp_messages.h"
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/formats/file_format_entry.h"
+#include "source/audio_files/formats/file_format_registry.h"
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/output_formats/audio_file_format_config.h"
 #include "source/audio_objects/audio_range.h"
@@ -156,9 +157,13 @@ bool TWave::isSaveKindCompatible(int32_t saveKind, const TAudioFileFormatConfig&
 {
     if (saveKind != 1 && saveKind != 2 && saveKind != 3 && saveKind != 9 && saveKind != 6)
         return false;
-    if (config.fileTypeEntry && !config.fileTypeEntry->isReadInPlace(config.bitDepth))
+    // The format's own test: its samples lie in the file as they are.
+    const TFileFormatEntry* entry = config.audioFormatEntry ? config.audioFormatEntry : FindFileFormatEntry(config.audioFormat);
+    const int32_t bits = config.bitDepthAsSource || config.bitDepth == 0 ? currentModel()->audioFormat.signedBitDepth()
+                                                                         : config.bitDepth;
+    if (entry && !entry->isReadInPlace(bits))
         return false;
-    if (config.audioFormat == 7)
+    if (config.channelMode == kChannelsDualMono)
         return currentModel()->rootFiles.size() == 2 && saveKind == 1;
     return true;
 }

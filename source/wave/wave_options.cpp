@@ -47,6 +47,21 @@ public:
 
 TAutoSetting_WavePref wavePrefGroup;
 
+// Until the general preferences have a group of their own, the history's
+// two keys of "GeneralPref" are read and written here.
+class TAutoSetting_GeneralPref final : public TAutoSetting
+{
+public:
+    TAutoSetting_GeneralPref()
+        : TAutoSetting(200, "GeneralPref", 7)
+    {
+    }
+    void read(TArchiveDeserializer& reader) override { ReadHistoryPreferences(reader); }
+    void write(TArchiveSerializer& writer) override { WriteHistoryPreferences(writer); }
+};
+
+TAutoSetting_GeneralPref generalPrefGroup;
+
 // The audio objects ask the preference through their query.
 const bool processAllQueryInstalled = [] {
     SetProcessAllIfNoSelectionQuery([] { return Preferences().processAllIfNoSelection; });
@@ -89,6 +104,20 @@ THistoryPreferences& HistoryPreferences()
 {
     static THistoryPreferences preferences;
     return preferences;
+}
+
+void ReadHistoryPreferences(TArchiveDeserializer& reader)
+{
+    THistoryPreferences& p = HistoryPreferences();
+    p.keepUndoneInVersionHistory = reader.readBool(false, "keepUndoneInVersionHistory");
+    p.undoRedoWithSnapshot = reader.readBool(false, "UndoRedoWithSnapshot2");
+}
+
+void WriteHistoryPreferences(TArchiveSerializer& writer)
+{
+    const THistoryPreferences& p = HistoryPreferences();
+    writer.writeBool(p.keepUndoneInVersionHistory, "keepUndoneInVersionHistory");
+    writer.writeBool(p.undoRedoWithSnapshot, "UndoRedoWithSnapshot2");
 }
 
 TPreferences& Preferences()

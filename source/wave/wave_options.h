@@ -96,10 +96,14 @@ TPreferences& Preferences();
 // history reads. Main thread.
 struct THistoryPreferences
 {
-    bool keepUndoneInVersionHistory = false; // "Keep Undone Versions"
+    bool keepUndoneInVersionHistory = false; // "keepUndoneInVersionHistory", labelled "Keep Undone Versions"
     bool undoRedoWithSnapshot = false; // "UndoRedoWithSnapshot2": undo also restores zoom and scroll
 };
 THistoryPreferences& HistoryPreferences();
+// The two keys inside the "GeneralPref" section; the others of the group
+// belong to the general preferences.
+void ReadHistoryPreferences(TArchiveDeserializer& reader);
+void WriteHistoryPreferences(TArchiveSerializer& writer);
 
 // The application's special run mode: marker files are always written and
 // ancillary files stay beside the audio.

@@ -1,82 +1,145 @@
 #pragma once
 
-// Writing an audio-file document to a file: the synchronous writer that
-// every save of the document goes through, and the saving thread that runs
-// it in the background while the document stays locked.
+// Saving an audio-file document: the after-saving message that hands a
+// background save's end to the main thread, the saving thread task with its
+// controller in the background-task list, the hook of the encoding route
+// (a layer above), and the texts of a save. TWave::performSave and TWave::writeAudioFile do the work.
 //
-// The writer reads a retained model, never the document, so it may run on
-// any thread. It writes a new temporary file beside the target, flushes it
-// to the disk and renames it over the target only when the whole file is
-// written: a failed save leaves every existing file as it was. Open audio
-// files at the target (the current model's or an undo version's) are first
-// renamed aside and reopened there, so every version keeps reading the
-// samples it was built on; the renamed file goes when its last reader closes.
+// Every file is written under a new temporary name beside the target,
+// flushed to the disk and renamed over the target only when it is whole: a
+// failed save leaves every existing file as it was. Open audio files at the
+// target (the current model's or an undo version's) are first renamed aside
+// and reopened there, so every version keeps reading the samples it was
+// built on; the renamed file goes when its last reader closes it.
 
-#include "source/wave/wave_model.h"
+#include "source/wave/wave_version_manager.h"
 
-#include "foundation/threads/thread.h"
+#include "foundation/events/progress_observer.h"
+#include "foundation/tasks/main_thread_message.h"
+#include "lib.qtx/source/application/background_tasks.h"
 #include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/thread_task.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QRecursiveMutex>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
-class QRecursiveMutex;
-class TAudioFile;
+class QWidget;
 class TAudioFileFormatConfig;
 class TWave;
 
-struct TWaveWriteResult
-{
-    bool written = false;
-    QString error; // the user's message when not written
-};
+// The kind under which a saving thread is registered as a background task
+// of its document.
+inline constexpr int32_t kWaveSavingTaskKind = 7;
 
-// What the writer needs beyond the model and the target.
-struct TWaveWriteContext
+// What saving needs of the layers above; installed at start-up.
+struct TWaveSavingHooks
 {
-    // The open files whose path is the target; renamed aside before the swap.
-    QList<std::shared_ptr<TAudioFile>> filesAtTarget;
-    // Held for the whole swap of files (the document's).
-    QRecursiveMutex* documentMutex = nullptr;
+    // The offline process runner copying the whole document into the target
+    // through the format (formats that are encoded, not written directly);
+    // the written paths are appended. Without it such formats fail with a
+    // message.
+    std::function<bool(QWidget* parent, TWave& wave, const TAudioFileFormatConfig& format, const QString& target,
+                       const QString& title, QStringList& writtenPaths, IProgressObserver* observer,
+                       bool reportErrors)>
+        encode;
 };
+TWaveSavingHooks& WaveSavingHooks();
 
 // "The file "%1" is write-protected. ..." when the target, its folder or its
 // peak file cannot be written (by access(W_OK)); empty otherwise.
 QString WaveWriteProtectionError(const QString& target);
 
-// Plain WAV (PCM or float) at the format's depth, or at the document's
-// when the format takes the source's; the sample rate is the document's.
-// The markers go to the marker file beside the target (deleted when there
-// are none), since this writer puts no marker chunks into the file.
-[[nodiscard]] TWaveWriteResult WriteWaveDocument(const TRetainPtr<TWaveModel>& model,
-                                                 const TAudioFileFormatConfig& format, const QString& path,
-                                                 const TWaveWriteContext& context = {});
-
-// "1 ms" below 2 ms, "%1 ms" below 100 ms, then the common duration text.
+// "1 ms" below 2 ms, "%1 ms" below 100 ms, then the common duration text;
+// a timer never started counts as 0 ms.
 QString ElapsedTimeText(const QElapsedTimer& start);
+QString ElapsedTimeText(int64_t milliseconds);
 
-// The background save of one document: writes the model it was given, then
-// hands the result to the document on the main thread. The document stays
-// retained and locked until that hand-over has run.
-class TAudioFileSavingThread final : public TThread
+// The end of a save on the main thread. Built when a save starts, it holds
+// the document locked until it is deleted; a background save posts it, a
+// foreground save deletes it without running it.
+class TMessAfterFileSaving final : public AMainThreadTaskMessage
 {
 public:
-    TAudioFileSavingThread(TWave& wave, TRetainPtr<TWaveModel> model,
-                           std::shared_ptr<const TAudioFileFormatConfig> format, const QString& path,
-                           int32_t requestMode);
-    ~TAudioFileSavingThread() override;
+    TMessAfterFileSaving(TWave& wave, int32_t requestMode, std::shared_ptr<TAudioFileFormatConfig> format);
+    ~TMessAfterFileSaving() override;
+
+    void execute() override;
+
+    int32_t result = 0; // 1 when the save succeeded
+    std::unique_ptr<TScopedWaveTransaction> transaction;
+    int32_t sampleRateBefore = 0;
+    QStringList oldPaths;
+    QStringList writtenPaths;
+    QString writtenPathText; // native paths joined by "|"
+    QString displayName; // only for a document without a path
+    int32_t requestMode = 0;
+    std::shared_ptr<TAudioFileFormatConfig> format;
+    TDocSessionId documentId;
+    TDocumentLocker locker;
+    bool entryFlag = false;
 
 private:
-    void save();
-
-    TRetainPtr<TWave> m_wave;
-    std::shared_ptr<TDocumentLocker> m_locker;
-    TRetainPtr<TWaveModel> m_model;
-    std::shared_ptr<const TAudioFileFormatConfig> m_format;
-    QString m_path;
-    int32_t m_requestMode;
-    TWaveWriteContext m_context;
+    // Found again by its id; the guard covers runs without a manager.
+    QPointer<TWave> m_wave;
 };
+
+class TAudioFileSavingThread;
+
+// The saving thread's row in the background-task list.
+class alignas(64) TAudioFileSavingController final : public ABackgroundTaskController
+{
+    Q_OBJECT
+
+public:
+    explicit TAudioFileSavingController(TAudioFileSavingThread* thread);
+    ~TAudioFileSavingController() override;
+
+    // The thread's progress; 1 once the thread is gone.
+    double progress() const override;
+
+private:
+    QPointer<TAudioFileSavingThread> m_thread;
+};
+
+// The background save of one document: performSave on a thread task of its
+// own. The document stays retained and locked until the after-saving
+// message has run on the main thread.
+class TAudioFileSavingThread final : public TThreadTask, public IProgressObserver
+{
+    Q_OBJECT
+
+public:
+    TAudioFileSavingThread(TWave& wave, TDocSessionId documentId, std::shared_ptr<TAudioFileFormatConfig> format,
+                           const QString& target, const TSaveRequest& request);
+    ~TAudioFileSavingThread() override;
+
+    // IProgressObserver: stores the fraction; 1 when the user cancelled.
+    int progress(double fraction) override;
+    double progressValue() const;
+
+protected:
+    void work() override;
+    ABackgroundTaskControllerPtr createController() override;
+
+private:
+    mutable QRecursiveMutex m_mutex;
+    TRetainPtr<TWave> m_wave;
+    // Edits wait from the request on; the after-saving message holds its own lock.
+    std::unique_ptr<TDocumentLocker> m_queuedLock;
+    TDocSessionId m_documentId;
+    std::shared_ptr<TAudioFileFormatConfig> m_format;
+    QString m_target;
+    int32_t m_requestMode = 0;
+    QString m_requestText;
+    double m_progress = 0.0;
+};
+
+// The document of a session id, when it is still open: through the
+// document manager, else the guarded document unless it is closing.
+TWave* FindSavedWave(TDocSessionId id, TWave* guarded);

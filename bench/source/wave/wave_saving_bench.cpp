@@ -62,8 +62,8 @@ void BM_WaveSaveHourStereo24(benchmark::State& state)
     format.bitDepth = 24;
     const QString target = WaveSavingBenchFolder().filePath(QStringLiteral("saved.wav"));
     for (auto _ : state) {
-        const TWaveWriteResult result = WriteWaveDocument(wave->currentModel(), format, target);
-        if (!result.written)
+        QStringList written;
+        if (!wave->writeAudioFile(nullptr, format, target, -1, TSaveRequest(8), nullptr, written))
             state.SkipWithError("not written");
     }
     state.SetBytesProcessed(state.iterations() * wave->length() * 6);

@@ -29,7 +29,6 @@ class QMimeData;
 class QMouseEvent;
 class QObject;
 class QWidget;
-class TAppMainWindow;
 class TProject;
 
 // The three colours of the colour scheme that rich text uses.
@@ -154,12 +153,9 @@ struct TGuiHooks
     std::function<void(QWidget*)> notifyWidgetShown;
     // Whether the main window's two state values are both zero; true.
     std::function<bool(QWidget* mainWindow)> mainWindowIdle;
-    // The program's main window, built (the start-up initialises it);
-    // without, the framework's own main window.
-    std::function<TAppMainWindow*()> createMainWindow;
     // The frame helper of the caption menu bar style, kept by the window;
     // nothing.
-    std::function<void(TAppMainWindow* window)> createCustomFrame;
+    std::function<void(QWidget* window)> createCustomFrame;
     // The caption menu bar refreshes its window buttons; nothing.
     std::function<void(QWidget* window)> updateCaptionButtons;
     // The window manager's side windows that are visible now; none.

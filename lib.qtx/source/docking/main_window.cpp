@@ -8,9 +8,9 @@
 #include "lib.qtx/source/actions/action.h"
 #include "lib.qtx/source/actions/action_informer.h"
 #include "lib.qtx/source/actions/action_registry.h"
-#include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/application/exit_command.h"
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/top_level_windows.h"
@@ -448,12 +448,17 @@ void TMainWindow::_ActivateWindow()
 
 void TMainWindow::_ActSaveGlobalDefaultLayout()
 {
+    // Command handlers also answer the registry's update passes.
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     if (const auto& save = MainWindowHooks().saveGlobalDefaultLayout)
         save();
 }
 
 void TMainWindow::_ActExploreMultiLayoutPresets()
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     if (const auto& explore = MainWindowHooks().exploreLayoutPresets)
         explore();
 }
@@ -508,23 +513,31 @@ int TMainWindow::_UpdateProjectMenu()
 
 void TMainWindow::_ActActivateWindow()
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     BringToFront(this, true);
 }
 
 void TMainWindow::_ActAbout()
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     if (TGuiApplication* application = TheGuiApplication())
         application->showAboutWindow();
 }
 
 void TMainWindow::_ActFolderPref(int)
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     // The dialog opens on its first page; it takes no page.
     ShowFolderPreferencesDialog(this);
 }
 
 void TMainWindow::_Help(int)
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     const TGuiApplication* application = TheGuiApplication();
     if (!application || !application->helpAssistant())
         return;
@@ -534,6 +547,8 @@ void TMainWindow::_Help(int)
 
 void TMainWindow::_ActCheckHelpLink()
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     if (const auto& check = MainWindowHooks().checkHelpLinks)
         check();
 }
@@ -552,6 +567,8 @@ void TMainWindow::_ActCallDevelopmentFunction3()
 
 void TMainWindow::_ActDumpObjectStructure()
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->resize(600, 400);
@@ -568,6 +585,8 @@ void TMainWindow::_ActDumpObjectStructure()
 
 void TMainWindow::_ActDumpLayoutStructure()
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     if (const auto& dump = MainWindowHooks().showLayoutDump)
         dump(this);
 }
@@ -579,6 +598,8 @@ void TMainWindow::_ActHelpAboutCurrentWindow()
 
 void TMainWindow::_ActHelpAboutWindow(int value)
 {
+    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+        return;
     _Help(value);
 }
 

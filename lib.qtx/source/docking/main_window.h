@@ -148,7 +148,7 @@ public slots:
     int _UpdateProjectMenu();
     virtual void _ActActivateWindow();
     virtual void _ActAbout();
-    virtual void _ActFolderPref(int page);
+    virtual void _ActFolderPref(int page = 0);
     virtual void _Help(int unused = 0);
     void _ActCheckHelpLink();
     virtual void _ActCallDevelopmentFunction1();

@@ -7,10 +7,12 @@
 
 #include "foundation/tasks/task_scope.h"
 #include "foundation/threads/thread_context.h"
-#include "lib.qtx/source/application/app_main_window.h"
+#include "lib.qtx/source/application/exit_command.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_events.h"
 #include "lib.qtx/source/application/input_state.h"
+#include "lib.qtx/source/docking/tab_group.h"
+#include "lib.qtx/source/mainwindow/app_main_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/pump_until.h"
 
@@ -28,18 +30,17 @@
 
 namespace {
 
-class TFakeTabGroup : public ITabGroup
+class TFakeTabGroup : public IPrevNextTabBar
 {
 public:
-    int count() const override { return tabs; }
-    int currentIndex() const override { return current; }
-    int previousIndex() const override { return previous; }
-    void setCurrentIndex(int index) override
+    int tabCount() const override { return tabs; }
+    int currentTabIndex() const override { return current; }
+    int previousTabIndex() const override { return previous; }
+    void setCurrentTabIndex(int index) override
     {
         previous = current;
         current = index;
     }
-    QObject* documentAt(int index) const override { return index == current ? document : nullptr; }
 
     int tabs = 0;
     int current = 0;
@@ -52,11 +53,15 @@ class TTestAppMainWindow : public TAppMainWindow
 {
 public:
     TTestAppMainWindow()
-        : TAppMainWindow(nullptr, QStringLiteral("AppMainWindow"), 0x1)
+        : TAppMainWindow(nullptr, QStringLiteral("AppMainWindow"), QByteArrayLiteral("AppMainWindowTestRegistry"),
+                         QByteArrayLiteral("MenuBarMain"), 0x1)
     {
     }
 
-    ITabGroup* currentFileTabGroup() const override { return group.tabs > 0 ? const_cast<TFakeTabGroup*>(&group) : nullptr; }
+    IPrevNextTabBar* currentFileTabGroup() const override
+    {
+        return group.tabs > 0 ? const_cast<TFakeTabGroup*>(&group) : nullptr;
+    }
     bool command(const char* slot) { return QMetaObject::invokeMethod(this, slot, Qt::DirectConnection); }
 
     TFakeTabGroup group;
@@ -64,6 +69,8 @@ public:
     int exitDepthAtClose = -1;
 
 protected:
+    QObject* currentTabDocument() const override { return group.tabs > 0 ? group.document : nullptr; }
+
     void closeEvent(QCloseEvent* event) override
     {
         ++closes;
@@ -370,7 +377,8 @@ TEST(AppMainWindowClose, ClosingEndsTheRunUnlessTasksRun)
 {
     FreshApplication fresh;
     fresh.run([] {
-        TAppMainWindow window(nullptr, QStringLiteral("AppMainWindow"), 0);
+        TAppMainWindow window(nullptr, QStringLiteral("AppMainWindow"), QByteArrayLiteral("AppMainWindowTestRegistry"),
+                              QByteArrayLiteral("MenuBarMain"), 0);
         window.show();
         TestApplicationTasks() = {QStringLiteral("Render")};
         window.close();
@@ -398,7 +406,8 @@ TEST(AppMainWindowClose, ACancelledStartupQuits)
             result.cancelled = true;
             return result;
         };
-        TAppMainWindow window(nullptr, QStringLiteral("AppMainWindow"), 0);
+        TAppMainWindow window(nullptr, QStringLiteral("AppMainWindow"), QByteArrayLiteral("AppMainWindowTestRegistry"),
+                              QByteArrayLiteral("MenuBarMain"), 0);
         window.runStartupProcedure();
         if (!TheApplication()->isQuitting())
             return std::string("the run goes on after the start dialog was cancelled");

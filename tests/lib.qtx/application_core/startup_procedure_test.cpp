@@ -4,11 +4,11 @@
 
 #include "app_test_support.h"
 
-#include "lib.qtx/source/application/app_main_window.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_events.h"
 #include "lib.qtx/source/application/preferred_answers.h"
 #include "lib.qtx/source/application/window_layout.h"
+#include "lib.qtx/source/mainwindow/app_main_window.h"
 #include "tests/support/setting_groups.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,8 @@ class TStartupWindow : public TAppMainWindow
 {
 public:
     TStartupWindow()
-        : TAppMainWindow(nullptr, QStringLiteral("AppMainWindow"), 0)
+        : TAppMainWindow(nullptr, QStringLiteral("AppMainWindow"), QByteArrayLiteral("StartupTestRegistry"),
+                         QByteArrayLiteral("MenuBarMain"), 0)
     {
     }
     void applyDefaultLayout() override { ++defaultLayouts; }
@@ -292,7 +293,8 @@ TEST(StartupProcedureAfterCrash, TheDialogStartsFromTheDefault)
             input = current.opcode;
             return TStartupDialogResult{};
         };
-        TAppMainWindow window(nullptr, QStringLiteral("AppMainWindow"), 0);
+        TAppMainWindow window(nullptr, QStringLiteral("AppMainWindow"), QByteArrayLiteral("StartupTestRegistry"),
+                              QByteArrayLiteral("MenuBarMain"), 0);
         window.SelectStartupProcedure();
         return input == 1 ? std::string() : "the dialog got opcode " + std::to_string(input);
     });

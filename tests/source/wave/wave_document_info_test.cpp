@@ -79,7 +79,7 @@ TEST_F(WaveDocumentInfo, SaveKindCompatibility)
         const bool expected = kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 9;
         EXPECT_EQ(wave->isSaveKindCompatible(kind, config), expected) << kind;
     }
-    config.audioFormat = 7; // one root file only
+    config.channelMode = kChannelsDualMono; // one root file only
     EXPECT_FALSE(wave->isSaveKindCompatible(1, config));
     const TRetainPtr<TWave> dual = TWave::createEmpty(nullptr, TSamplePattern(kFormatInt16, 2, 44100), true);
     EXPECT_TRUE(dual->isSaveKindCompatible(1, config));

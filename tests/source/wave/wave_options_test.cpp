@@ -165,6 +165,57 @@ TEST_F(WavePreferences, SavingAfterLoadingWritesWhatIsInEffect)
     EXPECT_FALSE(reader.readBool(true, "displayFileExtensions"));
 }
 
+// The history's keys of "GeneralPref": absent keys give false, stored ones
+// are read, and what is written reads back.
+TEST(WaveHistoryPreferences, ReadFromAndWrittenToTheGeneralPreferences)
+{
+    const Wave::THistoryPreferences saved = Wave::HistoryPreferences();
+    const struct
+    {
+        const char* name;
+        int keepUndone; // -1: key absent
+        int withSnapshot;
+    } cases[] = {
+        {"no keys", -1, -1},
+        {"keep undone only", 1, -1},
+        {"snapshot only", -1, 1},
+        {"both stored off", 0, 0},
+        {"both on", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wave::HistoryPreferences() = {true, true};
+        TArchiveSerializer writer(0, "GlobalObjects");
+        {
+            TArchiveWriteSection section(writer, "GeneralPref");
+            if (c.keepUndone >= 0)
+                writer.writeBool(c.keepUndone != 0, "keepUndoneInVersionHistory");
+            if (c.withSnapshot >= 0)
+                writer.writeBool(c.withSnapshot != 0, "UndoRedoWithSnapshot2");
+        }
+        const QByteArray bytes = writer.data();
+        TArchiveDeserializer reader(0, bytes, true, true);
+        {
+            TArchiveReadSection section(reader, "GeneralPref");
+            Wave::ReadHistoryPreferences(reader);
+        }
+        EXPECT_EQ(Wave::HistoryPreferences().keepUndoneInVersionHistory, c.keepUndone == 1);
+        EXPECT_EQ(Wave::HistoryPreferences().undoRedoWithSnapshot, c.withSnapshot == 1);
+
+        TArchiveSerializer again(0, "GlobalObjects");
+        {
+            TArchiveWriteSection section(again, "GeneralPref");
+            Wave::WriteHistoryPreferences(again);
+        }
+        const QByteArray written = again.data();
+        TArchiveDeserializer back(0, written, true, true);
+        TArchiveReadSection section(back, "GeneralPref");
+        EXPECT_EQ(back.readBool(c.keepUndone != 1, "keepUndoneInVersionHistory"), c.keepUndone == 1);
+        EXPECT_EQ(back.readBool(c.withSnapshot != 1, "UndoRedoWithSnapshot2"), c.withSnapshot == 1);
+    }
+    Wave::HistoryPreferences() = saved;
+}
+
 TEST(WaveOptions, WritingDetachesTheSharedDefault)
 {
     const Wave::TOptions* before = &Wave::CurrentOptions();

@@ -10,6 +10,7 @@
 #include "source/wave/wave_saving.h"
 
 #include "foundation/paths/path.h"
+#include "foundation/tasks/main_thread_message.h"
 
 #include "source/audio_engine/read_map/read_map.h"
 #include "tests/source/wave/test_wav_files.h"
@@ -405,7 +406,10 @@ TEST_F(WaveSaving, ABackgroundSaveLocksTheDocumentUntilItEnds)
     EXPECT_TRUE(m_wave->isLocked());
     EXPECT_FALSE(m_wave->doc_writeToFile(nullptr, format, target, TSaveRequest(1), &adopt, {}, false));
 
-    ASSERT_TRUE(PumpUntil([this] { return m_wave->stateWord() == 1; }));
+    ASSERT_TRUE(PumpUntil([this] {
+        ExecutePendingMainThreadTaskMessages();
+        return m_wave->stateWord() == 1;
+    }));
     EXPECT_FALSE(m_wave->doc_displayName(TWave::kNameDecorations).contains(QStringLiteral("LOCKED")));
     EXPECT_FALSE(m_wave->doc_isModified());
     EXPECT_EQ(SoxDescription(target), QStringLiteral("16 2 3000"));

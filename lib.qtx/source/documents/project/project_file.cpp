@@ -139,7 +139,7 @@ bool TProject::writeProjectFile(const QString& path)
         CreateDirectoryWithMessage(folder, true);
         TArchiveSerializer writer(0, kProjectRoot, path);
         {
-            const TArchiveScopeGuard scope = PushArchiveScope(writer, TProjectSerializerHelper{{}, folder});
+            const TArchiveScopeGuard scope = PushArchiveScope(writer, TProjectSerializerHelper{{}, folder, std::nullopt});
             writeProjectRecord(writer, "sta");
         }
         return writer.saveAs(path);

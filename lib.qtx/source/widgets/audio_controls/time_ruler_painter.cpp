@@ -81,11 +81,6 @@ double RulerNiceAtLeast(const std::array<double, N>& table, double w)
     return table[0];
 }
 
-bool RulerIsKind(const TTimeFormat& format, int kind)
-{
-    return format.kind == kind;
-}
-
 } // namespace
 
 TTimeRulerPainter::TTimeRulerPainter(const TTimelineZoom* zoom, const TOptions& options, const QColor& background)
@@ -262,7 +257,7 @@ const QStaticText& TTimeRulerPainter::labelText(QStringView text)
     return entry.label;
 }
 
-int TTimeRulerPainter::paint(QPainter* painter, int64_t start, int64_t end, const QRect& rect, QList<int>* xList,
+int TTimeRulerPainter::paint(QPainter* painter, int64_t start, int64_t /*end*/, const QRect& rect, QList<int>* xList,
                              QList<int64_t>* positionList, ATimeRulerTickCallback* callback)
 {
     if (xList)

@@ -5,6 +5,9 @@
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
+#include "lib.qtx/source/actions/action.h"
+#include "lib.qtx/source/actions/action_registry.h"
+#include "lib.qtx/source/actions/command_descriptor.h"
 #include "lib.qtx/source/style/menus/menu.h"
 #include "lib.qtx/source/style/menus/menu_and_bar_builder.h"
 
@@ -18,6 +21,7 @@
 #include <QtWidgets/QMenu>
 
 #include <climits>
+#include <deque>
 
 namespace {
 
@@ -86,6 +90,53 @@ protected:
 };
 
 using MainWindowKeys = MainWindowBase;
+
+// The window's commands answer the registry's update passes without running:
+// an update at start-up once opened the help page.
+TEST_F(MainWindowBase, WindowCommandsRunOnlyWhenTriggered)
+{
+    int saved = 0, explored = 0, dumped = 0;
+    MainWindowHooks().saveGlobalDefaultLayout = [&saved] { ++saved; };
+    MainWindowHooks().exploreLayoutPresets = [&explored] { ++explored; };
+    MainWindowHooks().showLayoutDump = [&dumped](QWidget*) { ++dumped; };
+    const struct
+    {
+        const char* key;
+        const int* count;
+    } cases[] = {
+        {"ActSaveGlobalDefaultLayout", &saved},
+        {"ActExploreMultiLayoutPresets", &explored},
+        {"ActDumpLayoutStructure", &dumped},
+    };
+    auto* window = make<TMainWindow>(nullptr, QByteArrayLiteral("MainWindowCommandsRegistry"), 0, Qt::Window,
+                                     QStringLiteral("Commands"), QByteArrayLiteral("CommandsWindow"), QByteArray(), 0);
+    TActionRegistry* registry = window->actionRegistry();
+    ASSERT_NE(registry, nullptr);
+    // The window's own records of these commands, as the tables give them.
+    static std::deque<TCommandDescriptor> records;
+    if (records.empty()) {
+        for (const auto& c : cases) {
+            TCommandDescriptor record{};
+            record.key = c.key;
+            record.context = 0x100;
+            record.categoryNumber = -1;
+            record.text = c.key;
+            record.options = ActionOption::Utf8Texts;
+            records.push_back(record);
+            RegisterActionDescriptor(records.back());
+        }
+    }
+    for (const auto& c : cases) {
+        ASSERT_NE(registry->createAction(c.key), nullptr) << c.key;
+    }
+    registry->connectActions();
+    for (const auto& c : cases) {
+        registry->updateActions({c.key});
+        EXPECT_EQ(*c.count, 0) << c.key << " ran in an update pass";
+        registry->action(c.key)->trigger();
+        EXPECT_EQ(*c.count, 1) << c.key;
+    }
+}
 
 TEST_F(MainWindowKeys, WindowKeyGetsThePrefixUnlessTheNameHoldsWindowInLowerCase)
 {

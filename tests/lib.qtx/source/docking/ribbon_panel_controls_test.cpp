@@ -130,8 +130,9 @@ TEST_F(RibbonPanelControlsTest, CommandsBecomeTheirControlsByKey)
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_STREQ(control->metaObject()->className(), c.controlClass) << c.name;
         EXPECT_EQ(control->parentWidget(), panel) << c.name << ": placed by the panel layout";
-        if (c.carriesKey)
+        if (c.carriesKey) {
             EXPECT_FALSE(control->property("_cm_ActionKey").toByteArray().isEmpty()) << c.name;
+        }
     }
 
     auto* plain = qobject_cast<QToolButton*>(controlOf(registry->action("ActTRibbonPlain")));

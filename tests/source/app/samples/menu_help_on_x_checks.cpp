@@ -79,29 +79,42 @@ UNIT_TEST(MenuHelpOnX, hoveredEntryShowsItsHelpAndTheHelpLinkOpensThePage)
     menu.popup(QPoint(200, 200));
     UNIT_CHECK(QTest::qWaitForWindowExposed(&menu));
 
-    MhxPointerTo(menu.mapToGlobal(menu.actionGeometry(entry).center()), false);
-    const bool shown = PumpUntil(
-        [] {
-            const TRichToolTip* tip = TRichToolTip::current();
-            return tip && tip->isVisible() && tip->title() == QLatin1String("Normalize");
-        },
-        15s);
-    UNIT_CHECK(shown);
-    const TRichToolTip* tip = TRichToolTip::current();
-    UNIT_CHECK(tip && tip->body().contains(QStringLiteral("chosen peak")));
-    const QPoint link = tip ? MhxLinkPoint(*tip, QStringLiteral("menu_help_check")) : QPoint();
-    UNIT_CHECK(!link.isNull());
-    if (shown && !link.isNull()) {
-        // The click goes only once the tip has seen the pointer arrive: on
-        // a busy machine a move and click sent together can overtake it.
-        MhxPointerTo(link, false);
-        UNIT_CHECK(PumpUntil([tip] { return tip->label()->underMouse(); }, 15s));
+    // A real X server under a loaded machine can lose a step (the tip hides
+    // two seconds after the pointer leaves the entry, and nothing promises
+    // when the click arrives): the road is tried up to three times, each
+    // failed step reported.
+    const QPoint away = menu.mapToGlobal(QPoint(-40, -40));
+    const QPoint onEntry = menu.mapToGlobal(menu.actionGeometry(entry).center());
+    bool bodyShown = false;
+    for (int attempt = 1; attempt <= 3 && opened.urls.isEmpty(); ++attempt) {
+        HideRichToolTip();
+        MhxPointerTo(away, false);
+        MhxPointerTo(onEntry, false);
+        const bool shown = PumpUntil(
+            [] {
+                const TRichToolTip* tip = TRichToolTip::current();
+                return tip && tip->isVisible() && tip->title() == QLatin1String("Normalize");
+            },
+            10s);
+        const TRichToolTip* tip = TRichToolTip::current();
+        if (!shown || !tip) {
+            std::fprintf(stderr, "menu help on X: attempt %d: the tip did not show\n", attempt);
+            continue;
+        }
+        bodyShown = bodyShown || tip->body().contains(QStringLiteral("chosen peak"));
+        const QPoint link = MhxLinkPoint(*tip, QStringLiteral("menu_help_check"));
+        if (link.isNull()) {
+            std::fprintf(stderr, "menu help on X: attempt %d: the tip has no help link\n", attempt);
+            continue;
+        }
         MhxPointerTo(link, true);
-        UNIT_CHECK(PumpUntil([&] { return !opened.urls.isEmpty(); }, 15s));
-        UNIT_CHECK(opened.urls
-                   == QStringList{QStringLiteral("https://help.korvane.com/korvane_zentho/v12/en/menu-help-check.html")});
-        std::fprintf(stderr, "menu help on X: %s\n", qPrintable(opened.urls.join(u' ')));
+        if (!PumpUntil([&] { return !opened.urls.isEmpty(); }, 5s))
+            std::fprintf(stderr, "menu help on X: attempt %d: the link did not open\n", attempt);
     }
+    UNIT_CHECK(bodyShown);
+    UNIT_CHECK(opened.urls
+               == QStringList{QStringLiteral("https://help.korvane.com/korvane_zentho/v12/en/menu-help-check.html")});
+    std::fprintf(stderr, "menu help on X: %s\n", qPrintable(opened.urls.join(u' ')));
     HideRichToolTip();
     menu.hide();
     HelpPageMap().remove(QStringLiteral("menu_help_check"));

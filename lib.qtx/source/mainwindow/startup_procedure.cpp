@@ -3,7 +3,7 @@
 // or the default one, then the window shown and the timers started; and the
 // two settings groups that carry what the next start needs.
 
-#include "lib.qtx/source/application/app_main_window.h"
+#include "lib.qtx/source/mainwindow/app_main_window.h"
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
@@ -19,6 +19,7 @@
 #include "lib.qtx/source/application/preferred_answers.h"
 #include "lib.qtx/source/application/test_mode.h"
 #include "lib.qtx/source/application/window_layout.h"
+#include "lib.qtx/source/docking/main_window.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -32,19 +33,19 @@ namespace {
 
 const QByteArray kStartupDialogAnswer = QByteArrayLiteral("StartupDialog");
 
-std::unique_ptr<IWindowLayout>& LastLayout()
+std::unique_ptr<IWindowLayout>& StartupLastLayout()
 {
     static std::unique_ptr<IWindowLayout> layout;
     return layout;
 }
 
-std::unique_ptr<IWindowLayout> NewWindowLayout()
+std::unique_ptr<IWindowLayout> StartupNewWindowLayout()
 {
     const auto& create = GuiHooks().createWindowLayout;
     return create ? create() : nullptr;
 }
 
-bool ControlKeyDown()
+bool StartupControlKeyDown()
 {
     return GetAsyncKeyboardModifiers() & Qt::ControlModifier;
 }
@@ -85,8 +86,8 @@ public:
         // Settings of an older version bring no layout of this one.
         if (const TApplication* application = TheApplication(); application && application->oldSettingsWereImported())
             return;
-        std::unique_ptr<IWindowLayout>& layout = LastLayout();
-        layout = NewWindowLayout();
+        std::unique_ptr<IWindowLayout>& layout = StartupLastLayout();
+        layout = StartupNewWindowLayout();
         if (!layout)
             return;
         const bool loaded = gCommandLineLayoutName.isEmpty() ? layout->loadOwnFile()
@@ -97,7 +98,7 @@ public:
 
     void saveHook(bool, TArchiveSerializer*) override
     {
-        const std::unique_ptr<IWindowLayout>& layout = LastLayout();
+        const std::unique_ptr<IWindowLayout>& layout = StartupLastLayout();
         if (layout && IsRegularRun() && layout->entryCount() >= 1)
             layout->saveOwnFile();
     }
@@ -115,19 +116,19 @@ void setCommandLineLayoutName(const QString& name)
 
 IWindowLayout* resetLastGeneralWindowLayout()
 {
-    std::unique_ptr<IWindowLayout>& layout = LastLayout();
-    layout = NewWindowLayout();
+    std::unique_ptr<IWindowLayout>& layout = StartupLastLayout();
+    layout = StartupNewWindowLayout();
     return layout.get();
 }
 
 IWindowLayout* LastGeneralWindowLayout()
 {
-    return LastLayout().get();
+    return StartupLastLayout().get();
 }
 
 void DropLastGeneralWindowLayout()
 {
-    LastLayout().reset();
+    StartupLastLayout().reset();
 }
 
 void TAppMainWindow::runStartupProcedure()
@@ -145,14 +146,8 @@ void TAppMainWindow::runStartupProcedure()
     doAfterRestoreLayout(setup);
     show();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive || !gAppMainWindow)
-            return;
-        if (const auto& bring = GuiHooks().bringWindowToFront) {
-            bring(gAppMainWindow, true);
-        } else {
-            gAppMainWindow->raise();
-            gAppMainWindow->activateWindow();
-        }
+        if (state == Qt::ApplicationActive && gAppMainWindow)
+            BringToFront(gAppMainWindow, true);
     });
     if (application && application->appSettings())
         application->appSettings()->warnIfLocationRefused();
@@ -176,7 +171,7 @@ std::optional<TStartupSetup> TAppMainWindow::SelectStartupProcedure()
     qCInfo(LogStartup) << "TAppMainWindow::SelectStartupProcedure" << "commandLineStartupSetup"
                        << commandLineStartupSetup << "ignore" << int(openedBySystem) << "After Crash" << afterCrash;
 
-    const bool controlDown = ControlKeyDown();
+    const bool controlDown = StartupControlKeyDown();
     TStartupSetup setup;
     setup.opcode = gStartupCodeForSingleFile;
     if (commandLineStartupSetup == 0 && !openedBySystem && !testerNamed) {

@@ -1,64 +1,59 @@
 #pragma once
 
-// TAppMainWindow: the framework's main window, the one top-level window of
-// the GUI application that hosts the document workspace. It carries the
-// window-level commands (stay on top, next and previous tab, close window,
-// exit, What's This, online help, files on the clipboard), runs the start-up
-// procedure once it has been initialised (the start dialog or the remembered
-// choice, the start-up project, the last window layout), hides and shows
-// the window manager's side windows together with itself and opens files
-// dropped on it.
+// TAppMainWindow: the application's main window class, the one top-level
+// document workspace of the GUI application. It carries the window-level
+// commands (stay on top, next and previous tab, close window, exit, What's
+// This, online help, files on the clipboard), runs the start-up procedure
+// once it has been initialised (the start dialog or the remembered choice,
+// the start-up project, the last window layout), hides and shows the window
+// manager's side windows together with itself and opens files dropped on it.
 //
 // The program's main window derives from it and overrides most of its
-// hooks; until the docking and main-window layers exist it is shown as it
-// is. Their services (the action registry, the start dialog, the window
-// layouts, the project) are reached through GuiHooks(). One instance per
-// process; main thread only.
+// hooks. What it needs of layers it cannot reach (the start dialog, the
+// start-up project, the kept window layout) comes through GuiHooks(). One
+// instance per process; main thread only.
 
 #include "lib.qtx/source/application/startup_setup.h"
+#include "lib.qtx/source/docking/workspace.h"
+#include "lib.qtx/source/documents/project/project_ids.h"
+#include "lib.qtx/source/mainwindow/doc_workspace.h"
 #include "source/shared/flex_vector.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
-#include <QtWidgets/QMainWindow>
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 
+class IPrevNextTabBar;
 class IWindowLayout;
 class QMenu;
 class QMimeData;
+class TMenu;
 
-// The tab group of the workspace's current file tab area.
-class ITabGroup
-{
-public:
-    virtual ~ITabGroup() = default;
-    virtual int count() const = 0;
-    virtual int currentIndex() const = 0;
-    // The tab that was current before; -1 when none.
-    virtual int previousIndex() const = 0;
-    virtual void setCurrentIndex(int index) = 0;
-    // The document of a tab's item; null when it holds none.
-    virtual QObject* documentAt(int index) const = 0;
-};
-
-class TAppMainWindow : public QMainWindow
+class TAppMainWindow : public TDocWorkspace
 {
     Q_OBJECT
 
 public:
     // Workspace option bits always added to the caller's.
-    static constexpr uint32_t kAddedWorkspaceOptions = 0x1A;
+    static constexpr int kAddedWorkspaceOptions = 0x1A;
 
-    TAppMainWindow(QWidget* parent, const QString& name, uint32_t workspaceOptions);
+    // What the open menu of document kinds hands back: the chosen paths and
+    // the kind's key ("Wave", "AudioMontage").
+    using TOpenPathsCallback = std::function<void(const QStringList& paths, const QByteArray& kindKey)>;
+
+    // The parent is not used: the window is always top level.
+    TAppMainWindow(QWidget* parent, const QString& title, const QByteArray& registryName,
+                   const QByteArray& menuBarName, int flags);
     ~TAppMainWindow() override;
 
-    uint32_t workspaceOptions() const { return m_workspaceOptions; }
+    int workspaceOptions() const { return m_workspaceOptions; }
     // Set when the start-up applied the last general window layout.
     bool layoutApplied() const { return m_layoutApplied; }
     int layoutRestoreDepth() const { return m_layoutRestoreDepth; }
@@ -69,8 +64,22 @@ public:
     static QMenu* registeredMenu(quint64 key);
 
     // --- virtual operations, in slot order ---
-    // The workspace's current file tab group; none in the framework's window.
-    virtual ITabGroup* currentFileTabGroup() const;
+    // The project's file groups get their tab groups.
+    virtual void instantiateProjectTabGroups();
+    // The tab group key in which a document of the kind opens: in the
+    // referenced group's own dock site (inGroupSite) or across the edit
+    // area; empty when none.
+    virtual QByteArray hostTabGroupKey(TFileGroupId group, bool inGroupSite, int documentKind, bool wider);
+    // A modifier key was let go.
+    virtual void keyReleased(int key);
+    // A project was loaded into the window.
+    virtual void afterProjectLoaded();
+    // A menu with one entry per document kind that opens the kind's open
+    // dialog and hands the chosen paths to the callback; the caller owns it.
+    virtual TMenu* openMenuOfDocumentKinds(QWidget* parent, const TOpenPathsCallback& callback);
+    // The tabs the next and previous tab commands step through; null when
+    // there are none.
+    virtual IPrevNextTabBar* currentFileTabGroup() const;
     // With the caption menu bar style: a frameless window with its frame helper.
     virtual void initApplicationWindow();
     virtual void doBeforeRestoreLayout();
@@ -90,12 +99,19 @@ public:
 
     // The window's "ActActivateMainWindow".
     QAction* activationAction() const;
+    QAction* MainWindowAction() const override { return activationAction(); }
     // Opens the local files of the data in this window; false when it holds
     // none (or the program's own drag payload declines to be opened).
     virtual bool dropMimeData(const QMimeData* data);
+    // Files dropped on the window open through dropMimeData.
+    bool wk_dropFiles(int kind, const TDocViewPlacement& placement, const QMimeData* mimeData, int action) override;
 
     // Decides how the work begins; empty means quit.
     std::optional<TStartupSetup> SelectStartupProcedure();
+
+    // Called by the application's event dispatch for every press and
+    // release of a modifier key.
+    Q_INVOKABLE void onModifierKey(int key);
 
 public slots:
     // Queued once the window is initialised.
@@ -133,16 +149,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
-    // The workspace's own operations, which the workspace layers take over.
-    // Gives the focus to the project's main window.
-    virtual void focusWorkspace();
+    // The document of the current tab; null when it holds none.
+    virtual QObject* currentTabDocument() const;
     // The keyword focus of the edit area.
     virtual void keywordFocus();
-    virtual void setPanelCategoryValue(const QString& category, int value);
 
 private:
     struct TMenuEntry
@@ -153,14 +165,16 @@ private:
 
     // The state report of a command handler: true when it is to run now.
     bool reportState(bool enabled, uint8_t checked = 255);
-    bool tabCommandEnabled(ITabGroup*& group);
+    // For the handlers with nothing to report: false during an update.
+    bool executing() const;
+    bool tabCommandEnabled(IPrevNextTabBar*& group);
     void closeCurrentWindowOrDocument();
     // Records the layout, runs the core's quit sequence and leaves the
     // event loop.
     void endRun();
     qsizetype menuPosition(quint64 key) const;
 
-    uint32_t m_workspaceOptions;
+    int m_workspaceOptions;
     bool m_layoutApplied = false;
     TFlexVector<TMenuEntry> m_menuRegistry;
     QList<QPair<QPointer<QWidget>, QWidget*>> m_hiddenSideWindows;
@@ -178,13 +192,6 @@ extern bool gNextTabWinToggle;
 // The type id that marks document openings the user asked for explicitly
 // (a task scope around the opening).
 extern int64_t gUserExplicitlyOpensDocTag;
-// Incremented around the close that the exit command makes.
-int ExitCommandDepth();
-
-// The main window of the start-up: the main-window layer's when it is
-// installed, else the framework's own (which then runs its start-up
-// procedure by itself), initialised.
-TAppMainWindow* CreateApplicationMainWindow();
 
 // --- the start-up procedure's values ---
 // The last choice made in the start dialog; only its opcode is saved.
@@ -197,8 +204,8 @@ extern int commandLineStartupSetup;
 // The general layout preset named on the command line.
 extern QString gCommandLineLayoutName;
 void setCommandLineLayoutName(const QString& name);
-// Destroys a kept last layout and makes an empty one (null without the
-// main-window layer); the close handling records into it.
+// Destroys a kept last layout and makes an empty one (null without a
+// layout maker installed); the close handling records into it.
 IWindowLayout* resetLastGeneralWindowLayout();
 // The last general window layout while one is kept; null otherwise.
 IWindowLayout* LastGeneralWindowLayout();

@@ -1,26 +1,27 @@
-#include "lib.qtx/source/application/app_main_window.h"
+#include "lib.qtx/source/mainwindow/app_main_window.h"
 
 #include "foundation/events/event_type_id.h"
 #include "foundation/logging/log_categories.h"
 #include "foundation/logging/scoped_log.h"
 #include "foundation/system/run_mode.h"
 #include "foundation/tasks/task_scope.h"
+#include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/application/exit_command.h"
 #include "lib.qtx/source/application/font_registry.h"
 #include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/input_events.h"
 #include "lib.qtx/source/application/input_state.h"
 #include "lib.qtx/source/application/window_layout.h"
+#include "lib.qtx/source/docking/main_window.h"
+#include "lib.qtx/source/docking/tab_group.h"
 
 #include <QtCore/QMimeData>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QDragEnterEvent>
-#include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWhatsThis>
@@ -38,30 +39,7 @@ int64_t gUserExplicitlyOpensDocTag = GetEventTypeId(nullptr, typeid(kUserExplitl
 
 namespace {
 
-int gExitCommandDepth = 0;
-
-TGuiApplication* Gui()
-{
-    return TheGuiApplication();
-}
-
-QWidget* BringToFront(QWidget* widget, bool activate)
-{
-    if (!widget)
-        return nullptr;
-    if (const auto& bring = GuiHooks().bringWindowToFront)
-        return bring(widget, activate);
-    QWidget* window = widget->window();
-    window->show();
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    if (activate)
-        window->activateWindow();
-    return QApplication::activeModalWidget();
-}
-
-bool ClosePopupsExcept(QWidget* except)
+bool AppMainWindowClosePopupsExcept(QWidget* except)
 {
     if (const auto& close = GuiHooks().closeActivePopups)
         return close(except);
@@ -75,71 +53,40 @@ bool ClosePopupsExcept(QWidget* except)
     return closed;
 }
 
-// The framework's own main window, shown when no main-window layer builds
-// the program's: a plain window that starts its procedure by itself.
-class TDefaultMainWindow final : public TAppMainWindow
+Qt::KeyboardModifier AppMainWindowModifierOfKey(int key)
 {
-public:
-    TDefaultMainWindow()
-        : TAppMainWindow(nullptr, QStringLiteral("AppMainWindow"), 0)
-    {
-        setWindowTitle(QApplication::applicationName());
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
     }
-
-    void initApplicationWindow() override
-    {
-        TAppMainWindow::initApplicationWindow();
-        QTimer::singleShot(0, this, &TAppMainWindow::runStartupProcedure);
-    }
-
-    void applyDefaultLayout() override
-    {
-        if (!testAttribute(Qt::WA_Resized))
-            resize(1024, 700);
-    }
-
-    void doAfterRestoreLayout(const std::optional<TStartupSetup>& setup) override
-    {
-        TAppMainWindow::doAfterRestoreLayout(setup);
-        // The first layout is in place: a kept error log of the last run is
-        // reported now.
-        if (TApplication* application = TheApplication())
-            application->reportLastSessionErrors();
-    }
-};
+}
 
 } // namespace
 
-int ExitCommandDepth()
-{
-    return gExitCommandDepth;
-}
-
-TAppMainWindow* CreateApplicationMainWindow()
-{
-    TAppMainWindow* window = nullptr;
-    if (const auto& create = GuiHooks().createMainWindow)
-        window = create();
-    if (!window)
-        window = new TDefaultMainWindow;
-    window->initApplicationWindow();
-    return window;
-}
-
 // --- construction ---
 
-TAppMainWindow::TAppMainWindow(QWidget* parent, const QString& name, uint32_t workspaceOptions)
-    : QMainWindow(parent)
-    , m_workspaceOptions(workspaceOptions | kAddedWorkspaceOptions)
+TAppMainWindow::TAppMainWindow(QWidget*, const QString& title, const QByteArray& registryName,
+                               const QByteArray& menuBarName, int flags)
+    : TDocWorkspace(title, registryName, menuBarName, flags | kAddedWorkspaceOptions)
+    , m_workspaceOptions(flags | kAddedWorkspaceOptions)
 {
-    setObjectName(name);
-    setAcceptDrops(true);
+    // The application decides when its main window goes: its last-window
+    // handling marks it for deletion before it closes it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     TFontRegistry::create();
     const TGuiHooks& hooks = GuiHooks();
     if (hooks.registerMainWindow)
         hooks.registerMainWindow(this);
     gAppMainWindow = this;
-    TGuiApplication* application = Gui();
+    TGuiApplication* application = TheGuiApplication();
     if (application)
         setWindowIcon(application->applicationIcon());
 
@@ -151,7 +98,6 @@ TAppMainWindow::TAppMainWindow(QWidget* parent, const QString& name, uint32_t wo
     if (application)
         connect(application, &TGuiApplication::signalNewWorkspace, this, &TAppMainWindow::_NewWorkspaceSignaled,
                 Qt::QueuedConnection);
-    setPanelCategoryValue(QStringLiteral("Common"), 1000);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TAppMainWindow::_SystemClipboardUpdated,
                 Qt::QueuedConnection);
@@ -211,14 +157,41 @@ QMenu* TAppMainWindow::registeredMenu(quint64 key)
 
 // --- virtual operations ---
 
-ITabGroup* TAppMainWindow::currentFileTabGroup() const
+void TAppMainWindow::instantiateProjectTabGroups()
+{
+}
+
+QByteArray TAppMainWindow::hostTabGroupKey(TFileGroupId, bool, int, bool)
+{
+    return {};
+}
+
+void TAppMainWindow::keyReleased(int)
+{
+}
+
+void TAppMainWindow::afterProjectLoaded()
+{
+}
+
+TMenu* TAppMainWindow::openMenuOfDocumentKinds(QWidget*, const TOpenPathsCallback&)
+{
+    return nullptr;
+}
+
+IPrevNextTabBar* TAppMainWindow::currentFileTabGroup() const
+{
+    return nullptr;
+}
+
+QObject* TAppMainWindow::currentTabDocument() const
 {
     return nullptr;
 }
 
 void TAppMainWindow::initApplicationWindow()
 {
-    const TGuiApplication* application = Gui();
+    const TGuiApplication* application = TheGuiApplication();
     if (!application || !application->captionMenuBarStyle)
         return;
     setWindowFlags(Qt::Window);
@@ -234,7 +207,7 @@ void TAppMainWindow::doAfterRestoreLayout(const std::optional<TStartupSetup>&)
 {
     const TScopedLogMarker marker(LogStartup(), "TAppMainWindow::doAfterRestoreLayout");
     QGuiApplication::setQuitOnLastWindowClosed(true);
-    if (TGuiApplication* application = Gui())
+    if (TGuiApplication* application = TheGuiApplication())
         application->finishSplashScreen();
     if (IsRegularRun()) {
         if (const auto& update = GuiHooks().updateWindowActions)
@@ -246,10 +219,15 @@ void TAppMainWindow::doAfterRestoreLayout(const std::optional<TStartupSetup>&)
 void TAppMainWindow::quitApplication()
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
-    if (TApplication* application = TheApplication())
+    TApplication* application = TheApplication();
+    if (application) {
         application->mainWindowQuitRequested = true;
+        // The quit begins before the close: nothing is left to ask.
+        application->reportCurrentSessionErrors();
+        application->initiateIrreversibleQuitting();
+    }
     close();
-    endRun();
+    QCoreApplication::quit();
 }
 
 void TAppMainWindow::endRun()
@@ -278,7 +256,7 @@ TStartupDialogResult TAppMainWindow::execStartupDialog(QWidget* parent, int flag
 
 void TAppMainWindow::showOnlineHelp()
 {
-    const TGuiApplication* application = Gui();
+    const TGuiApplication* application = TheGuiApplication();
     if (!application || !application->helpAssistant())
         return;
     if (const auto& show = GuiHooks().showHelp)
@@ -311,20 +289,23 @@ bool TAppMainWindow::dropMimeData(const QMimeData* data)
     return true;
 }
 
+bool TAppMainWindow::wk_dropFiles(int, const TDocViewPlacement&, const QMimeData* mimeData, int)
+{
+    return dropMimeData(mimeData);
+}
+
+void TAppMainWindow::onModifierKey(int key)
+{
+    // The dispatch calls for presses and releases alike; a key whose
+    // modifier is no longer held was let go.
+    const Qt::KeyboardModifier modifier = AppMainWindowModifierOfKey(key);
+    if (modifier != Qt::NoModifier && !(GetAsyncKeyboardModifiers() & modifier))
+        keyReleased(key);
+}
+
 // --- the workspace's operations ---
 
-void TAppMainWindow::focusWorkspace()
-{
-    const auto& projectWindow = GuiHooks().projectMainWindow;
-    if (QWidget* window = projectWindow ? projectWindow() : nullptr)
-        window->setFocus();
-}
-
 void TAppMainWindow::keywordFocus()
-{
-}
-
-void TAppMainWindow::setPanelCategoryValue(const QString&, int)
 {
 }
 
@@ -332,7 +313,7 @@ void TAppMainWindow::setPanelCategoryValue(const QString&, int)
 
 void TAppMainWindow::showEvent(QShowEvent* event)
 {
-    QMainWindow::showEvent(event);
+    TDocWorkspace::showEvent(event);
     bool shown = false;
     for (const auto& [guard, widget] : std::as_const(m_hiddenSideWindows)) {
         if (QWidget* alive = guard.data()) {
@@ -356,7 +337,7 @@ void TAppMainWindow::hideEvent(QHideEvent* event)
         if (QWidget* alive = guard.data())
             alive->hide();
     }
-    QMainWindow::hideEvent(event);
+    TDocWorkspace::hideEvent(event);
 }
 
 void TAppMainWindow::changeEvent(QEvent* event)
@@ -366,43 +347,34 @@ void TAppMainWindow::changeEvent(QEvent* event)
         const TGuiHooks& hooks = GuiHooks();
         if (hooks.updateWindowAction)
             hooks.updateWindowAction(this, QByteArrayLiteral("ActViewFullScreen"));
-        const TGuiApplication* gui = Gui();
+        const TGuiApplication* gui = TheGuiApplication();
         if (gui && gui->captionMenuBarStyle && hooks.updateCaptionButtons)
             hooks.updateCaptionButtons(this);
     }
-    QMainWindow::changeEvent(event);
+    TDocWorkspace::changeEvent(event);
 }
 
 void TAppMainWindow::closeEvent(QCloseEvent* event)
 {
     TApplication* application = TheApplication();
     const bool ending = !application || application->isQuitting() || application->mainWindowQuitRequested;
-    if (!ending && !application->canQuit(true)) {
+    const bool visible = isVisible();
+    // Running background tasks refuse the close before the quit question,
+    // which would otherwise begin a quit that the close then refuses.
+    if (!ending && !application->runningBackgroundTaskNames().isEmpty() && !application->canQuit(true)) {
         event->ignore();
         return;
     }
-    // The next start restores the layout the window has now.
-    if (isVisible()) {
+    TDocWorkspace::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The next start restores the layout the window had.
+    if (visible) {
         if (IWindowLayout* layout = resetLastGeneralWindowLayout())
             layout->record(this);
     }
-    event->accept();
     if (!ending)
         endRun();
-}
-
-void TAppMainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData() && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TAppMainWindow::dropEvent(QDropEvent* event)
-{
-    if (dropMimeData(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 bool TAppMainWindow::focusNextPrevChild(bool next)
@@ -412,7 +384,7 @@ bool TAppMainWindow::focusNextPrevChild(bool next)
         window->setFocus();
         return true;
     }
-    return QMainWindow::focusNextPrevChild(next);
+    return TDocWorkspace::focusNextPrevChild(next);
 }
 
 // --- commands ---
@@ -423,26 +395,39 @@ bool TAppMainWindow::reportState(bool enabled, uint8_t checked)
     return report ? report(this, enabled, checked) : enabled;
 }
 
-bool TAppMainWindow::tabCommandEnabled(ITabGroup*& group)
+bool TAppMainWindow::executing() const
+{
+    return TActionRegistry::isExecuting(actionRegistry());
+}
+
+bool TAppMainWindow::tabCommandEnabled(IPrevNextTabBar*& group)
 {
     group = currentFileTabGroup();
-    return reportState(group && group->count() > 1);
+    return reportState(group && group->tabCount() > 1);
 }
 
 void TAppMainWindow::_ActFocusOnWorkspace()
 {
+    if (!executing())
+        return;
     BringToFront(gAppMainWindow, true);
-    focusWorkspace();
+    const auto& projectWindow = GuiHooks().projectMainWindow;
+    if (QWidget* window = projectWindow ? projectWindow() : nullptr)
+        window->setFocus();
 }
 
 void TAppMainWindow::_ActOpenClipboardFiles()
 {
+    if (!executing())
+        return;
     if (const auto& open = GuiHooks().openClipboardFiles)
         open();
 }
 
 void TAppMainWindow::_ActToggleRibbonFolding()
 {
+    if (!executing())
+        return;
     if (const auto& toggle = GuiHooks().toggleRibbonFolding)
         toggle(this);
 }
@@ -454,10 +439,7 @@ void TAppMainWindow::closeCurrentWindowOrDocument()
         active->close();
         return;
     }
-    ITabGroup* group = currentFileTabGroup();
-    if (!group || group->count() == 0)
-        return;
-    QObject* document = group->documentAt(group->currentIndex());
+    QObject* document = currentTabDocument();
     if (!document)
         return;
     if (const auto& close = GuiHooks().closeDocument)
@@ -466,30 +448,34 @@ void TAppMainWindow::closeCurrentWindowOrDocument()
 
 void TAppMainWindow::_ActCloseWindow()
 {
+    if (!executing())
+        return;
     closeCurrentWindowOrDocument();
 }
 
 void TAppMainWindow::_ActCloseWindow2()
 {
+    if (!executing())
+        return;
     closeCurrentWindowOrDocument();
 }
 
 void TAppMainWindow::_ActNextTab()
 {
-    ITabGroup* group = nullptr;
+    IPrevNextTabBar* group = nullptr;
     if (!tabCommandEnabled(group))
         return;
-    const int next = group->currentIndex() + 1;
-    group->setCurrentIndex(next >= group->count() ? 0 : next);
+    const int next = group->currentTabIndex() + 1;
+    group->setCurrentTabIndex(next >= group->tabCount() ? 0 : next);
 }
 
 void TAppMainWindow::_ActPrevTab()
 {
-    ITabGroup* group = nullptr;
+    IPrevNextTabBar* group = nullptr;
     if (!tabCommandEnabled(group))
         return;
-    const int previous = group->currentIndex() - 1;
-    group->setCurrentIndex(previous < 0 ? group->count() - 1 : previous);
+    const int previous = group->currentTabIndex() - 1;
+    group->setCurrentTabIndex(previous < 0 ? group->tabCount() - 1 : previous);
 }
 
 void TAppMainWindow::_ActPrevTabWin()
@@ -499,11 +485,11 @@ void TAppMainWindow::_ActPrevTabWin()
 
 void TAppMainWindow::_ActNextTabWin()
 {
-    ITabGroup* group = nullptr;
+    IPrevNextTabBar* group = nullptr;
     if (!tabCommandEnabled(group))
         return;
-    const int count = group->count();
-    const int current = group->currentIndex();
+    const int count = group->tabCount();
+    const int current = group->currentTabIndex();
     ++gNextTabWinPresses;
     int target = current + 1 >= count ? 0 : current + 1;
     if (gNextTabWinPresses >= 2) {
@@ -512,14 +498,14 @@ void TAppMainWindow::_ActNextTabWin()
         // The first press while Control is held goes back to the tab that was
         // current before, so that two presses switch between two tabs.
         if (gNextTabWinToggle && (GetAsyncKeyboardModifiers() & Qt::ControlModifier)) {
-            target = group->previousIndex();
+            target = group->previousTabIndex();
             if (target < 0)
                 target = current - 1 < 0 ? count - 1 : current - 1;
         }
         gNextTabWinToggle = !gNextTabWinToggle;
     }
     if (target >= 0 && target < count) {
-        group->setCurrentIndex(target);
+        group->setCurrentTabIndex(target);
         return;
     }
     static std::atomic_flag warned = ATOMIC_FLAG_INIT;
@@ -542,25 +528,30 @@ void TAppMainWindow::_ActLockWorkspaceLayout()
 
 void TAppMainWindow::_ActExitApp()
 {
+    if (!executing())
+        return;
     if (const auto& running = GuiHooks().mouseActionsRunning; running && running())
         return;
-    if (ClosePopupsExcept(nullptr)) {
+    if (AppMainWindowClosePopupsExcept(nullptr)) {
         DelayedCall(this, "_ActExitApp", 0);
         return;
     }
-    ++gExitCommandDepth;
+    const TExitCommandScope exiting;
     close();
-    --gExitCommandDepth;
 }
 
 void TAppMainWindow::_ActExperienceBoardDialog()
 {
+    if (!executing())
+        return;
     if (const auto& show = GuiHooks().showExperienceBoard)
         show();
 }
 
 void TAppMainWindow::_ActDumpShortcutMap()
 {
+    if (!executing())
+        return;
     if (const auto& dump = GuiHooks().dumpShortcutMap) {
         dump();
         return;
@@ -579,11 +570,15 @@ void TAppMainWindow::_ActHeapStat()
 
 void TAppMainWindow::_ActOnlineHelp()
 {
+    if (!executing())
+        return;
     showOnlineHelp();
 }
 
 void TAppMainWindow::_ActKeywordFocus()
 {
+    if (!executing())
+        return;
     keywordFocus();
 }
 
@@ -599,12 +594,16 @@ void TAppMainWindow::_ActStayOnTop()
 
 void TAppMainWindow::_ActOpenSpecifiedFileGroup()
 {
+    if (!executing())
+        return;
     if (const auto& open = GuiHooks().openActionPath)
         open(qobject_cast<QAction*>(sender()), 0x40000000u);
 }
 
 void TAppMainWindow::_ActOpenSpecifiedProject()
 {
+    if (!executing())
+        return;
     if (const auto& open = GuiHooks().openActionPath)
         open(qobject_cast<QAction*>(sender()), 0x80000000u);
 }
