@@ -482,13 +482,7 @@ void TTabBar::dropEvent(QDropEvent* event)
 
 void TTabBar::_postedDropEvent(TMimeDataPtr mimeData)
 {
-    const auto* payload = qobject_cast<const TMimeData*>(mimeData.get());
-    const QDropEvent* copy = payload != nullptr ? payload->dropEvent() : nullptr;
-    if (copy == nullptr)
-        return;
-    QDropEvent event(copy->position(), copy->possibleActions(), payload, copy->buttons(), copy->modifiers());
-    event.setDropAction(copy->dropAction());
-    dropEvent(&event);
+    TMimeData::replayDropEvent(mimeData.get(), [this](QDropEvent* event) { dropEvent(event); });
 }
 
 // ---- Drag start

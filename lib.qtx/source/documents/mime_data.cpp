@@ -41,6 +41,17 @@ bool TMimeData::hasFormat(const QString& mimeType) const
     return (!m_extraFormat.isEmpty() && mimeType == m_extraFormat) || QMimeData::hasFormat(mimeType);
 }
 
+void TMimeData::replayDropEvent(const QMimeData* payload, const std::function<void(QDropEvent*)>& deliver)
+{
+    const auto* own = qobject_cast<const TMimeData*>(payload);
+    const QDropEvent* copy = own ? own->dropEvent() : nullptr;
+    if (!copy)
+        return;
+    QDropEvent event(copy->position(), copy->possibleActions(), own, copy->buttons(), copy->modifiers());
+    event.setDropAction(copy->dropAction());
+    deliver(&event);
+}
+
 void TMimeData::attachDropEvent(TMimeData* payload, std::shared_ptr<QDropEvent> event)
 {
     if (!payload)

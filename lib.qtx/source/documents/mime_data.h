@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class QDropEvent;
@@ -44,6 +45,9 @@ public:
 
     // Makes the payload a deferred copy that shares the drop event.
     static void attachDropEvent(TMimeData* payload, std::shared_ptr<QDropEvent> event);
+    // A drop event like the kept one, over this payload, handed to deliver;
+    // nothing when the payload is no deferred copy.
+    static void replayDropEvent(const QMimeData* payload, const std::function<void(QDropEvent*)>& deliver);
     bool isLive() const { return m_live; }
     QDropEvent* dropEvent() const { return m_dropEvent.get(); }
 

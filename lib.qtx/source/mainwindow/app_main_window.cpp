@@ -16,6 +16,7 @@
 #include "lib.qtx/source/application/window_layout.h"
 #include "lib.qtx/source/docking/main_window.h"
 #include "lib.qtx/source/docking/tab_group.h"
+#include "lib.qtx/source/widgets/window_activation.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -43,14 +44,7 @@ bool AppMainWindowClosePopupsExcept(QWidget* except)
 {
     if (const auto& close = GuiHooks().closeActivePopups)
         return close(except);
-    bool closed = false;
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        if (popup == except)
-            break;
-        popup->close();
-        closed = true;
-    }
-    return closed;
+    return ClosePopupsExcept(except);
 }
 
 Qt::KeyboardModifier AppMainWindowModifierOfKey(int key)

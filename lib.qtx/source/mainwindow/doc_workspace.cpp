@@ -623,13 +623,7 @@ void TDocWorkspace::_UpdateTitle()
 
 void TDocWorkspace::_postedDropEvent(TMimeDataPtr data)
 {
-    const auto* payload = qobject_cast<const TMimeData*>(data.get());
-    const QDropEvent* copy = payload ? payload->dropEvent() : nullptr;
-    if (!copy)
-        return;
-    QDropEvent event(copy->position(), copy->possibleActions(), payload, copy->buttons(), copy->modifiers());
-    event.setDropAction(copy->dropAction());
-    dropEvent(&event);
+    TMimeData::replayDropEvent(data.get(), [this](QDropEvent* event) { dropEvent(event); });
 }
 
 void TDocWorkspace::_DocumentUpdatedChangeStatus(TDocSessionId id)

@@ -859,13 +859,7 @@ void TEditArea::dropEvent(QDropEvent* event)
 
 void TEditArea::_postedDropEvent(TMimeDataPtr mimeData)
 {
-    const auto* payload = qobject_cast<const TMimeData*>(mimeData.get());
-    const QDropEvent* copy = payload ? payload->dropEvent() : nullptr;
-    if (copy == nullptr)
-        return;
-    QDropEvent event(copy->position(), copy->possibleActions(), payload, copy->buttons(), copy->modifiers());
-    event.setDropAction(copy->dropAction());
-    dropEvent(&event);
+    TMimeData::replayDropEvent(mimeData.get(), [this](QDropEvent* event) { dropEvent(event); });
 }
 
 void TEditArea::dropNow(QDropEvent* event)

@@ -658,13 +658,7 @@ void TFileItemTabbedArea::handleDrop(QDropEvent* event)
 
 void TFileItemTabbedArea::_postedDropEvent(TMimeDataPtr mimeData)
 {
-    const auto* payload = qobject_cast<const TMimeData*>(mimeData.get());
-    const QDropEvent* copy = payload != nullptr ? payload->dropEvent() : nullptr;
-    if (copy == nullptr)
-        return;
-    QDropEvent event(copy->position(), copy->possibleActions(), payload, copy->buttons(), copy->modifiers());
-    event.setDropAction(copy->dropAction());
-    handleDrop(&event);
+    TMimeData::replayDropEvent(mimeData.get(), [this](QDropEvent* event) { handleDrop(event); });
 }
 
 // ---- Hooks of the dock spaces

@@ -9,28 +9,13 @@
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
 #include "tests/source/wave/test_wav_files.h"
+#include "tests/source/wave/wave_read_back.h"
 
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::vector<double>> CropTestSamples(TWave& wave)
-{
-    const TRetainPtr<TWaveModel> version = wave.currentModel();
-    const int32_t channels = version->audioFormat.channelLayout.channelCount;
-    const int64_t length = version->length();
-    std::vector<std::vector<double>> samples(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(length)));
-    std::vector<double*> pointers;
-    for (std::vector<double>& channel : samples)
-        pointers.push_back(channel.data());
-    TWaveInputStreamer<double> streamer(version, version->channelMask(), TWaveInputStreamer<double>::DefaultReadSpec(),
-                                        TReadMapSystem(0, length));
-    TReadBlockRequest request;
-    EXPECT_EQ(streamer.readBlock(pointers.data(), 0, int32_t(length), request), length);
-    return samples;
-}
 
 double CropTestSample(int64_t frame, int32_t channel)
 {
@@ -102,7 +87,7 @@ TEST_F(WaveCrop, AllChannelsKeepOnlyTheRangeAndMoveItsMarkers)
     const TAudioRange kept = wave->cropToRange(TAudioRange({200, 499}, 3), false);
     EXPECT_EQ(kept, TAudioRange({0, 299}, 3));
     EXPECT_EQ(wave->length(), 300);
-    const auto samples = CropTestSamples(*wave);
+    const auto samples = WaveFiles::DocumentSamples(*wave);
     for (int64_t frame : {0, 150, 299}) {
         EXPECT_EQ(samples[0][size_t(frame)], CropTestSample(frame + 200, 0)) << frame;
         EXPECT_EQ(samples[1][size_t(frame)], CropTestSample(frame + 200, 1)) << frame;
@@ -120,7 +105,7 @@ TEST_F(WaveCrop, PartOfTheChannelsSilencesOutsideAndKeepsTheLength)
     const TAudioRange kept = wave->cropToRange(TAudioRange({200, 499}, 1), false);
     EXPECT_EQ(kept, TAudioRange({200, 499}, 1));
     EXPECT_EQ(wave->length(), 1000);
-    const auto samples = CropTestSamples(*wave);
+    const auto samples = WaveFiles::DocumentSamples(*wave);
     for (int64_t frame : {0, 199, 500, 999})
         EXPECT_EQ(samples[0][size_t(frame)], 0.0) << frame;
     for (int64_t frame : {200, 499})
@@ -189,7 +174,7 @@ TEST_F(WaveCrop, DeletingInSomeChannelsLeavesTheMarkers)
     wave->deleteRangeInChannels(TAudioRange({100, 199}, 1), false);
     EXPECT_EQ(wave->length(), 1000); // the shorter channel is padded
     EXPECT_EQ(markers(*wave).front().second, 500);
-    EXPECT_EQ(CropTestSamples(*wave)[0][100], CropTestSample(200, 0));
+    EXPECT_EQ(WaveFiles::DocumentSamples(*wave)[0][100], CropTestSample(200, 0));
 
     wave->deleteRangeInChannels(TAudioRange({100, 199}, 3), false);
     EXPECT_EQ(markers(*wave).front().second, 400);

@@ -21,6 +21,7 @@
 #include "foundation/tasks/main_thread_message.h"
 
 #include "tests/source/wave/test_wav_files.h"
+#include "tests/source/wave/wave_read_back.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/shown_errors.h"
 
@@ -38,18 +39,6 @@ namespace {
 
 using namespace WaveFiles;
 
-QByteArray SaveDocBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-ino_t SaveDocInode(const QString& path)
-{
-    struct stat info = {};
-    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-}
-
 // The number of cue points of the file's "cue " chunk; -1 without one.
 int SaveDocCuePoints(const QByteArray& file)
 {
@@ -60,22 +49,6 @@ int SaveDocCuePoints(const QByteArray& file)
         at += 8 + qsizetype(size) + (size & 1);
     }
     return -1;
-}
-
-std::vector<std::vector<double>> SaveDocSamples(const TWave& wave)
-{
-    const TRetainPtr<TWaveModel> version = wave.currentModel();
-    const int32_t channels = version->audioFormat.channelLayout.channelCount;
-    const int64_t length = version->length();
-    std::vector<std::vector<double>> samples(static_cast<size_t>(channels), std::vector<double>(size_t(length)));
-    std::vector<double*> pointers;
-    for (std::vector<double>& channel : samples)
-        pointers.push_back(channel.data());
-    TWaveInputStreamer<double> streamer(version, version->channelMask(), TWaveInputStreamer<double>::DefaultReadSpec(),
-                                        TReadMapSystem(0, length));
-    TReadBlockRequest request;
-    EXPECT_EQ(streamer.readBlock(pointers.data(), 0, int32_t(length), request), length);
-    return samples;
 }
 
 // Two formats the tests register: PCM restricted to 16 bits (written in
@@ -178,7 +151,7 @@ TEST_F(WaveSaveDocument, RoundTripsAtEveryResolution)
         EXPECT_EQ(m_wave->audioFormat().signedBitDepth(), c.bits);
         EXPECT_EQ(m_wave->versionManager().history().back().undoText, QStringLiteral("Audio File Rewritten"));
 
-        EXPECT_EQ(SaveDocCuePoints(SaveDocBytes(target)), 2);
+        EXPECT_EQ(SaveDocCuePoints(FileBytes(target)), 2);
         TWaveMetaDocument type;
         const TRetainPtr<TWave> back = type.openWithArguments(nullptr, target, nullptr);
         ASSERT_TRUE(back);
@@ -186,7 +159,7 @@ TEST_F(WaveSaveDocument, RoundTripsAtEveryResolution)
         EXPECT_EQ(back->length(), 1500);
         ASSERT_EQ(back->rawMarkers()->count(), 2);
         EXPECT_EQ(back->rawMarkers()->at(1).position(), 1400);
-        const std::vector<std::vector<double>> samples = SaveDocSamples(*back);
+        const std::vector<std::vector<double>> samples = DocumentSamples(*back);
         for (int64_t frame : {0, 1, 777, 1499}) {
             for (int32_t channel : {0, 1})
                 EXPECT_NEAR(samples[size_t(channel)][size_t(frame)], double(SampleAt(frame, channel)) / 32768.0, c.tolerance)
@@ -216,7 +189,7 @@ TEST_F(WaveSaveDocument, TheOldPeakFileLeavesTheTarget)
     EXPECT_FALSE(QFile::exists(ownPeak));
     const QString asidePeak = CompanionDisplayFile(0, m_wave->versionManager().history().front().version->backingFiles.front()->pathText(),
                                                    kCompanionWhereToWrite);
-    EXPECT_EQ(SaveDocBytes(asidePeak), QByteArray("old peaks")) << "the old version keeps its peaks";
+    EXPECT_EQ(FileBytes(asidePeak), QByteArray("old peaks")) << "the old version keeps its peaks";
 
     const TRetainPtr<TWave> copy = open(own);
     ASSERT_TRUE(copy->saveTo(nullptr, std::make_shared<TAudioFileFormatConfig>(), other, TSaveRequest(other), {}, {1, 1},
@@ -261,7 +234,7 @@ TEST_F(WaveSaveDocument, MarkersStayOutOfTheFileWhenThePreferencesSaySo)
     const QString target = path(QStringLiteral("b.wav"));
     ASSERT_TRUE(m_wave->saveTo(nullptr, std::make_shared<TAudioFileFormatConfig>(), target, TSaveRequest(target), {},
                                {1, 1}, true));
-    EXPECT_EQ(SaveDocCuePoints(SaveDocBytes(target)), -1);
+    EXPECT_EQ(SaveDocCuePoints(FileBytes(target)), -1);
     TMarkerSequence beside;
     ASSERT_TRUE(ReadMarkerFile(target, beside));
     EXPECT_EQ(beside.count(), 1);
@@ -375,23 +348,23 @@ TEST_F(WaveSaveDocument, ADualMonoPairRewritesOnlyTheEditedFile)
     m_wave = TWave::createFromAudioFile(nullptr, leftFile);
     m_wave->replaceRootFiles({leftFile, rightFile});
     ASSERT_TRUE(m_wave->isDualMono());
-    const ino_t leftInode = SaveDocInode(left);
-    const ino_t rightInode = SaveDocInode(right);
+    const ino_t leftInode = FileInode(left);
+    const ino_t rightInode = FileInode(right);
 
     silenceChannel(1);
     bool adopt = true;
     ASSERT_TRUE(m_wave->doc_writeToFile(nullptr, m_wave->doc_defaultFileFormat(TSaveRequest(1), left), left,
                                         TSaveRequest(1), &adopt, {}, true));
-    EXPECT_EQ(SaveDocInode(left), leftInode) << "the unedited file stays";
-    EXPECT_NE(SaveDocInode(right), rightInode);
+    EXPECT_EQ(FileInode(left), leftInode) << "the unedited file stays";
+    EXPECT_NE(FileInode(right), rightInode);
     const TRetainPtr<TWave> back = open(right);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->audioFormat().channelLayout.channelCount, 1);
-    EXPECT_EQ(SaveDocSamples(*back)[0][5], 0.0);
+    EXPECT_EQ(DocumentSamples(*back)[0][5], 0.0);
     EXPECT_TRUE(m_wave->isDualMono());
     EXPECT_EQ(m_wave->currentModel()->rootFiles[0], leftFile);
     EXPECT_EQ(TPath(m_wave->currentModel()->rootFiles[1]->pathText()).toSystemPath(), right);
-    EXPECT_EQ(SaveDocSamples(*m_wave)[0][5], double(SampleAt(5, 0)) / 32768.0);
+    EXPECT_EQ(DocumentSamples(*m_wave)[0][5], double(SampleAt(5, 0)) / 32768.0);
 }
 
 // In the background: queued, registered as a background task of kind 7
@@ -424,7 +397,7 @@ TEST_F(WaveSaveDocument, ABackgroundSaveEndsInTheAfterSavingMessage)
     EXPECT_FALSE(locked.last()[0].toBool());
     EXPECT_FALSE(m_wave->doc_isModified());
     EXPECT_EQ(m_wave->versionManager().history().back().undoText, QStringLiteral("Audio File Rewritten"));
-    EXPECT_EQ(SaveDocSamples(*open(target))[1][9], 0.0);
+    EXPECT_EQ(DocumentSamples(*open(target))[1][9], 0.0);
 }
 
 // Failures in the background reach the error hook, never a question; the
@@ -433,7 +406,7 @@ TEST_F(WaveSaveDocument, BackgroundSavesThatCannotWriteLeaveEverythingAsItWas)
 {
     Wave::Preferences().backgroundFileSaving = true;
     const QString own = path(QStringLiteral("a.wav"));
-    const QByteArray before = SaveDocBytes(own);
+    const QByteArray before = FileBytes(own);
     const struct
     {
         const char* name;
@@ -463,7 +436,7 @@ TEST_F(WaveSaveDocument, BackgroundSavesThatCannotWriteLeaveEverythingAsItWas)
         EXPECT_EQ(m_wave->stateWord(), 1u);
         EXPECT_TRUE(m_wave->doc_isModified());
         EXPECT_EQ(m_wave->TDocument::filePath(0), TPath(own).text());
-        EXPECT_EQ(SaveDocBytes(own), before);
+        EXPECT_EQ(FileBytes(own), before);
         EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
         EXPECT_EQ(TShownErrors::texts().size(), c.closeFirst ? 0u : 1u);
     }
@@ -503,12 +476,12 @@ TEST(WaveSaveMessage, TellsTheTimeTheSaveTook)
 TEST_F(WaveSaveDocument, SaveIfModifiedWritesOnlyWhenThereAreChanges)
 {
     const QString audio = path(QStringLiteral("a.wav"));
-    const ino_t inode = SaveDocInode(audio);
+    const ino_t inode = FileInode(audio);
     EXPECT_TRUE(m_wave->saveIfModified(nullptr));
-    EXPECT_EQ(SaveDocInode(audio), inode);
+    EXPECT_EQ(FileInode(audio), inode);
     silenceChannel(0);
     EXPECT_TRUE(m_wave->saveIfModified(nullptr));
-    EXPECT_NE(SaveDocInode(audio), inode);
+    EXPECT_NE(FileInode(audio), inode);
     EXPECT_FALSE(m_wave->doc_isModified());
 }
 

@@ -14,6 +14,7 @@
 
 #include "source/audio_engine/read_map/read_map.h"
 #include "tests/source/wave/test_wav_files.h"
+#include "tests/source/wave/wave_read_back.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/shown_errors.h"
@@ -36,18 +37,6 @@ namespace {
 
 using namespace WaveFiles;
 
-QByteArray WaveFileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-ino_t WaveFileInode(const QString& path)
-{
-    struct stat info = {};
-    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-}
-
 // What sox makes of a written file: "<bits> <channels> <frames>".
 QString SoxDescription(const QString& path)
 {
@@ -60,23 +49,6 @@ QString SoxDescription(const QString& path)
         parts.append(QString::fromLatin1(soxi.readAllStandardOutput()).trimmed());
     }
     return parts.join(u' ');
-}
-
-// The document's audio, channel by channel, as the streamer reads it.
-std::vector<std::vector<double>> WaveSamples(TWave& wave)
-{
-    const TRetainPtr<TWaveModel> version = wave.currentModel();
-    const int32_t channels = version->audioFormat.channelLayout.channelCount;
-    const int64_t length = version->length();
-    std::vector<std::vector<double>> samples(static_cast<size_t>(channels), std::vector<double>(size_t(length)));
-    std::vector<double*> pointers;
-    for (std::vector<double>& channel : samples)
-        pointers.push_back(channel.data());
-    TWaveInputStreamer<double> streamer(version, version->channelMask(), TWaveInputStreamer<double>::DefaultReadSpec(),
-                                        TReadMapSystem(0, length));
-    TReadBlockRequest request;
-    EXPECT_EQ(streamer.readBlock(pointers.data(), 0, int32_t(length), request), length);
-    return samples;
 }
 
 // access() answers for the real user: as root, the test asks as nobody,
@@ -183,7 +155,7 @@ TEST_F(WaveSaving, SavingInItsOwnFormatRewritesTheFileAndKeepsTheHistory)
     TAudioFileOpenOptions options;
     options.path = path(QStringLiteral("a.wav"));
     const TRetainPtr<TWave> reopened = TWave::createFromAudioFile(nullptr, OpenAudioFile(options));
-    const std::vector<std::vector<double>> samples = WaveSamples(*reopened);
+    const std::vector<std::vector<double>> samples = DocumentSamples(*reopened);
     ASSERT_EQ(samples.size(), 2u);
     ASSERT_EQ(samples[0].size(), 3000u);
     for (int64_t frame : {0, 1, 1500, 2999}) {
@@ -214,7 +186,7 @@ TEST_F(WaveSaving, UndoPastASaveReadsTheOldSamples)
     ASSERT_TRUE(versions.undo()); // to the silenced edit, over the old file
     ASSERT_TRUE(versions.undo()); // to the file as opened
     EXPECT_TRUE(m_wave->doc_isModified());
-    const std::vector<std::vector<double>> samples = WaveSamples(*m_wave);
+    const std::vector<std::vector<double>> samples = DocumentSamples(*m_wave);
     for (int64_t frame : {0, 5, 2999}) {
         EXPECT_EQ(samples[0][size_t(frame)], double(SampleAt(frame, 0)) / 32768.0) << frame;
         EXPECT_EQ(samples[1][size_t(frame)], double(SampleAt(frame, 1)) / 32768.0) << frame;
@@ -223,7 +195,7 @@ TEST_F(WaveSaving, UndoPastASaveReadsTheOldSamples)
     TAudioFileOpenOptions options;
     options.path = audio;
     const TRetainPtr<TWave> onDisk = TWave::createFromAudioFile(nullptr, OpenAudioFile(options));
-    EXPECT_EQ(WaveSamples(*onDisk)[1][5], 0.0);
+    EXPECT_EQ(DocumentSamples(*onDisk)[1][5], 0.0);
 
     // Redo to the saved version counts as unmodified again.
     ASSERT_TRUE(versions.redo());
@@ -252,8 +224,8 @@ TEST_F(WaveSaving, SavingAsAnotherFormatWritesThatFormatAtTheNewName)
     TMarkerSequence markers;
     ASSERT_TRUE(ReadMarkerFile(target, markers));
     EXPECT_EQ(markers.count(), 1);
-    EXPECT_EQ(WaveSamples(*m_wave)[1][7], double(SampleAt(7, 1)) / 32768.0); // 16 bits fit 24 exactly
-    EXPECT_EQ(WaveFileBytes(path(QStringLiteral("a.wav"))).size(), 44 + 3000 * 4); // the old file stays
+    EXPECT_EQ(DocumentSamples(*m_wave)[1][7], double(SampleAt(7, 1)) / 32768.0); // 16 bits fit 24 exactly
+    EXPECT_EQ(FileBytes(path(QStringLiteral("a.wav"))).size(), 44 + 3000 * 4); // the old file stays
 }
 
 TEST_F(WaveSaving, AChangeOfMarkersAloneWritesOnlyTheMarkerFile)
@@ -262,14 +234,14 @@ TEST_F(WaveSaving, AChangeOfMarkersAloneWritesOnlyTheMarkerFile)
     Wave::Preferences().writeBwfMarkers = false;
     Wave::Preferences().writeMrkMarkers = true;
     const QString audio = path(QStringLiteral("a.wav"));
-    const QByteArray before = WaveFileBytes(audio);
-    const ino_t inode = WaveFileInode(audio);
+    const QByteArray before = FileBytes(audio);
+    const ino_t inode = FileInode(audio);
 
     addMarker(kMarkerGeneric);
     ASSERT_TRUE(m_wave->doc_save(nullptr, {}, true));
     EXPECT_FALSE(m_wave->doc_isModified());
-    EXPECT_EQ(WaveFileBytes(audio), before);
-    EXPECT_EQ(WaveFileInode(audio), inode);
+    EXPECT_EQ(FileBytes(audio), before);
+    EXPECT_EQ(FileInode(audio), inode);
     TMarkerSequence markers;
     ASSERT_TRUE(ReadMarkerFile(audio, markers));
     EXPECT_EQ(markers.count(), 1);
@@ -277,7 +249,7 @@ TEST_F(WaveSaving, AChangeOfMarkersAloneWritesOnlyTheMarkerFile)
     // A loop marker lives in the audio file: the audio is written again.
     addMarker(6);
     ASSERT_TRUE(m_wave->doc_save(nullptr, {}, true));
-    EXPECT_NE(WaveFileInode(audio), inode);
+    EXPECT_NE(FileInode(audio), inode);
     EXPECT_FALSE(m_wave->doc_isModified());
 }
 
@@ -328,7 +300,7 @@ TEST_F(WaveSaving, AProtectedTargetOrAFailedWriteLeavesTheTargetUntouched)
         const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
                                                   | QFileDevice::WriteOther;
         ASSERT_TRUE(QFile::setPermissions(c.target, everyone));
-        const QByteArray before = WaveFileBytes(c.target);
+        const QByteArray before = FileBytes(c.target);
         QString protectedPath;
         if (c.fault == EFault::ProtectedTarget)
             protectedPath = c.target;
@@ -366,10 +338,10 @@ TEST_F(WaveSaving, AProtectedTargetOrAFailedWriteLeavesTheTargetUntouched)
         if (c.fault != EFault::WriteCutShort && c.fault != EFault::ProtectedFolder) {
             EXPECT_TRUE(TShownErrors::texts()[0].contains(TPath::nativeText(c.target)));
         }
-        EXPECT_EQ(WaveFileBytes(c.target), before);
+        EXPECT_EQ(FileBytes(c.target), before);
         EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name), filesAtSave) << "no file made or lost";
         EXPECT_TRUE(m_wave->doc_isModified());
-        EXPECT_EQ(WaveSamples(*m_wave)[1][9], 0.0); // the edit is still there to save elsewhere
+        EXPECT_EQ(DocumentSamples(*m_wave)[1][9], 0.0); // the edit is still there to save elsewhere
         EXPECT_EQ(m_wave->currentModel()->rootFiles.front(), m_file);
         if (c.fault == EFault::ProtectedPeakFile)
             QFile::remove(protectedPath);

@@ -31,6 +31,7 @@
 #include "lib.qtx/source/style/menus/menu.h"
 #include "lib.qtx/source/documents/document_log.h"
 #include "tests/support/log_capture.h"
+#include "tests/lib.qtx/source/mainwindow/main_workspace_environment.h"
 #include "tests/support/pump_until.h"
 
 #include <gtest/gtest.h>
@@ -888,24 +889,12 @@ TEST_F(EditAreaTest, QuickSaveAsFollowsTheFocusedDocument)
 
 namespace {
 
-class EditAreaQuickCommandBarTest : public ::testing::TestWithParam<bool>
+class EditAreaQuickCommandBarTest : public ::testing::TestWithParam<bool>, protected TMainWorkspaceEnvironment
 {
 protected:
     void SetUp() override
     {
-        if (!FindActionDescriptor(QByteArrayLiteral("ActOpenWave")))
-            RegisterProgramCommandTables();
-        // The framework's own commands (save, undo, redo), which the GUI application registers.
-        if (!FindActionDescriptor(QByteArrayLiteral("ActSave")))
-            RegisterActionDescriptors(kCommandTable6);
-        SetRunModeFromFirstArgument(u"--unit_test");
-        quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        project = std::make_unique<TProject>(nullptr, false);
-        manager = std::make_unique<TDocManager>(project.get(), false);
-        project->start();
-        windowManager = std::make_unique<TWindowManager>();
-        savedMainWindowHooks = MainWindowHooks();
+        setUp();
         const bool disabled = GetParam();
         EditAreaHooks().exchangeDisabled = [disabled] { return disabled; };
         window = new TMainWorkspace;
@@ -915,20 +904,10 @@ protected:
     {
         delete window.data();
         EditAreaHooks() = TEditAreaHooks();
-        MainWindowHooks() = savedMainWindowHooks;
-        windowManager.reset();
-        project.reset();
-        manager.reset();
-        SetRunModeFromFirstArgument(u"");
-        QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+        tearDown();
     }
 
-    std::unique_ptr<TProject> project;
-    std::unique_ptr<TDocManager> manager;
-    std::unique_ptr<TWindowManager> windowManager;
-    TMainWindowHooks savedMainWindowHooks;
     QPointer<TMainWorkspace> window;
-    bool quitOnLastWindow = true;
 };
 
 } // namespace

@@ -27,6 +27,8 @@
 #include "lib.qtx/source/mainwindow/ribbon_control.h"
 #include "lib.qtx/source/style/menus/menu.h"
 
+#include "tests/lib.qtx/source/mainwindow/main_workspace_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -142,24 +144,12 @@ public:
     }
 };
 
-class MainWorkspaceMenusTest : public ::testing::Test
+class MainWorkspaceMenusTest : public ::testing::Test, protected TMainWorkspaceEnvironment
 {
 protected:
     void SetUp() override
     {
-        if (!FindActionDescriptor(QByteArrayLiteral("ActOpenWave")))
-            RegisterProgramCommandTables();
-        // The framework's own commands, which the GUI application registers.
-        if (!FindActionDescriptor(QByteArrayLiteral("ActOpenClipboardFiles")))
-            RegisterActionDescriptors(kCommandTable6);
-        SetRunModeFromFirstArgument(u"--unit_test");
-        quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        project = std::make_unique<TProject>(nullptr, false);
-        manager = std::make_unique<TDocManager>(project.get(), false);
-        project->start();
-        windowManager = std::make_unique<TWindowManager>();
-        savedMainWindowHooks = MainWindowHooks();
+        setUp();
         InstallMainWorkspaceAudio(&audio);
         window = new TMainWorkspace;
     }
@@ -169,13 +159,7 @@ protected:
         delete window.data();
         InstallMainWorkspaceAudio(nullptr);
         SetShortcutHintSettingQuery(nullptr);
-        MainWindowHooks() = savedMainWindowHooks;
-        MainWorkspaceHooks() = TMainWorkspaceHooks();
-        windowManager.reset();
-        project.reset();
-        manager.reset();
-        SetRunModeFromFirstArgument(u"");
-        QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+        tearDown();
     }
 
     // The entries of a menu: command keys, "-" for a separator, "[title]"
@@ -194,17 +178,12 @@ protected:
         return list;
     }
 
-    std::unique_ptr<TProject> project;
-    std::unique_ptr<TDocManager> manager;
-    std::unique_ptr<TWindowManager> windowManager;
-    TMainWindowHooks savedMainWindowHooks;
     TMenusTestAudio audio;
     QStringList log;
     TMenusTestView montage{"montage", log};
     TMenusTestView waveMain{"main", log};
     TMenusTestView waveOverview{"overview", log};
     QPointer<TMainWorkspace> window;
-    bool quitOnLastWindow = true;
 };
 
 TEST_F(MainWorkspaceMenusTest, FileMenusHoldTheirCommandsAndAreBuiltOnce)

@@ -20,6 +20,7 @@
 #include "lib.qtx/source/mainwindow/main_workspace_transport_hooks.h"
 #include "lib.qtx/source/mainwindow/main_workspace_transport_settings.h"
 #include "lib.qtx/source/mainwindow/transport_bar.h"
+#include "tests/lib.qtx/source/mainwindow/main_workspace_environment.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/setting_groups.h"
 
@@ -153,20 +154,12 @@ signals:
     void signalPlaybackStopped(int playSessionId, qint64 lastPlayPos);
 };
 
-class MainWorkspaceTransportTest : public ::testing::Test
+class MainWorkspaceTransportTest : public ::testing::Test, protected TMainWorkspaceEnvironment
 {
 protected:
     void SetUp() override
     {
-        if (!FindActionDescriptor(QByteArrayLiteral("ActTogglePlayback")))
-            RegisterProgramCommandTables();
-        SetRunModeFromFirstArgument(u"--unit_test");
-        quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        project = std::make_unique<TProject>(nullptr, false);
-        manager = std::make_unique<TDocManager>(project.get(), false);
-        project->start();
-        windowManager = std::make_unique<TWindowManager>();
+        setUp();
         InstallMainWorkspaceAudio(&audio);
         InstallMainWorkspaceCommandServices(&services);
         savedSettings = TransportSettings();
@@ -184,14 +177,9 @@ protected:
         delete window.data();
         InstallMainWorkspaceAudio(nullptr);
         InstallMainWorkspaceCommandServices(nullptr);
-        MainWorkspaceHooks() = TMainWorkspaceHooks();
         TransportSettings() = savedSettings;
         SetLastPlayHint(QString());
-        windowManager.reset();
-        project.reset();
-        manager.reset();
-        SetRunModeFromFirstArgument(u"");
-        QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+        tearDown();
     }
 
     // The command's action, connected to the window's handler as the
@@ -243,9 +231,6 @@ protected:
 
     TTransportBar& bar() { return *window->transportBar; }
 
-    std::unique_ptr<TProject> project;
-    std::unique_ptr<TDocManager> manager;
-    std::unique_ptr<TWindowManager> windowManager;
     TTransportTestAudio audio;
     TTransportTestServices services;
     QObject wave;
@@ -254,7 +239,6 @@ protected:
     QHash<QByteArray, TAction*> actions;
     std::deque<TCommandDescriptor> descriptors;
     TTransportSettings savedSettings;
-    bool quitOnLastWindow = true;
 };
 
 TEST_F(MainWorkspaceTransportTest, GlobalPlayCommandsStartOrStopTheActiveOrLastObject)

@@ -30,7 +30,7 @@ public:
         texts.append(item.text());
         points.append(p);
     }
-    void drawLines(const QLineF* lines, int count) override { lineCount += count; }
+    void drawLines(const QLineF* /*lines*/, int count) override { lineCount += count; }
     Type type() const override { return QPaintEngine::User; }
 
     QStringList texts;
