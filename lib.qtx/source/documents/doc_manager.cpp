@@ -61,6 +61,7 @@ void TDocManager::registerMetaDocument(TMetaDocument* type)
     m_typesByKey.insert(type->key(), type);
     m_idsByKey.insert(type->key(), type->id());
     m_keysById.insert(type->id(), type->key());
+    resetTypeCaches();
 }
 
 void TDocManager::unregisterMetaDocument(TMetaDocument* type)
@@ -75,8 +76,17 @@ void TDocManager::unregisterMetaDocument(TMetaDocument* type)
         m_typesByKey.remove(type->key());
         m_idsByKey.remove(type->key());
     }
-    m_primaryTypes.removeAll(type);
-    m_openableTypes.removeAll(type);
+    resetTypeCaches();
+}
+
+// A type registered after the first question is answered for as well.
+void TDocManager::resetTypeCaches()
+{
+    m_primaryTypes.clear();
+    m_primaryTypeIds.clear();
+    m_primaryTypeKeys.clear();
+    m_primaryTypeMask = 0;
+    m_openableTypes.clear();
 }
 
 TMetaDocument* TDocManager::findMetaDocument(const QByteArray& key) const

@@ -251,6 +251,7 @@ private slots:
     void _UpdatedDocumentChangeStatus();
 
 private:
+    void resetTypeCaches();
     void fillTypeCaches();
     // Inserts into the project when the type is project-tracked.
     void insertIntoProject(TDocument* document, int insertMode, const TDocViewPlacement& placement);

@@ -174,6 +174,11 @@ TMainWorkspace::TMainWorkspace()
     if (!transportBar)
         transportBar = editArea->transportBar;
 
+    // A project opened, created or started shows its active file group.
+    if (TGuiApplication* application = TheGuiApplication())
+        connect(application, &TGuiApplication::signalNewProject, this, [this] { afterProjectLoaded(); },
+                Qt::QueuedConnection);
+
     blinkTimerId = startTimer(kBlinkPeriodMs, Qt::CoarseTimer);
     if (const auto& connectStopped = MainWorkspaceHooks().connectPlaybackStopped)
         connectStopped(this, [this](int playSessionId, qint64 lastPlayPos) {

@@ -1,8 +1,8 @@
 // The program's main window in real runs: on the offscreen platform it
 // waits for its window to be closed; under Xvfb (when installed) it shows
-// the splash screen and its main window with its title and hands a file of
-// its command line to the open request. The Xvfb run keeps its picture of
-// the main window beside the test programs.
+// the splash screen and its main window, opens the file of its command line
+// in one file tab with its view and shows the file's path in the title. The
+// Xvfb run keeps its picture of the main window beside the test programs.
 
 #include "program_run.h"
 
@@ -35,11 +35,10 @@ TEST_F(ProgramRun, UnderXvfbTheMainWindowShowsAndOpensTheFileOfItsCommandLine)
         GTEST_SKIP() << "xvfb-run is not installed";
     const QString shots = path("shots");
     ASSERT_TRUE(QDir().mkpath(shots));
-    const QString file = home() + QStringLiteral("/take.wav");
-    QFile wave(file);
-    ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
-    wave.write("RIFF");
-    wave.close();
+    const QString file = home() + QStringLiteral("/take.kzshot");
+    QFile shown(file);
+    ASSERT_TRUE(shown.open(QIODevice::WriteOnly));
+    shown.close();
 
     QProcessEnvironment display = environment();
     display.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -54,10 +53,16 @@ TEST_F(ProgramRun, UnderXvfbTheMainWindowShowsAndOpensTheFileOfItsCommandLine)
 
     QFile title(shots + QStringLiteral("/title.txt"));
     ASSERT_TRUE(title.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(title.readAll()).trimmed(), QStringLiteral("Korvane Zentho 12"));
+    const QString titleText = QString::fromUtf8(title.readAll()).trimmed();
+    // The file's path in the title: its name, then its folder.
+    EXPECT_EQ(titleText, QStringLiteral("Korvane Zentho 12 / take.kzshot (%1)").arg(home()));
     QFile opened(shots + QStringLiteral("/opened.txt"));
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), file) << "through the open request";
+    QFile tabs(shots + QStringLiteral("/tabs.txt"));
+    ASSERT_TRUE(tabs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(tabs.readAll()).trimmed(), QStringLiteral("1 ") + file)
+        << "one file tab whose view shows the file";
 
     const QString picture = shots + QStringLiteral("/main_window.png");
     const QImage shot(picture);

@@ -194,6 +194,21 @@ TEST_F(DocManagerTest, TypeLookups)
     EXPECT_FALSE(manager->fileTypes(false).contains(manager->findMetaDocument("FileGroup")));
 }
 
+// A type that comes after the lists were first asked for is in them, and
+// one that goes is out of them, its id with it.
+TEST_F(DocManagerTest, TypesComingAndGoingLateChangeTheFileTypes)
+{
+    EXPECT_EQ(manager->fileTypeMask(), uint32_t(kTestTypeId));
+    {
+        TTestMetaDocument late("LateDoc", kOtherTypeId, "160", QStringLiteral("oth"));
+        EXPECT_TRUE(manager->fileTypes(false).contains(&late));
+        EXPECT_EQ(manager->fileTypeMask(), uint32_t(kTestTypeId | kOtherTypeId));
+        EXPECT_EQ(manager->typeAccepting(QStringLiteral("b.oth"), false), &late);
+    }
+    EXPECT_EQ(manager->fileTypes(false), QList<TMetaDocument*>{type.get()});
+    EXPECT_EQ(manager->fileTypeMask(), uint32_t(kTestTypeId));
+}
+
 TEST_F(DocManagerTest, MementoBesideTheFileIsGivenToTheType)
 {
     struct TCase
