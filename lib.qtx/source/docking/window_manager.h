@@ -13,6 +13,7 @@
 #include "lib.qtx/source/docking/dock_location.h"
 #include "lib.qtx/source/docking/dock_model.h"
 #include "lib.qtx/source/docking/dock_site_layout.h"
+#include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/fake_panel_data.h"
 #include "source/shared/strong_bool.h"
 
@@ -34,7 +35,6 @@ class QTimeLine;
 class QToolButton;
 class TControlWindow;
 class TDockSite;
-class TDockSpace;
 class TMenu;
 class TPanelFrame;
 class TPanelFrameFactory;
