@@ -88,6 +88,11 @@ UNIT_TEST(MenuHelpOnX, hoveredEntryShowsItsHelpAndTheHelpLinkOpensThePage)
     bool bodyShown = false;
     for (int attempt = 1; attempt <= 3 && opened.urls.isEmpty(); ++attempt) {
         HideRichToolTip();
+        // A click that missed the link closed the menu.
+        if (!menu.isVisible()) {
+            menu.popup(QPoint(200, 200));
+            UNIT_CHECK(QTest::qWaitForWindowExposed(&menu));
+        }
         MhxPointerTo(away, false);
         MhxPointerTo(onEntry, false);
         const bool shown = PumpUntil(
@@ -96,8 +101,22 @@ UNIT_TEST(MenuHelpOnX, hoveredEntryShowsItsHelpAndTheHelpLinkOpensThePage)
                 return tip && tip->isVisible() && tip->title() == QLatin1String("Normalize");
             },
             10s);
+        // The tip may still grow or move after it shows: the link is looked
+        // for once its place has kept still for a while.
+        QRect place;
+        int stillRounds = 0;
+        const bool settled = shown && PumpUntil(
+                                          [&] {
+                                              const TRichToolTip* tip = TRichToolTip::current();
+                                              if (!tip || !tip->isVisible())
+                                                  return false;
+                                              stillRounds = tip->geometry() == place ? stillRounds + 1 : 0;
+                                              place = tip->geometry();
+                                              return stillRounds >= 60;
+                                          },
+                                          10s);
         const TRichToolTip* tip = TRichToolTip::current();
-        if (!shown || !tip) {
+        if (!settled || !tip) {
             std::fprintf(stderr, "menu help on X: attempt %d: the tip did not show\n", attempt);
             continue;
         }
