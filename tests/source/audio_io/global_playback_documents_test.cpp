@@ -151,7 +151,13 @@ TEST_F(PlaybackPath, APlayCommandChoosesTheRangeTheCursorOrTheDocumentUnderTheMo
     document->selected = {1000, 1999};
     GlobalStartPlayback(document.get(), nullptr, EPlayRangeOption::Range);
     ASSERT_TRUE(waitForStops(2));
-    ASSERT_TRUE(waitForFrame(1999));
+    // The first run already reached past 1999: wait for the second one.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto runs = ears.runs();
+            return runs.size() >= 2 && runs.back().second >= 1999;
+        },
+        20s));
     EXPECT_EQ(ears.runs().back(), std::make_pair(int64_t(1000), int64_t(1999))) << "the selection";
 
     TFileDocument other(document->filePath(), frames, kRate);
