@@ -433,11 +433,16 @@ void TMainWindow::_SetBestFocus()
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
+bool TMainWindow::reportCommandState(bool enabled, uint8_t checked) const
+{
+    return TActionRegistry::reportActionState(actionRegistry(), enabled, checked);
+}
+
 void TMainWindow::_ActActivateMainWindow()
 {
     QWidget* mainWindow = MainWindowOfApplication();
     const bool active = mainWindow && mainWindow == QApplication::activeWindow();
-    if (TActionRegistry::reportActionState(actionRegistry(), true, active ? 1 : 0) && mainWindow)
+    if (reportCommandState(true, active ? 1 : 0) && mainWindow)
         BringToFront(mainWindow, true);
 }
 
@@ -449,7 +454,7 @@ void TMainWindow::_ActivateWindow()
 void TMainWindow::_ActSaveGlobalDefaultLayout()
 {
     // Command handlers also answer the registry's update passes.
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     if (const auto& save = MainWindowHooks().saveGlobalDefaultLayout)
         save();
@@ -457,7 +462,7 @@ void TMainWindow::_ActSaveGlobalDefaultLayout()
 
 void TMainWindow::_ActExploreMultiLayoutPresets()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     if (const auto& explore = MainWindowHooks().exploreLayoutPresets)
         explore();
@@ -513,14 +518,14 @@ int TMainWindow::_UpdateProjectMenu()
 
 void TMainWindow::_ActActivateWindow()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     BringToFront(this, true);
 }
 
 void TMainWindow::_ActAbout()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     if (TGuiApplication* application = TheGuiApplication())
         application->showAboutWindow();
@@ -528,7 +533,7 @@ void TMainWindow::_ActAbout()
 
 void TMainWindow::_ActFolderPref(int)
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     // The dialog opens on its first page; it takes no page.
     ShowFolderPreferencesDialog(this);
@@ -536,7 +541,7 @@ void TMainWindow::_ActFolderPref(int)
 
 void TMainWindow::_Help(int)
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     const TGuiApplication* application = TheGuiApplication();
     if (!application || !application->helpAssistant())
@@ -547,7 +552,7 @@ void TMainWindow::_Help(int)
 
 void TMainWindow::_ActCheckHelpLink()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     if (const auto& check = MainWindowHooks().checkHelpLinks)
         check();
@@ -567,7 +572,7 @@ void TMainWindow::_ActCallDevelopmentFunction3()
 
 void TMainWindow::_ActDumpObjectStructure()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -585,7 +590,7 @@ void TMainWindow::_ActDumpObjectStructure()
 
 void TMainWindow::_ActDumpLayoutStructure()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     if (const auto& dump = MainWindowHooks().showLayoutDump)
         dump(this);
@@ -598,7 +603,7 @@ void TMainWindow::_ActHelpAboutCurrentWindow()
 
 void TMainWindow::_ActHelpAboutWindow(int value)
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     _Help(value);
 }

@@ -78,6 +78,9 @@ public:
 
     TMenuCommandBarBuilder& commandBarBuilder() { return m_builder; }
     TActionRegistry* actionRegistry() const { return m_builder.registry(); }
+    // A command handler's state report to the window's registry: true when
+    // the command is to run now, false in an update pass.
+    bool reportCommandState(bool enabled, uint8_t checked = 255) const;
     // The name given at construction; the section key of the inner state's extras.
     const QByteArray& windowName() const { return m_windowName; }
     // The window name, with "window_" in front unless it contains "window".

@@ -385,7 +385,7 @@ void TWorkspace::wk_clearDockLayout()
 
 void TWorkspace::_ActOpen()
 {
-    if (TActionRegistry::reportActionState(actionRegistry(), true))
+    if (reportCommandState(true))
         wk_open();
 }
 
@@ -402,13 +402,13 @@ void TWorkspace::_QuickNewDocumentRequested()
 void TWorkspace::_ActSaveGlobalLayout()
 {
     const auto& open = WorkspaceHooks().openGlobalLayoutDialog;
-    if (TActionRegistry::reportActionState(actionRegistry(), bool(open)) && open)
+    if (reportCommandState(bool(open)) && open)
         open(this, QByteArrayLiteral("ActApplyMultiLayout"), actionRegistry(), QByteArrayLiteral("MenuWorkspace"), 7);
 }
 
 void TWorkspace::_ActApplyMultiLayout()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     const QString name = WorkspaceSenderText(sender());
     if (name.isEmpty())
@@ -420,7 +420,7 @@ void TWorkspace::_ActApplyMultiLayout()
 
 void TWorkspace::_ActViewRestoreLastLayout()
 {
-    if (TActionRegistry::reportActionState(actionRegistry(), m_lastLayout != nullptr) && m_lastLayout) {
+    if (reportCommandState(m_lastLayout != nullptr) && m_lastLayout) {
         const TWorkspaceLayout layout = *m_lastLayout;
         wk_applyLayout(layout);
     }
@@ -428,7 +428,7 @@ void TWorkspace::_ActViewRestoreLastLayout()
 
 void TWorkspace::_ActViewSaveAsDefaultLayout()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     if (!AskOkCancel(tr("Are you sure you want to save the current layout as the default layout?"), 1, {}, this))
         return;
@@ -442,7 +442,7 @@ void TWorkspace::_ActViewSaveAsDefaultLayout()
 
 void TWorkspace::_ActViewRestoreDefaultLayout()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     TWindowLayoutConfig config;
     if (config.loadDefaultPreset())
@@ -453,7 +453,7 @@ void TWorkspace::_ActViewRestoreDefaultLayout()
 
 void TWorkspace::_ActViewExplorePresets()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     const TWindowLayoutConfig config;
     OpenPath(config.presetRoot(0), kOpenFile);
@@ -461,7 +461,7 @@ void TWorkspace::_ActViewExplorePresets()
 
 void TWorkspace::_ActViewFullScreen()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true, isFullScreen() ? 1 : 0))
+    if (!reportCommandState(true, isFullScreen() ? 1 : 0))
         return;
     if (isFullScreen()) {
         if (m_stateBeforeFullScreen.testFlag(Qt::WindowMaximized)) {
@@ -479,13 +479,13 @@ void TWorkspace::_ActViewFullScreen()
 void TWorkspace::_ActScreenCapture()
 {
     const auto& open = WorkspaceHooks().openScreenCapture;
-    if (TActionRegistry::reportActionState(actionRegistry(), bool(open)) && open)
+    if (reportCommandState(bool(open)) && open)
         open(this);
 }
 
 void TWorkspace::_ActApplyLayoutConfig()
 {
-    if (!TActionRegistry::reportActionState(actionRegistry(), true))
+    if (!reportCommandState(true))
         return;
     const QString name = WorkspaceSenderText(sender());
     if (name.isEmpty())

@@ -363,21 +363,21 @@ bool TDocWorkspace::wk_canAcceptMime(const QMimeData* data) const
 void TDocWorkspace::wk_save()
 {
     TDocument* document = GetActiveDocument();
-    if (TActionRegistry::reportActionState(actionRegistry(), document && document->doc_canSave(false)))
+    if (reportCommandState(document && document->doc_canSave(false)))
         document->doc_save(this, {}, false);
 }
 
 void TDocWorkspace::wk_saveAs()
 {
     TDocument* document = GetActiveDocument();
-    if (TActionRegistry::reportActionState(actionRegistry(), document && !document->doc_isTypeVirtual()))
+    if (reportCommandState(document && !document->doc_isTypeVirtual()))
         document->doc_letUserSelectNameAndOptionsForLaterSaving(this, false, TSaveRequest(2), {}, {}, {});
 }
 
 void TDocWorkspace::wk_saveAll()
 {
     TDocManager* manager = GetDocManager();
-    if (!TActionRegistry::reportActionState(actionRegistry(), manager && manager->isAnyDocumentModified()))
+    if (!reportCommandState(manager && manager->isAnyDocumentModified()))
         return;
     TCloseRequest request;
     request.kind = TCloseRequest::kSaveAll;
@@ -389,21 +389,21 @@ void TDocWorkspace::wk_revertToSaved()
     TDocument* document = GetActiveDocument();
     const bool enabled =
         document && document->hasFilePath() && (document->doc_isModified() || !document->isFileOnDisk());
-    if (TActionRegistry::reportActionState(actionRegistry(), enabled))
+    if (reportCommandState(enabled))
         document->doc_revert(!document->isFileOnDisk());
 }
 
 void TDocWorkspace::wk_renameDocument()
 {
     TDocument* document = GetActiveDocument();
-    if (TActionRegistry::reportActionState(actionRegistry(), document && document->doc_canRename(false)))
+    if (reportCommandState(document && document->doc_canRename(false)))
         document->doc_renameWithDialog(this);
 }
 
 void TDocWorkspace::wk_deleteDocument()
 {
     TDocument* document = GetActiveDocument();
-    if (TActionRegistry::reportActionState(actionRegistry(), document && document->doc_canDelete(false, nullptr)))
+    if (reportCommandState(document && document->doc_canDelete(false, nullptr)))
         AskDeleteDocumentFile(document);
 }
 
@@ -441,10 +441,9 @@ void TDocWorkspace::wk_afterClose()
 
 void TDocWorkspace::_ActShowInputEventMonitor()
 {
-    const TActionRegistry* registry = actionRegistry();
     const TDocWorkspaceHooks& hooks = DocWorkspaceHooks();
     QWidget* monitor = hooks.inputEventMonitor ? hooks.inputEventMonitor() : nullptr;
-    if (!TActionRegistry::reportActionState(registry, true, monitor ? 1 : 0))
+    if (!reportCommandState(true, monitor ? 1 : 0))
         return;
     if (monitor)
         delete monitor;
@@ -484,9 +483,8 @@ void TDocWorkspace::_SetBestFocus()
 
 void TDocWorkspace::_ActAddFavouriteFile()
 {
-    const TActionRegistry* registry = actionRegistry();
     TDocument* document = GetActiveDocument();
-    if (!TActionRegistry::reportActionState(registry, document != nullptr))
+    if (!reportCommandState(document != nullptr))
         return;
     if (document->hasFilePath()) {
         if (TDocManager* manager = GetDocManager())
@@ -498,8 +496,7 @@ void TDocWorkspace::_ActAddFavouriteFile()
 
 void TDocWorkspace::_ActSelectiveClose()
 {
-    const TActionRegistry* registry = actionRegistry();
-    TActionRegistry::reportActionState(registry, GetActiveDocument() != nullptr);
+    reportCommandState(GetActiveDocument() != nullptr);
 }
 
 void TDocWorkspace::_ActSortTabsByNameAZ() {}
@@ -542,10 +539,10 @@ void TDocWorkspace::_ActDeleteDoc()
 namespace {
 
 // kind: 0 full path, 1 folder path, 2 folder name, 3 file name, 4 base name.
-void DocWorkspaceCopyPathPart(const TActionRegistry* registry, int kind)
+void DocWorkspaceCopyPathPart(const TDocWorkspace* window, int kind)
 {
     TDocument* document = GetActiveDocument();
-    if (TActionRegistry::reportActionState(registry, document && document->hasFilePath()))
+    if (window->reportCommandState(document && document->hasFilePath()))
         document->copyFileNameText(kind);
 }
 
@@ -558,58 +555,50 @@ bool DocWorkspaceFolderCommandEnabled(TDocument* document)
 
 void TDocWorkspace::_ActCopyFullFilePath()
 {
-    const TActionRegistry* registry = actionRegistry();
-    DocWorkspaceCopyPathPart(registry, 0);
+    DocWorkspaceCopyPathPart(this, 0);
 }
 
 void TDocWorkspace::_ActCopyFolderName()
 {
-    const TActionRegistry* registry = actionRegistry();
-    DocWorkspaceCopyPathPart(registry, 2);
+    DocWorkspaceCopyPathPart(this, 2);
 }
 
 void TDocWorkspace::_ActCopyFolderPath()
 {
-    const TActionRegistry* registry = actionRegistry();
-    DocWorkspaceCopyPathPart(registry, 1);
+    DocWorkspaceCopyPathPart(this, 1);
 }
 
 void TDocWorkspace::_ActCopyFileName()
 {
-    const TActionRegistry* registry = actionRegistry();
-    DocWorkspaceCopyPathPart(registry, 3);
+    DocWorkspaceCopyPathPart(this, 3);
 }
 
 void TDocWorkspace::_ActCopyFileNameNoExt()
 {
-    const TActionRegistry* registry = actionRegistry();
-    DocWorkspaceCopyPathPart(registry, 4);
+    DocWorkspaceCopyPathPart(this, 4);
 }
 
 void TDocWorkspace::_ActDocInfo()
 {
-    const TActionRegistry* registry = actionRegistry();
     TDocument* document = GetActiveDocument();
     const bool offered =
         document && document->type() && document->type()->testFlag(TMetaDocument::EFlag::ShowInformation);
-    if (TActionRegistry::reportActionState(registry, offered))
+    if (reportCommandState(offered))
         document->doc_showInfo();
 }
 
 void TDocWorkspace::_ActOpenDocFolder()
 {
-    const TActionRegistry* registry = actionRegistry();
     TDocument* document = GetActiveDocument();
-    if (TActionRegistry::reportActionState(registry, DocWorkspaceFolderCommandEnabled(document)))
+    if (reportCommandState(DocWorkspaceFolderCommandEnabled(document)))
         document->revealInFileManager();
 }
 
 void TDocWorkspace::_ActCreateFileLink()
 {
-    const TActionRegistry* registry = actionRegistry();
     TDocument* document = GetActiveDocument();
     const auto& create = DocWorkspaceHooks().createFileLink;
-    if (TActionRegistry::reportActionState(registry, DocWorkspaceFolderCommandEnabled(document) && create))
+    if (reportCommandState(DocWorkspaceFolderCommandEnabled(document) && create))
         create(document->doc_displayName(TDocument::kNameWithExtension), document->filePath());
 }
 

@@ -49,11 +49,6 @@ IMainWorkspaceCommandServices& CommandServices()
     return MainWorkspaceCommandServices();
 }
 
-bool CommandsReport(const TMainWorkspace* window, bool enabled, uint8_t checked = 255)
-{
-    return TActionRegistry::reportActionState(window->actionRegistry(), enabled, checked);
-}
-
 bool CommandsIsOfKind(const TDocument* document, int kind)
 {
     return document && document->type() && document->type()->id() == kind;
@@ -167,7 +162,7 @@ void CommandsInsertIntoProject(const TRetainPtr<TDocument>& document)
 
 bool CommandsToggleSpectrumSetting(const TMainWorkspace* window, bool& value)
 {
-    if (!CommandsReport(window, true, value ? 1 : 0))
+    if (!window->reportCommandState(true, value ? 1 : 0))
         return false;
     value = !value;
     SpectrumEditSettingsChanged();
@@ -200,13 +195,13 @@ void TMainWorkspace::wk_quickNewDocument(TDocument* document)
 
 void TMainWorkspace::_ActNew()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 0, 0);
 }
 
 void TMainWorkspace::_ActNewWave()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     const bool control = CommandsControlHeld();
     if (control || !CommandsNewFromDefaultTemplate(this, kCommandsWaveKind))
@@ -215,7 +210,7 @@ void TMainWorkspace::_ActNewWave()
 
 void TMainWorkspace::_ActNewMontage()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     const bool control = CommandsControlHeld();
     if (control || !CommandsNewFromDefaultTemplate(this, kCommandsMontageKind))
@@ -224,7 +219,7 @@ void TMainWorkspace::_ActNewMontage()
 
 void TMainWorkspace::_ActOpen()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     int kind = CommandServices().backstageActionKind(sender());
     if (kind == 0)
@@ -234,19 +229,19 @@ void TMainWorkspace::_ActOpen()
 
 void TMainWorkspace::_ActOpenWave()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 1, kCommandsWaveKind);
 }
 
 void TMainWorkspace::_ActOpenMontage()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 1, kCommandsMontageKind);
 }
 
 void TMainWorkspace::_ActOpenSpecifiedWave()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     auto* action = qobject_cast<QAction*>(sender());
     TDocManager* manager = GetDocManager();
@@ -258,7 +253,7 @@ void TMainWorkspace::_ActOpenSpecifiedWave()
 
 void TMainWorkspace::_ActOpenSpecifiedMontage()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     auto* action = qobject_cast<QAction*>(sender());
     TDocManager* manager = GetDocManager();
@@ -270,14 +265,14 @@ void TMainWorkspace::_ActOpenSpecifiedMontage()
 
 void TMainWorkspace::_ActImportBk()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 2, 0);
 }
 
 void TMainWorkspace::_ActSaveAsBk()
 {
     TDocument* active = CommandServices().activeDocument();
-    if (!CommandsReport(this, active != nullptr) || !active)
+    if (!reportCommandState(active != nullptr) || !active)
         return;
     if (CommandsIsOfKind(active, kCommandsMontageKind) && CommandServices().saveMontageAs(this, active))
         return;
@@ -287,13 +282,13 @@ void TMainWorkspace::_ActSaveAsBk()
 void TMainWorkspace::_ActExportBk()
 {
     const TDocument* active = CommandServices().activeDocument();
-    if (CommandsReport(this, active != nullptr))
+    if (reportCommandState(active != nullptr))
         CommandServices().openBackstagePage(this, 5, 0);
 }
 
 void TMainWorkspace::_ActExplicitOpenTemplate()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     const QString parameter = ActionDataOf(sender()).toString();
     const QString path = CommandsTemplatePath(parameter);
@@ -314,14 +309,14 @@ void TMainWorkspace::_ActExplicitOpenTemplate()
 
 void TMainWorkspace::_ActCreateAudioMontageFromOpenWaves()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().createMontageFromOpenWaves(this);
 }
 
 void TMainWorkspace::_ActAddToMontage()
 {
     TDocument* montage = CommandServices().lastMontage();
-    if (!CommandsReport(this, montage != nullptr) || !montage)
+    if (!reportCommandState(montage != nullptr) || !montage)
         return;
     TDocument* current = CommandServices().activeDocument();
     QList<TDocument*> documents;
@@ -364,46 +359,46 @@ void TMainWorkspace::_ActEditMetaData()
 {
     TDocument* wave = CommandsActiveWave();
     TDocument* montage = CommandsActiveMontage();
-    if (CommandsReport(this, wave || montage))
+    if (reportCommandState(wave || montage))
         CommandServices().editDocumentMetadata(this, wave ? wave : montage);
 }
 
 void TMainWorkspace::_ActMarkerNaming()
 {
     QObject* object = MainWorkspaceAudio().activeOrLastAudioObject();
-    if (CommandsReport(this, object != nullptr) && object)
+    if (reportCommandState(object != nullptr) && object)
         CommandServices().editMarkerNaming(this, object);
 }
 
 void TMainWorkspace::_ActEditWaveSamplePattern()
 {
     TDocument* wave = CommandsActiveWave();
-    if (CommandsReport(this, wave && !MainWindowHooks().noLayoutAtExit) && wave)
+    if (reportCommandState(wave && !MainWindowHooks().noLayoutAtExit) && wave)
         CommandServices().editSamplePattern(this, wave);
 }
 
 void TMainWorkspace::_ActMontageMetaNormalizer()
 {
     TDocument* montage = CommandsActiveMontage();
-    if (CommandsReport(this, montage != nullptr) && montage)
+    if (reportCommandState(montage != nullptr) && montage)
         CommandServices().editMontageMetaNormalizer(this, montage);
 }
 
 void TMainWorkspace::_ActEditColors()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().editColors(this);
 }
 
 void TMainWorkspace::_ActSwitchToWaveWorkspace()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandsActivateDocumentOfType(this, QByteArrayLiteral("Wave"));
 }
 
 void TMainWorkspace::_ActSwitchToMontageWorkspace()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandsActivateDocumentOfType(this, QByteArrayLiteral("AudioMontage"));
 }
 
@@ -431,7 +426,7 @@ void TMainWorkspace::_ActLastEditedFile()
 
 void TMainWorkspace::_ActToggleEditedFile()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     TEditArea* area = editArea;
     QWidget* active = CommandServices().activeDocView();
@@ -483,7 +478,7 @@ void TMainWorkspace::_ActToggleEditedFile()
 
 void TMainWorkspace::_ActOpenStartupWindow()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     if (AudioConnectionsAttention().needsAttention) {
         CommandServices().openBackstagePage(this, 8, 10);
@@ -504,7 +499,7 @@ void TMainWorkspace::_ActOpenStartupWindow()
 
 void TMainWorkspace::_ActToggleBackstageView()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     if (QWidget* view = wk_backstageView())
         QMetaObject::invokeMethod(view, "_Toggle", Qt::DirectConnection);
@@ -512,7 +507,7 @@ void TMainWorkspace::_ActToggleBackstageView()
 
 void TMainWorkspace::_ActSwitchToControlWindow()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     if (QWidget* view = wk_backstageView())
         QMetaObject::invokeMethod(view, "_show", Qt::DirectConnection);
@@ -520,49 +515,49 @@ void TMainWorkspace::_ActSwitchToControlWindow()
 
 void TMainWorkspace::_ActEditPreferences()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 0);
 }
 
 void TMainWorkspace::_ActEditGlobalPreferences()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 0);
 }
 
 void TMainWorkspace::_ActVariablesAndSnippets()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 16);
 }
 
 void TMainWorkspace::_ActFolderPref(int)
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 15);
 }
 
 void TMainWorkspace::_ActEditWavePreferences()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 18);
 }
 
 void TMainWorkspace::_ActMontagePrefs()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 19);
 }
 
 void TMainWorkspace::_ActRemoteControlDevices()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 14);
 }
 
 void TMainWorkspace::_ActEditAudioConnectionsConfig()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 11);
 }
 
@@ -576,37 +571,37 @@ void TMainWorkspace::_ActEditAudioDeviceInputConfig(const TActionRegistry* regis
 
 void TMainWorkspace::_ActEditShortcuts()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 8, 12);
 }
 
 void TMainWorkspace::_ActTools()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openBackstagePage(this, 6, 0);
 }
 
 void TMainWorkspace::_ActAudioPluginSettings()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().editPluginSettings(this);
 }
 
 void TMainWorkspace::_ActImportFromAudioCd()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         DelayedCall(this, "_ActImportFromAudioCdEx", 4);
 }
 
 void TMainWorkspace::_ActImportFromAudioCdEx()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().importFromAudioCd(this);
 }
 
 void TMainWorkspace::_ActBatchFileConversion()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     HideBackstage(this, 0);
     CommandServices().openBatchFileConversion(this);
@@ -614,13 +609,13 @@ void TMainWorkspace::_ActBatchFileConversion()
 
 void TMainWorkspace::_ActEditSpectrumDisplaySettings()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().editSpectrumDisplaySettings(this);
 }
 
 void TMainWorkspace::_ActEditRainbowSettings()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().editRainbowSettings(this);
 }
 
@@ -637,7 +632,7 @@ void TMainWorkspace::_ActAutoPlaySpectralEdits()
 void TMainWorkspace::_ActCancelDefaultInsertAction()
 {
     // No default-insert action is ever pending.
-    CommandsReport(this, false);
+    reportCommandState(false);
 }
 
 void TMainWorkspace::_ActKeepUndoneVersions()
@@ -648,14 +643,14 @@ void TMainWorkspace::_ActKeepUndoneVersions()
                                 : QByteArrayLiteral("keepUndoneInMontageHistory");
     const QByteArray group = QByteArrayLiteral("GeneralPref");
     const bool kept = CommandServices().preference(group, key).toBool();
-    if (!CommandsReport(this, wave || montage, kept ? 1 : 0) || !(wave || montage))
+    if (!reportCommandState(wave || montage, kept ? 1 : 0) || !(wave || montage))
         return;
     CommandServices().setPreference(group, key, !kept);
 }
 
 void TMainWorkspace::_ActAcceptanceTesting()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openAcceptanceTesting(this);
 }
 
@@ -687,7 +682,7 @@ bool CommandsProcessUsesViewChannels(EExplicitProcess process)
 
 void CommandsRunExplicitProcess(TMainWorkspace* window, const QObject* sender, EExplicitProcess process)
 {
-    if (!CommandsReport(window, true))
+    if (!window->reportCommandState(true))
         return;
     const QString preset = CommandsPresetPath(sender);
     IMainWorkspaceCommandServices& services = CommandServices();
@@ -759,7 +754,7 @@ namespace {
 
 void CommandsOpenLink(const TMainWorkspace* window, int linkId)
 {
-    if (CommandsReport(window, true))
+    if (window->reportCommandState(true))
         OpenHelpLink(linkId);
 }
 
@@ -822,7 +817,7 @@ void TMainWorkspace::_ActUrlHalvornHome()
 
 void TMainWorkspace::_ActCopyrights()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         QDesktopServices::openUrl(QUrl(HelpLinkSettings().legalNoticesAddress));
 }
 
@@ -830,7 +825,7 @@ void TMainWorkspace::_ActCopyrights()
 
 void TMainWorkspace::_ActShowWaveClipboard()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     if (const TRetainPtr<TDocument> document = CommandServices().audioClipboardDocument())
         CommandsInsertIntoProject(document);
@@ -840,7 +835,7 @@ void TMainWorkspace::_ActShowWaveClipboard()
 
 void TMainWorkspace::_ActShowMontageClipboard()
 {
-    if (!CommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     if (const TRetainPtr<TDocument> document = CommandServices().montageClipboardDocument())
         CommandsInsertIntoProject(document);
@@ -850,55 +845,55 @@ void TMainWorkspace::_ActShowMontageClipboard()
 
 void TMainWorkspace::_ActRunAllTests()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         RunNoUiTests(false, QByteArray(), true);
 }
 
 void TMainWorkspace::_ActRunAllUiTests()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         RunAllUiTests();
 }
 
 void TMainWorkspace::_ActRunAllBenchmarks()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         RunAllBenchmarks();
 }
 
 void TMainWorkspace::_ActRunSpecificTest()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         RunSpecificTest(this);
 }
 
 void TMainWorkspace::_ActDefineSpecificTest()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         AskSpecificTest(this);
 }
 
 void TMainWorkspace::_ActGenerateScriptDoc()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().generateScriptDocumentation();
 }
 
 void TMainWorkspace::_ActOpenMidiProtocolTester()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openMidiProtocolTester();
 }
 
 void TMainWorkspace::_ActValueMonitoring()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openValueMonitoring();
 }
 
 void TMainWorkspace::_ActAudioQueueMonitoring()
 {
-    if (CommandsReport(this, true))
+    if (reportCommandState(true))
         CommandServices().openAudioQueueMonitoring();
 }
 

@@ -28,11 +28,6 @@ constexpr int kWindowCommandsWaveKind = 1;
 constexpr int kWindowCommandsMontageKind = 2;
 constexpr const char* kWindowCommandsInspector = "InspectorWindow";
 
-bool WindowCommandsReport(const TMainWorkspace* window, bool enabled, uint8_t checked = 255)
-{
-    return TActionRegistry::reportActionState(window->actionRegistry(), enabled, checked);
-}
-
 TDocument* WindowCommandsActiveOfKind(int kind)
 {
     return MainWorkspaceCommandServices().activeDocumentOfKind(kind);
@@ -41,7 +36,7 @@ TDocument* WindowCommandsActiveOfKind(int kind)
 // A meter command: enabled, acting only on a trigger.
 void WindowCommandsShowMeter(TMainWorkspace* window, const char* key)
 {
-    if (WindowCommandsReport(window, true))
+    if (window->reportCommandState(true))
         ShowToolWindowByName(window, QByteArray(key));
 }
 
@@ -52,7 +47,7 @@ void WindowCommandsToggleMontagePreference(const TMainWorkspace* window, const c
     IMainWorkspaceCommandServices& services = MainWorkspaceCommandServices();
     const QByteArray group = QByteArrayLiteral("AudioMontageMain");
     const bool on = services.preference(group, key).toBool();
-    if (WindowCommandsReport(window, true, on ? 1 : 0))
+    if (window->reportCommandState(true, on ? 1 : 0))
         services.setPreference(group, key, !on);
 }
 
@@ -286,7 +281,7 @@ void TMainWorkspace::_ActAudioSpectroscope()
 
 void TMainWorkspace::_ActShowHideMasterSection()
 {
-    if (!WindowCommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     TWindowManager* manager = GetWindowManager();
     const QByteArray key = QByteArrayLiteral("MasterSectionWindow");
@@ -302,43 +297,43 @@ void TMainWorkspace::_ActShowHideMasterSection()
 void TMainWorkspace::_ActToggleFloatingMeters()
 {
     IMainWorkspaceCommandServices& services = MainWorkspaceCommandServices();
-    if (WindowCommandsReport(this, services.floatingMetersPossible()))
+    if (reportCommandState(services.floatingMetersPossible()))
         services.toggleFloatingMeters();
 }
 
 void TMainWorkspace::_ActControlWindow1()
 {
-    if (TWindowManager* manager = GetWindowManager(); WindowCommandsReport(this, manager != nullptr) && manager)
+    if (TWindowManager* manager = GetWindowManager(); reportCommandState(manager != nullptr) && manager)
         manager->ToggleControlWindow(0);
 }
 
 void TMainWorkspace::_ActControlWindow2()
 {
-    if (TWindowManager* manager = GetWindowManager(); WindowCommandsReport(this, manager != nullptr) && manager)
+    if (TWindowManager* manager = GetWindowManager(); reportCommandState(manager != nullptr) && manager)
         manager->ToggleControlWindow(1);
 }
 
 void TMainWorkspace::_ActControlWindow3()
 {
-    if (TWindowManager* manager = GetWindowManager(); WindowCommandsReport(this, manager != nullptr) && manager)
+    if (TWindowManager* manager = GetWindowManager(); reportCommandState(manager != nullptr) && manager)
         manager->ToggleControlWindow(2);
 }
 
 void TMainWorkspace::_ActControlWindow4()
 {
-    if (TWindowManager* manager = GetWindowManager(); WindowCommandsReport(this, manager != nullptr) && manager)
+    if (TWindowManager* manager = GetWindowManager(); reportCommandState(manager != nullptr) && manager)
         manager->ToggleControlWindow(3);
 }
 
 void TMainWorkspace::_ActRenameControlWindows()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().renameControlWindows(this);
 }
 
 void TMainWorkspace::_ActSwitchToPluginWindow()
 {
-    if (!WindowCommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     IMainWorkspaceCommandServices& services = MainWorkspaceCommandServices();
     if (services.switchToPluginWindow())
@@ -352,7 +347,7 @@ void TMainWorkspace::_ActSwitchToPluginWindow()
 
 void TMainWorkspace::_ActDropCreateBatch()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         ShowTempInfoMessage(tr("Drag and drop audio files here to create a batch processor that contains the audio "
                                "files."),
                             2000);
@@ -360,7 +355,7 @@ void TMainWorkspace::_ActDropCreateBatch()
 
 void TMainWorkspace::_ActDropCreateMontage()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         ShowTempInfoMessage(tr("Drag and drop audio files here to create an audio montage that contains the audio "
                                "files."),
                             2000);
@@ -368,43 +363,43 @@ void TMainWorkspace::_ActDropCreateMontage()
 
 void TMainWorkspace::_ActActivateRibbonView()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 0);
 }
 
 void TMainWorkspace::_ActActivateRibbonEdit()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 1);
 }
 
 void TMainWorkspace::_ActActivateRibbonInsert()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 2);
 }
 
 void TMainWorkspace::_ActActivateRibbonProcess()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 3);
 }
 
 void TMainWorkspace::_ActActivateRibbonFade()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 4);
 }
 
 void TMainWorkspace::_ActActivateRibbonEnvelope()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 5);
 }
 
 void TMainWorkspace::_ActActivateRibbonRender()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         MainWorkspaceCommandServices().activateRibbonTab(this, 6);
 }
 
@@ -427,7 +422,7 @@ void TMainWorkspace::_ActPlayVideoInLanesOnlyIfNoView()
 
 void TMainWorkspace::_ActLayoutDefault()
 {
-    if (!WindowCommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     if (AskOkCancel(tr("Confirm that you want to reset the window layout."), 1))
         ApplyFactoryWindowLayout("def");
@@ -435,25 +430,25 @@ void TMainWorkspace::_ActLayoutDefault()
 
 void TMainWorkspace::_ActLayoutComplete()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         ApplyFactoryWindowLayout("complete");
 }
 
 void TMainWorkspace::_ActLayoutSmallLaptop()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         ApplyFactoryWindowLayout("laptop");
 }
 
 void TMainWorkspace::_ActLayoutMiniLaptop()
 {
-    if (WindowCommandsReport(this, true))
+    if (reportCommandState(true))
         ApplyFactoryWindowLayout("mini_laptop");
 }
 
 void TMainWorkspace::_ActLayoutNoToolWindow()
 {
-    if (!WindowCommandsReport(this, true))
+    if (!reportCommandState(true))
         return;
     TDockSite* site = dockSite();
     TDockSpace* space = site ? site->dockSpace() : nullptr;
@@ -494,56 +489,56 @@ void TMainWorkspace::_ActLayout3Screens()
 void TMainWorkspace::_ActSplitVertically()
 {
     TFileItemTabbedArea* group = WindowCommandsTabGroupOf(sender());
-    if (WindowCommandsReport(this, true) && group && editArea)
+    if (reportCommandState(true) && group && editArea)
         editArea->_SplitVertically(group);
 }
 
 void TMainWorkspace::_ActSplitHorizontally()
 {
     TFileItemTabbedArea* group = WindowCommandsTabGroupOf(sender());
-    if (WindowCommandsReport(this, true) && group && editArea)
+    if (reportCommandState(true) && group && editArea)
         editArea->_SplitHorizontally(group);
 }
 
 void TMainWorkspace::_ActNewFileGroupAsActiveFileGroup()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewAsActiveFileGroup();
 }
 
 void TMainWorkspace::_ActNewFileGroupSingleTabGroup()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewSingleTabGroup();
 }
 
 void TMainWorkspace::_ActNewFileGroupTwoTabGroupsHorz()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewTwoTabGroupsHorz();
 }
 
 void TMainWorkspace::_ActNewFileGroupTwoTabGroupsVert()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewTwoTabGroupsVert();
 }
 
 void TMainWorkspace::_ActNewFileGroupThreeTabGroupsHorz()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewThreeTabGroupsHorz();
 }
 
 void TMainWorkspace::_ActNewFileGroupThreeTabGroupsVert()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewThreeTabGroupsVert();
 }
 
 void TMainWorkspace::_ActNewFileGroupThreeTabGroupsExt()
 {
-    if (WindowCommandsReport(this, true) && editArea)
+    if (reportCommandState(true) && editArea)
         editArea->_NewThreeTabGroupsExt();
 }
 
@@ -552,21 +547,21 @@ void TMainWorkspace::_ActNewFileGroupThreeTabGroupsExt()
 void TMainWorkspace::_ActImmobileView()
 {
     const TWindowCommandsScrollMode scroll = WindowCommandsScrollMode();
-    if (WindowCommandsReport(this, true, scroll.mode == 0 ? 1 : 0))
+    if (reportCommandState(true, scroll.mode == 0 ? 1 : 0))
         WindowCommandsSetScrollMode(this, scroll, 0);
 }
 
 void TMainWorkspace::_ActViewFollowsCursor()
 {
     const TWindowCommandsScrollMode scroll = WindowCommandsScrollMode();
-    if (WindowCommandsReport(this, true, scroll.mode == 1 ? 1 : 0))
+    if (reportCommandState(true, scroll.mode == 1 ? 1 : 0))
         WindowCommandsSetScrollMode(this, scroll, scroll.mode == 1 ? 0 : 1);
 }
 
 void TMainWorkspace::_ActScrollAudioAlways()
 {
     const TWindowCommandsScrollMode scroll = WindowCommandsScrollMode();
-    if (!WindowCommandsReport(this, true, scroll.mode == 3 ? 1 : 0))
+    if (!reportCommandState(true, scroll.mode == 3 ? 1 : 0))
         return;
     if (scroll.mode != 3 && WindowCommandsActiveOfKind(kWindowCommandsMontageKind)) {
         TPreferredAnswer preferred(0, QByteArrayLiteral("MontageScrollMode"), 0, 0);
@@ -588,7 +583,7 @@ void TMainWorkspace::_ActMonFxClip()
     IMainWorkspaceCommandServices& services = MainWorkspaceCommandServices();
     TDocument* montage = WindowCommandsActiveOfKind(kWindowCommandsMontageKind);
     const bool enabled = montage && services.hasActiveClip(montage);
-    if (!WindowCommandsReport(this, enabled, InspectorTarget(montage) == 0 ? 1 : 0) || !enabled)
+    if (!reportCommandState(enabled, InspectorTarget(montage) == 0 ? 1 : 0) || !enabled)
         return;
     WindowCommandsShowInspector();
     SetInspectorTarget(montage, 0);
@@ -599,7 +594,7 @@ void TMainWorkspace::_ActMonFxTrack()
 {
     IMainWorkspaceCommandServices& services = MainWorkspaceCommandServices();
     TDocument* montage = WindowCommandsActiveOfKind(kWindowCommandsMontageKind);
-    if (!WindowCommandsReport(this, montage != nullptr, InspectorTarget(montage) == 1 ? 1 : 0) || !montage)
+    if (!reportCommandState(montage != nullptr, InspectorTarget(montage) == 1 ? 1 : 0) || !montage)
         return;
     WindowCommandsShowInspector();
     if (!services.inspectorHasFocusedTrack(montage))
@@ -611,7 +606,7 @@ void TMainWorkspace::_ActMonFxTrack()
 void TMainWorkspace::_ActMonFxMasterTrack()
 {
     TDocument* montage = WindowCommandsActiveOfKind(kWindowCommandsMontageKind);
-    if (!WindowCommandsReport(this, montage != nullptr, InspectorTarget(montage) == 3 ? 1 : 0) || !montage)
+    if (!reportCommandState(montage != nullptr, InspectorTarget(montage) == 3 ? 1 : 0) || !montage)
         return;
     WindowCommandsShowInspector();
     SetInspectorTarget(montage, 3);

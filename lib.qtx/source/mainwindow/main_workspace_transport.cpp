@@ -30,11 +30,6 @@ bool TransportEndsPlaySearch(const QWidget* widget)
            || dynamic_cast<const APanel*>(widget) != nullptr;
 }
 
-bool TransportReport(const TMainWorkspace* window, bool enabled, uint8_t checked = 255)
-{
-    return TActionRegistry::reportActionState(window->actionRegistry(), enabled, checked);
-}
-
 uint8_t TransportChecked(bool on)
 {
     return on ? 1 : 0;
@@ -45,7 +40,7 @@ uint8_t TransportChecked(bool on)
 void TransportAnchorCommand(TMainWorkspace* window, int anchor)
 {
     TTransportBar* bar = window->transportBar;
-    if (!TransportReport(window, bar != nullptr, TransportChecked(bar && bar->anchor() == anchor)))
+    if (!window->reportCommandState(bar != nullptr, TransportChecked(bar && bar->anchor() == anchor)))
         return;
     bar->setAnchor(anchor, true);
     bar->setAutoSelectAnchor(false);
@@ -54,7 +49,7 @@ void TransportAnchorCommand(TMainWorkspace* window, int anchor)
 void TransportRangeCommand(TMainWorkspace* window, int rangeKind)
 {
     TTransportBar* bar = window->transportBar;
-    if (!TransportReport(window, bar != nullptr, TransportChecked(bar && bar->rangeKind() == rangeKind)))
+    if (!window->reportCommandState(bar != nullptr, TransportChecked(bar && bar->rangeKind() == rangeKind)))
         return;
     bar->setRange(rangeKind, true);
     bar->setAutoSelectRange(false);
@@ -66,14 +61,14 @@ template <typename TAct>
 void TransportBarCommand(TMainWorkspace* window, TAct act)
 {
     TTransportBar* bar = window->transportBar;
-    if (TransportReport(window, bar != nullptr))
+    if (window->reportCommandState(bar != nullptr))
         act(*bar);
 }
 
 void TransportDisplaySwitch(TMainWorkspace* window, bool TTransportSettings::*setting, const char* key)
 {
     bool& value = TransportSettings().*setting;
-    if (!TransportReport(window, true, TransportChecked(value)))
+    if (!window->reportCommandState(true, TransportChecked(value)))
         return;
     value = !value;
     TransportSettingsChanged();
@@ -114,7 +109,7 @@ void TransportRecordDialog()
 void TransportStartRender(TMainWorkspace* window, bool realTime)
 {
     IMainWorkspaceAudio& audio = MainWorkspaceAudio();
-    if (!TransportReport(window, audio.activeAudioObject() != nullptr))
+    if (!window->reportCommandState(audio.activeAudioObject() != nullptr))
         return;
     if (!audio.startRenderCallback(realTime))
         audio.openRenderPage(window, audio.activeOrLastAudioObject());
@@ -290,26 +285,26 @@ void TMainWorkspace::_ActGlobalPlayStop()
 
 void TMainWorkspace::_ActStartPlayback()
 {
-    if (TransportReport(this, true))
+    if (reportCommandState(true))
         DelayedCall(this, "_ActGlobalPlayStart", 0);
 }
 
 void TMainWorkspace::_ActTogglePlayback()
 {
-    if (TransportReport(this, true))
+    if (reportCommandState(true))
         QMetaObject::invokeMethod(this, "_ActGlobalPlay", Qt::QueuedConnection, Q_ARG(int, 0));
 }
 
 void TMainWorkspace::_ActStopPlayback()
 {
-    if (TransportReport(this, true))
+    if (reportCommandState(true))
         DelayedCall(this, "_ActGlobalPlayStop", 0);
 }
 
 void TMainWorkspace::_ActStop()
 {
     IMainWorkspaceAudio& audio = MainWorkspaceAudio();
-    if (TransportReport(this, audio.isPlaying()))
+    if (reportCommandState(audio.isPlaying()))
         audio.playStop(audio.activeOrLastAudioObject());
 }
 
@@ -438,28 +433,28 @@ void TMainWorkspace::_ActTranspRangeFadeOut()
 void TMainWorkspace::_ActAutoSelectRange()
 {
     TTransportBar* bar = transportBar;
-    if (TransportReport(this, bar != nullptr, TransportChecked(bar && bar->autoSelectRange())))
+    if (reportCommandState(bar != nullptr, TransportChecked(bar && bar->autoSelectRange())))
         bar->setAutoSelectRange(!bar->autoSelectRange());
 }
 
 void TMainWorkspace::_ActAutoSelectAnchor()
 {
     TTransportBar* bar = transportBar;
-    if (TransportReport(this, bar != nullptr, TransportChecked(bar && bar->autoSelectAnchor())))
+    if (reportCommandState(bar != nullptr, TransportChecked(bar && bar->autoSelectAnchor())))
         bar->setAutoSelectAnchor(!bar->autoSelectAnchor());
 }
 
 void TMainWorkspace::_ActMoveCursorBack()
 {
     TTransportBar* bar = transportBar;
-    if (TransportReport(this, bar != nullptr, TransportChecked(bar && bar->moveCursorBack())))
+    if (reportCommandState(bar != nullptr, TransportChecked(bar && bar->moveCursorBack())))
         bar->toggleMoveCursorBack();
 }
 
 void TMainWorkspace::_ActSkipMode()
 {
     TTransportBar* bar = transportBar;
-    if (TransportReport(this, bar != nullptr, TransportChecked(bar && bar->skipMode())))
+    if (reportCommandState(bar != nullptr, TransportChecked(bar && bar->skipMode())))
         bar->setSkipMode(!bar->skipMode());
 }
 
@@ -520,7 +515,7 @@ void TMainWorkspace::_ActStartLeadSequence()
 {
     IMainWorkspaceAudio& audio = MainWorkspaceAudio();
     QObject* object = audio.activeAudioObject();
-    if (!TransportReport(this, object != nullptr))
+    if (!reportCommandState(object != nullptr))
         return;
     audio.setResumePosition(object, -1);
     if (!audio.isPlaying() && leadSequenceState) {
@@ -537,7 +532,7 @@ void TMainWorkspace::_ActResumeLeadSequence()
     IMainWorkspaceAudio& audio = MainWorkspaceAudio();
     QObject* object = audio.activeAudioObject();
     const qint64 resume = object ? audio.resumePosition(object) : -1;
-    if (TransportReport(this, resume >= 0 && !TransportLeadSequencePlaying(this, object)))
+    if (reportCommandState(resume >= 0 && !TransportLeadSequencePlaying(this, object)))
         TransportStartLeadSequence(this, object, resume);
 }
 
@@ -582,20 +577,20 @@ void TMainWorkspace::_ActStartRenderRealTime()
 
 void TMainWorkspace::_ActRecordButton()
 {
-    if (!TransportReport(this, true) || MainWorkspaceAudio().montageRecordButton())
+    if (!reportCommandState(true) || MainWorkspaceAudio().montageRecordButton())
         return;
     TransportRecordDialog();
 }
 
 void TMainWorkspace::_ActStandardRecordBox()
 {
-    if (TransportReport(this, true))
+    if (reportCommandState(true))
         TransportRecordDialog();
 }
 
 void TMainWorkspace::_ActRecord()
 {
-    if (!TransportReport(this, true) || MainWorkspaceAudio().montageRecordButton())
+    if (!reportCommandState(true) || MainWorkspaceAudio().montageRecordButton())
         return;
     MainWorkspaceAudio().openRecordDialog();
 }
