@@ -3,11 +3,12 @@
 
 option(KZ_PCH "Precompiled headers" ON)
 set(KZ_SANITIZE "" CACHE STRING "Sanitizers for a checking build, e.g. address,undefined or thread")
-# Sources per unity unit of a test program. 16 compiles the GUI programs in
-# about a sixth less CPU time than 8, with no unit much over half a minute;
-# 0 puts a whole program in one unit, which shows every name two of its
-# sources share (run it before merging new tests).
-set(KZ_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a test program (0: one unit)")
+# Sources per unity unit of a test program. Unoptimised, a unit's time goes
+# mostly to the templates and inline code its sources share, so 32 compiles
+# the tests in about a tenth less CPU time than 16, with no unit much over
+# half a minute; 0 puts a whole program in one unit, which shows every name
+# two of its sources share (run it before merging new tests).
+set(KZ_TEST_UNITY_BATCH 32 CACHE STRING "Sources per unity unit of a test program (0: one unit)")
 # The same for a library: 16 saves about a fifth of the libraries' compile
 # time against 8; 0 shows the names two of its sources share.
 set(KZ_LIB_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a library (0: one unit)")
@@ -171,10 +172,12 @@ function(kz_test_flags target)
     if(NOT KZ_PCH)
         target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h)
     endif()
-    # Test code gains nothing from full optimisation and is most of what we
-    # compile; the code under test keeps the build's own level.
+    # Test code gains nothing from optimisation, and generating optimised
+    # code is most of what its compile costs; the code under test keeps the
+    # build's own level. Merged constants keep GCC from putting a u"" literal
+    # at an odd address at -O0, which Qt's string length reads past.
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
-        target_compile_options(${target} PRIVATE -O1)
+        target_compile_options(${target} PRIVATE -O0 -fmerge-constants)
     endif()
     # Fixtures in anonymous namespaces used by TEST_F outside them are fine
     # in a test source; inside a unity batch GCC would warn of each.
@@ -216,14 +219,39 @@ function(kz_add_test_shards name target)
 endfunction()
 
 # kz_add_bench(<name> <folder under bench/> [DEPS <libraries>...])
+# Benchmark sources compile in unity batches: their file-scope names must be
+# unique within their program, as those of test sources.
 function(kz_add_bench name folder)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${folder}/*.cpp)
     if(NOT sources)
         return()
     endif()
+    # A program declared for a sub-folder takes its benchmarks away from the
+    # program of the folder above (declared earlier).
+    get_property(programs GLOBAL PROPERTY KZ_BENCH_PROGRAMS)
+    foreach(entry ${programs})
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 0 other)
+        list(GET entry 1 otherFolder)
+        string(FIND "${folder}/" "${otherFolder}/" at)
+        if(at EQUAL 0 AND NOT folder STREQUAL otherFolder)
+            get_target_property(otherSources ${other} SOURCES)
+            list(FILTER otherSources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/bench/${folder}/")
+            set_target_properties(${other} PROPERTIES SOURCES "${otherSources}")
+        endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY KZ_BENCH_PROGRAMS "${name}|${folder}")
     add_executable(${name} ${sources})
     kz_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+    # Benchmarks keep the libraries' optimisation (they time loops of their
+    # own beside the library calls), their precompiled header and batches.
+    kz_pch(${name})
+    if(KZ_PCH)
+        target_compile_options(${name} PRIVATE -Werror=invalid-pch)
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZ_LIB_UNITY_BATCH})
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_property(GLOBAL APPEND PROPERTY KZ_BENCHMARKS ${name})
 endfunction()

@@ -6,7 +6,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build ccache pkg-config make git python3 libx11-dev
+build-essential cmake ninja-build ccache mold pkg-config make git python3 libx11-dev
 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
 qt6-5compat-dev qt6-svg-dev libqt6opengl6-dev libgl-dev qtkeychain-qt6-dev
 libgtest-dev libgmock-dev libbenchmark-dev

@@ -8,7 +8,9 @@ TEST(RunModeTest, OnlyTheHeadlessTestModesLeaveTheRegularRun)
 {
     struct TCase
     {
-        const char16_t* firstArgument;
+        // A view of the literal: its length comes from the array, so no
+        // scan runs over a literal the compiler may have placed unaligned.
+        QStringView firstArgument;
         bool regular;
     };
     const TCase cases[] = {
@@ -21,11 +23,11 @@ TEST(RunModeTest, OnlyTheHeadlessTestModesLeaveTheRegularRun)
         {u"", true},
     };
     for (const TCase& c : cases) {
-        SetRunModeFromFirstArgument(QStringView(c.firstArgument));
-        EXPECT_EQ(IsRegularRun(), c.regular) << QString::fromUtf16(c.firstArgument).toStdString();
+        SetRunModeFromFirstArgument(c.firstArgument);
+        EXPECT_EQ(IsRegularRun(), c.regular) << c.firstArgument.toString().toStdString();
         EXPECT_EQ(IsHeadlessRun(), !c.regular);
     }
-    SetRunModeFromFirstArgument(u"");
+    SetRunModeFromFirstArgument(QStringView());
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+# The linker: mold, else lld, else the compiler's own. GNU ld takes one to
+# several seconds for each test program, mold a tenth of that, and after a
+# small change a build is mostly links.
+set(KZ_LINKER "" CACHE STRING "Linker for -fuse-ld (mold, lld, gold, bfd); empty takes the fastest installed")
+set(kzLinker "${KZ_LINKER}")
+if(NOT kzLinker)
+    find_program(KZ_MOLD mold)
+    find_program(KZ_LLD ld.lld)
+    if(KZ_MOLD)
+        set(kzLinker mold)
+    elseif(KZ_LLD)
+        set(kzLinker lld)
+    endif()
+endif()
+if(kzLinker)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=${kzLinker} KZ_LINKER_${kzLinker}_WORKS)
+    if(KZ_LINKER_${kzLinker}_WORKS)
+        add_link_options(-fuse-ld=${kzLinker})
+    else()
+        message(WARNING "-fuse-ld=${kzLinker} does not link here; using the compiler's default linker")
+    endif()
+endif()
