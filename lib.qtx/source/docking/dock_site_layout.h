@@ -11,6 +11,7 @@
 #include "lib.qtx/source/docking/dock_model.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QUuid>
@@ -100,6 +101,9 @@ struct TPanelPlacementMemento
     void write(TArchiveSerializer& writer, const TArchiveKey& key) const;
     [[nodiscard]] bool read(TArchiveDeserializer& reader, const TArchiveKey& key);
 };
+
+// The window manager's remembered places, by content key.
+using TPanelPlaceTable = QHash<QByteArray, TPanelPlacementMemento>;
 
 // The archive form of a content: "id" (the tags under "Tag", then "key")
 // and "cus", inside a section under the key.

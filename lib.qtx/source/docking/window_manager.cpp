@@ -5,6 +5,7 @@
 #include "lib.qtx/source/docking/dock_site_hooks.h"
 #include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/dock_space_hooks.h"
+#include "lib.qtx/source/docking/docker.h"
 #include "lib.qtx/source/docking/drag_support.h"
 #include "lib.qtx/source/docking/edge_tab_bar.h"
 #include "lib.qtx/source/docking/panel_frame.h"
@@ -857,10 +858,12 @@ void TWindowManager::LetUserSetDockLocation(TDockSpace* space, ADockable* dockab
         delete docker;
         return;
     }
-    const auto& create = WindowManagerHooks().createDocker;
-    if (!create || dockable == nullptr)
+    if (dockable == nullptr)
         return;
-    ADocker* docker = create(this, space, dockable, mode, pickMode, data);
+    // A hook replaces the docking controller (tests); by default it is the real one.
+    const auto& create = WindowManagerHooks().createDocker;
+    ADocker* docker = create ? create(this, space, dockable, mode, pickMode, data)
+                             : new TDocker(this, space, dockable, mode, pickMode, data);
     if (docker == nullptr)
         return;
     m_activeDocker = docker;
@@ -994,8 +997,8 @@ TControlWindow* TWindowManager::ControlWindow(int index)
     if (index < 0 || index >= kControlWindowCount)
         return nullptr;
     if (m_controlWindows[index].isNull()) {
-        auto* window = new TControlWindow(m_mainWindow, index, mainDockSite());
-        window->setWindowTitle(m_controlWindowNames.value(index));
+        // No command-bar configuration of control windows exists yet.
+        auto* window = new TControlWindow(m_mainWindow, index, TControlWindowCommandBars{}, mainDockSite());
         m_controlWindows[index] = window;
     }
     return m_controlWindows[index].data();

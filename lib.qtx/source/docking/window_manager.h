@@ -57,8 +57,8 @@ enum EPickMode : int {
     kPickByClick = 1,
 };
 
-// The docking controller as the window manager drives it. The sticker
-// overlay derives from it; it reports the user's choice once through
+// The docking controller as the window manager drives it. TDocker
+// (docker.h) derives from it; it reports the user's choice once through
 // signalWantTerminate (a target, or no target with a float position, or
 // neither for a cancel). Construction takes a lone panel's one-tab group as
 // the dockable, and takes a panel out of a group of several tabs until the
@@ -101,8 +101,8 @@ private:
 
 // What the window manager needs of the docking controller, the workspaces,
 // the edit area and the application, which come later or live higher; they
-// fill these at start. Without an entry the neutral answer holds (no
-// docking controller, no control-window entries in panel menus, nothing to
+// fill these at start. Without an entry the neutral answer holds (the
+// real docking controller, no control-window entries in panel menus, nothing to
 // switch per document kind, the main site's space cleared as the layout,
 // no edit area, the main window shown).
 struct TWindowManagerHooks
@@ -236,6 +236,10 @@ public:
     void StorePanelMemento(const QByteArray& contentKey, const TPanelPlacementMemento& memento);
     bool WasFloating(const QByteArray& contentKey) const;
     void SetWasFloating(const QByteArray& contentKey, bool floating);
+    // The whole table, implicitly shared: a window-layout preset keeps a
+    // copy without duplicating it, and puts its own back.
+    const TPanelPlaceTable& panelPlaces() const { return m_panelMementos; }
+    void setPanelPlaces(const TPanelPlaceTable& places) { m_panelMementos = places; }
 
     TDockSpace* FindDockSpace(const QByteArray& key) const;
     bool IsVisibleFloatingFrame(QWidget* widget) const;
@@ -316,7 +320,7 @@ private:
     std::array<QPointer<TControlWindow>, kControlWindowCount> m_controlWindows;
     QHash<QByteArray, QPointer<QWidget>> m_toolPanels;
     QSet<TPanelFrame*> m_visibleFloatingFrames;
-    QHash<QByteArray, TPanelPlacementMemento> m_panelMementos;
+    TPanelPlaceTable m_panelMementos;
     std::shared_ptr<TDockLocation> m_currentTarget;
     ADockable* m_dockableBeingDocked = nullptr;
     QStringList m_controlWindowNames;

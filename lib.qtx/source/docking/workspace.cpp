@@ -414,8 +414,9 @@ void TWorkspace::_ActApplyMultiLayout()
     if (name.isEmpty())
         return;
     TWindowLayoutConfig config;
+    // Applied to all windows: the main window ends maximised.
     if (config.loadByName(name, kLoadByName, false))
-        config.applyToAllWindows(TWindowLayoutConfig::kApplyByKey);
+        config.applyLayout(true);
 }
 
 void TWorkspace::_ActViewRestoreLastLayout()
@@ -432,9 +433,7 @@ void TWorkspace::_ActViewSaveAsDefaultLayout()
         return;
     if (!AskOkCancel(tr("Are you sure you want to save the current layout as the default layout?"), 1, {}, this))
         return;
-    TWindowLayoutConfig config;
-    config.captureAllWindows();
-    if (config.saveAsDefault(this)) {
+    if (SaveCurrentLayoutAsDefault(this)) {
         if (auto* application = qobject_cast<TGuiApplication*>(QCoreApplication::instance()))
             QMetaObject::invokeMethod(application, "_TempSuccessMessage");
     }
@@ -446,7 +445,7 @@ void TWorkspace::_ActViewRestoreDefaultLayout()
         return;
     TWindowLayoutConfig config;
     if (config.loadDefaultPreset())
-        config.applyToAllWindows(TWindowLayoutConfig::kApplyByKey);
+        config.applyLayout(true);
     else
         ShowWarningMessage(tr("No default layout has been found."), {}, this);
 }
@@ -665,4 +664,5 @@ void InstallWorkspaceHooks()
     MainWindowHooks().closeAllWorkspaces = [](QWidget* except) {
         (void)CloseAllWorkspaces(qobject_cast<const TWorkspace*>(except));
     };
+    InstallWindowLayoutHooks();
 }

@@ -256,7 +256,7 @@ protected:
     QByteArray saveAll(const QString& name)
     {
         TWindowLayoutConfig saved = config();
-        saved.captureAllWindows();
+        saved.captureCurrentLayout();
         QByteArray bytes;
         EXPECT_TRUE(saved.ap_save(nullptr, saved.makePresetPath(name).text(), kLoadByUser, false, nullptr));
         QFile file(saved.makePresetPath(name).toSystemPath());
@@ -288,7 +288,7 @@ TEST_F(WorkspaceLayoutFiles, PresetAppliesEachRecordToTheWindowOfItsKey)
     TWindowLayoutConfig loaded = config();
     ASSERT_TRUE(loaded.loadByName("Two windows", kLoadByName, false));
     ASSERT_EQ(loaded.layouts.size(), 2);
-    EXPECT_TRUE(loaded.applyToAllWindows(TWindowLayoutConfig::kApplyByKey));
+    EXPECT_TRUE(loaded.applyLayout(false));
     EXPECT_EQ(wave->wk_captureLayout(), waveLayout);
     EXPECT_EQ(other->wk_captureLayout(), otherLayout);
 }
@@ -335,7 +335,7 @@ TEST_F(WorkspaceLayoutFiles, DamagedPresetBytesApplyNothing)
         TWindowLayoutConfig loaded = config();
         const bool read = loaded.loadByName("Damaged", kLoadByName, false);
         if (read) {
-            EXPECT_FALSE(loaded.applyToAllWindows(TWindowLayoutConfig::kApplyByKey));
+            EXPECT_FALSE(loaded.applyLayout(false));
         }
         EXPECT_EQ(workspace->wk_captureLayout(), before);
         for (const QPointer<QWidget>& panel : panelsBefore)
@@ -353,7 +353,7 @@ TEST_F(WorkspaceLayoutFiles, RecordsForNoOpenWindowChangeNothing)
     layout.dockSiteLayout.dockSpace.children.clear();
     stray.layouts = {layout};
 
-    EXPECT_FALSE(stray.applyToAllWindows(TWindowLayoutConfig::kApplyByKey));
+    EXPECT_FALSE(stray.applyLayout(false));
     EXPECT_EQ(workspace->wk_captureLayout(), before);
 }
 
@@ -474,7 +474,7 @@ TEST_F(WorkspaceLayoutFiles, LayoutBracketAppliesTheMainRecordAndSwitchesToTheAc
         preset.layouts = {record};
         main->wk_applyDocumentContext(1);
 
-        EXPECT_TRUE(preset.applyToAllWindows(TWindowLayoutConfig::kApplyByKey));
+        EXPECT_TRUE(preset.applyLayout(false));
         ASSERT_EQ(main->dockSite()->dockSpace()->tabGroups().size(), 1);
         EXPECT_EQ(main->currentContext(), 2);
         const ATabGroup* left = group(main, "{left}");
