@@ -15,6 +15,7 @@
 #include "lib.qtx/source/application/input_state.h"
 #include "lib.qtx/source/application/window_layout.h"
 #include "lib.qtx/source/docking/main_window.h"
+#include "lib.qtx/source/docking/main_window_hooks.h"
 #include "lib.qtx/source/docking/tab_group.h"
 #include "lib.qtx/source/widgets/window_activation.h"
 
@@ -80,6 +81,15 @@ TAppMainWindow::TAppMainWindow(QWidget*, const QString& title, const QByteArray&
     if (hooks.registerMainWindow)
         hooks.registerMainWindow(this);
     gAppMainWindow = this;
+    // The close handling calls this before it closes the other workspaces,
+    // so the kept layout still holds the control windows.
+    TMainWindowHooks& windowHooks = MainWindowHooks();
+    if (!windowHooks.recordGlobalLayout) {
+        windowHooks.recordGlobalLayout = [] {
+            if (gAppMainWindow && gAppMainWindow->isVisible())
+                gAppMainWindow->recordKeptLayout();
+        };
+    }
     TGuiApplication* application = TheGuiApplication();
     if (application)
         setWindowIcon(application->applicationIcon());
@@ -155,7 +165,7 @@ void TAppMainWindow::instantiateProjectTabGroups()
 {
 }
 
-QByteArray TAppMainWindow::hostTabGroupKey(TFileGroupId, bool, int, bool)
+QByteArray TAppMainWindow::hostTabGroupKey(TFileGroupId&, bool, int, bool)
 {
     return {};
 }
@@ -359,16 +369,24 @@ void TAppMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_keptLayoutRecorded = false;
     TDocWorkspace::closeEvent(event);
     if (!event->isAccepted())
         return;
     // The next start restores the layout the window had.
-    if (visible) {
-        if (IWindowLayout* layout = resetLastGeneralWindowLayout())
-            layout->record(this);
-    }
+    if (visible && !m_keptLayoutRecorded)
+        recordKeptLayout();
     if (!ending)
         endRun();
+}
+
+void TAppMainWindow::recordKeptLayout()
+{
+    if (m_keptLayoutRecorded)
+        return;
+    m_keptLayoutRecorded = true;
+    if (IWindowLayout* layout = resetLastGeneralWindowLayout())
+        layout->record(this);
 }
 
 bool TAppMainWindow::focusNextPrevChild(bool next)

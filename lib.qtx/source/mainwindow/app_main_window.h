@@ -68,8 +68,8 @@ public:
     virtual void instantiateProjectTabGroups();
     // The tab group key in which a document of the kind opens: in the
     // referenced group's own dock site (inGroupSite) or across the edit
-    // area; empty when none.
-    virtual QByteArray hostTabGroupKey(TFileGroupId group, bool inGroupSite, int documentKind, bool wider);
+    // area, which then writes the group it chose; empty when none.
+    virtual QByteArray hostTabGroupKey(TFileGroupId& group, bool inGroupSite, int documentKind, bool wider);
     // A modifier key was let go.
     virtual void keyReleased(int key);
     // A project was loaded into the window.
@@ -173,9 +173,12 @@ private:
     // event loop.
     void endRun();
     qsizetype menuPosition(quint64 key) const;
+    // Keeps the layout for the next start; once per close.
+    void recordKeptLayout();
 
     int m_workspaceOptions;
     bool m_layoutApplied = false;
+    bool m_keptLayoutRecorded = false;
     TFlexVector<TMenuEntry> m_menuRegistry;
     QList<QPair<QPointer<QWidget>, QWidget*>> m_hiddenSideWindows;
     int m_layoutRestoreDepth = 0;

@@ -22,6 +22,7 @@
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_view.h"
 #include "lib.qtx/source/documents/document.h"
+#include "lib.qtx/source/documents/document_ui_hooks.h"
 #include "lib.qtx/source/documents/meta_document.h"
 #include "lib.qtx/source/documents/mime_data.h"
 #include "lib.qtx/source/documents/templates.h"
@@ -120,6 +121,16 @@ void InstallMainWorkspaceHooks()
         const auto* workspace = qobject_cast<const TMainWorkspace*>(window);
         return !workspace || workspace->closeState() == EMainWorkspaceCloseState::Idle;
     };
+    TDocumentUiHooks& documents = DocumentUiHooks();
+    if (!documents.chooseDockPlace) {
+        // Wider search: a new view goes to some file tab group rather than none.
+        documents.chooseDockPlace = [](TFileGroupId& group, bool groupGiven, int hint) {
+            TMainWorkspace* workspace = TMainWorkspace::instance();
+            if (workspace == nullptr)
+                return TDockPlace();
+            return TDockPlace(workspace->hostTabGroupKey(group, groupGiven, hint, true), kPlaceEnd);
+        };
+    }
 }
 
 quint64 TrackSoloIconId()
@@ -226,6 +237,8 @@ void TMainWorkspace::addGlobalActions()
     TActionRegistry* registry = actionRegistry();
     if (!registry)
         return;
+    if (const auto& addWave = MainWorkspaceHooks().addWaveEditorActions)
+        addWave(registry);
     for (const char* key : kMainWorkspaceGlobalActions)
         registry->createAction(TActionKey(key));
     if (MainWorkspaceFlag(MainWorkspaceHooks().sequencerLinkDisabled))

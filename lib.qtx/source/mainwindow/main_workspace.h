@@ -132,7 +132,7 @@ public:
 
     // --- TAppMainWindow ---
     void instantiateProjectTabGroups() override;
-    QByteArray hostTabGroupKey(TFileGroupId group, bool inGroupSite, int documentKind, bool wider) override;
+    QByteArray hostTabGroupKey(TFileGroupId& group, bool inGroupSite, int documentKind, bool wider) override;
     void keyReleased(int key) override;
     void afterProjectLoaded() override;
     TMenu* openMenuOfDocumentKinds(QWidget* parent, const TOpenPathsCallback& callback) override;
@@ -441,7 +441,9 @@ quint64 TrackMuteIconId();
 void RegisterWithMainWorkspace(QObject* object);
 
 // The application's handling of its last window closed reads the main
-// workspace's close state.
+// workspace's close state; where still empty, a new view's dock place
+// (and its file group when none was given) comes from the main
+// workspace's host search.
 void InstallMainWorkspaceHooks();
 
 // The factory layouts built into the program: "def", "complete", "laptop",

@@ -12,6 +12,7 @@
 #include "lib.qtx/source/docking/dock_site.h"
 #include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/window_manager.h"
+#include "lib.qtx/source/docking/window_manager_control_window.h"
 #include "lib.qtx/source/documents/document.h"
 #include "lib.qtx/source/documents/meta_document.h"
 #include "lib.qtx/source/mainwindow/dock_factories_tool_windows.h"
@@ -328,7 +329,7 @@ void TMainWorkspace::_ActControlWindow4()
 void TMainWorkspace::_ActRenameControlWindows()
 {
     if (reportCommandState(true))
-        MainWorkspaceCommandServices().renameControlWindows(this);
+        (void)LetUserRenameControlWindows(this);
 }
 
 void TMainWorkspace::_ActSwitchToPluginWindow()

@@ -42,6 +42,10 @@ struct TMainWorkspaceHooks
     // The dock site's docking, the action informer's, the time formats',
     // the numeric shortcuts' and the montage's commands join the registry.
     std::function<void(QWidget* window)> addModuleActions;
+    // The audio-file editor's commands and their exclusive ruler-format
+    // groups join the registry (a TActionRegistry), after the modules' and
+    // before the window's own playback and workspace commands.
+    std::function<void(QObject* registry)> addWaveEditorActions;
     // A cut-short recording is offered for recovery.
     std::function<void()> offerLostRecordings;
     // The sequencer link's service discovery; remote control.

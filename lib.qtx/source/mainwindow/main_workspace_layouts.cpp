@@ -19,5 +19,5 @@ void ApplyFactoryWindowLayout(const char* name)
     TWindowLayoutConfig layout;
     // A factory default: a missing or damaged resource is not reported.
     if (layout.ap_load(path.toSystemPath(), false, kLoadFactoryDefault, false))
-        layout.applyToAllWindows(TWindowLayoutConfig::kApplyByKey);
+        layout.applyLayout(true);
 }

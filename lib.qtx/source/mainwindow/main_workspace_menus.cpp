@@ -290,7 +290,7 @@ QList<TRetainPtr<TDocument>> TMainWorkspace::wk_openFiles(const TPathVector& pat
     return TAppMainWindow::wk_openFiles(paths, documentType, userRequest);
 }
 
-QByteArray TMainWorkspace::hostTabGroupKey(TFileGroupId group, bool inGroupSite, int documentKind, bool wider)
+QByteArray TMainWorkspace::hostTabGroupKey(TFileGroupId& group, bool inGroupSite, int documentKind, bool wider)
 {
     if (!editArea)
         return {};
@@ -301,15 +301,24 @@ QByteArray TMainWorkspace::hostTabGroupKey(TFileGroupId group, bool inGroupSite,
             return {};
         return FindHostTabGroupKeyInDockSite(editArea->dockSiteOfFileGroup(group), docType, false);
     }
+    // The group is written only with a key, so a failed search leaves the
+    // caller's group alone.
     TFileGroupId found;
     for (const auto level : {EFileItemTabbedAreaAffinity::kExactMatch, EFileItemTabbedAreaAffinity::kSharedTypeMatch,
                              EFileItemTabbedAreaAffinity::kAnyTypeMatch}) {
         QByteArray key = editArea->FindHostTabGroupKeyAtLevel(docType, false, &found, level);
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
+            group = found;
             return key;
+        }
     }
-    if (wider)
-        return editArea->FindHostTabGroupKeyAtLevel(docType, true, &found, EFileItemTabbedAreaAffinity::kAnyTypeMatch);
+    if (wider) {
+        QByteArray key =
+            editArea->FindHostTabGroupKeyAtLevel(docType, true, &found, EFileItemTabbedAreaAffinity::kAnyTypeMatch);
+        if (!key.isEmpty())
+            group = found;
+        return key;
+    }
     return {};
 }
 

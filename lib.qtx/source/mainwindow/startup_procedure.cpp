@@ -21,6 +21,7 @@
 #include "lib.qtx/source/application/window_layout.h"
 #include "lib.qtx/source/docking/main_window.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 
@@ -138,12 +139,29 @@ void TAppMainWindow::runStartupProcedure()
         quitApplication();
         return;
     }
+    // Applying a layout and opening the start-up project process events: a
+    // quit request (a signal, the session ending) can end the run, and the
+    // window with it, in between.
+    const QPointer<TAppMainWindow> self(this);
+    auto quitMeanwhile = [&] {
+        if (!self)
+            return true;
+        if (application && application->isQuitting()) {
+            quitApplication();
+            return true;
+        }
+        return false;
+    };
     const std::optional<TStartupSetup> setup = SelectStartupProcedure();
+    if (quitMeanwhile())
+        return;
     if (!setup) {
         quitApplication();
         return;
     }
     doAfterRestoreLayout(setup);
+    if (quitMeanwhile())
+        return;
     show();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && gAppMainWindow)
@@ -160,8 +178,12 @@ void TAppMainWindow::runStartupProcedure()
 std::optional<TStartupSetup> TAppMainWindow::SelectStartupProcedure()
 {
     qCInfo(LogStartup) << "TAppMainWindow::SelectStartupProcedure";
+    const QPointer<TAppMainWindow> self(this);
     ++m_layoutRestoreDepth;
     doBeforeRestoreLayout();
+    // A quit handled in there may have ended the window.
+    if (!self)
+        return std::nullopt;
     --m_layoutRestoreDepth;
 
     TGuiApplication* gui = TheGuiApplication();

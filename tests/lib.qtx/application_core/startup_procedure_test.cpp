@@ -8,6 +8,7 @@
 #include "lib.qtx/source/application/input_events.h"
 #include "lib.qtx/source/application/preferred_answers.h"
 #include "lib.qtx/source/application/window_layout.h"
+#include "lib.qtx/source/docking/main_window_hooks.h"
 #include "lib.qtx/source/mainwindow/app_main_window.h"
 #include "tests/support/setting_groups.h"
 
@@ -277,6 +278,26 @@ TEST_F(StartupProcedureTest, WithoutTheMainWindowLayerNoLayoutIsKept)
     TStartupWindow window;
     ASSERT_TRUE(window.SelectStartupProcedure());
     EXPECT_EQ(window.defaultLayouts, 1);
+}
+
+// The close handling asks for the kept layout before it closes the other
+// workspaces; a hidden window keeps none, and one close keeps one.
+TEST_F(StartupProcedureTest, TheKeptLayoutIsTakenWhileTheWorkspacesAreOpen)
+{
+    const TMainWindowHooks savedWindowHooks = MainWindowHooks();
+    MainWindowHooks().recordGlobalLayout = nullptr;
+    {
+        TStartupWindow window;
+        ASSERT_TRUE(MainWindowHooks().recordGlobalLayout);
+        MainWindowHooks().recordGlobalLayout();
+        EXPECT_FALSE(LayoutLog().calls.contains(QStringLiteral("record"))) << "hidden";
+        window.show();
+        MainWindowHooks().recordGlobalLayout();
+        MainWindowHooks().recordGlobalLayout();
+        EXPECT_EQ(LayoutLog().calls.count(QStringLiteral("record")), 1);
+        window.hide();
+    }
+    MainWindowHooks() = savedWindowHooks;
 }
 
 // After a crash the dialog starts from the default.

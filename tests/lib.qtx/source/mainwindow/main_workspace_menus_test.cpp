@@ -564,7 +564,8 @@ TEST_F(MainWorkspaceMenusTest, ARemoveButtonTakesAwayItsEmptyTabGroup)
 
 TEST_F(MainWorkspaceMenusTest, HostSearchInAMissingFileGroupGivesNone)
 {
-    EXPECT_TRUE(window->hostTabGroupKey(TFileGroupId(987654), true, 1, false).isEmpty());
+    TFileGroupId missing(987654);
+    EXPECT_TRUE(window->hostTabGroupKey(missing, true, 1, false).isEmpty());
 }
 
 } // namespace
