@@ -197,7 +197,8 @@ public:
     // false without a selection or for a type that is no range start.
     virtual bool addMarkerPair(int32_t startType, const QString& startName, const QString& endName,
                                const QString& comment);
-    // Null when the object refuses the type.
+    // Null when the object refuses the type; a negative position is the
+    // document's position for new markers.
     virtual TRetainPtr<TMarker> addMarker(int32_t type, const QString& name, const QString& comment,
                                           int64_t position);
     // The request (else the engine's current options for this object)

@@ -177,6 +177,9 @@ TRetainPtr<TMarker> TAudioObject::addMarker(int32_t type, const QString& name, c
 {
     if (type < 0 || type >= kMarkerTypeCount || !acceptsMarkerType(type))
         return {};
+    // Negative: where new markers of this document go, never frame -1.
+    if (position < 0)
+        position = PositionForNewMarker(*this);
     TRetainPtr<TMarker> marker = writableMarkers().insertMarker(new TMarker(name, comment, position, type, 0, 0));
     emit signalMarkerUpdate();
     return marker;
