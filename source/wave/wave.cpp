@@ -9,6 +9,7 @@
 #include "source/audio_objects/playback_commands.h"
 #include "source/markers/marker_file.h"
 #include "source/wave/wave_input_streamer.h"
+#include "source/wave/wave_marker_insertion.h"
 #include "source/wave/wave_options.h"
 #include "source/wave/wave_transaction_kinds.h"
 
@@ -84,6 +85,7 @@ void TWave::copyMetadataFromRootFile(const TAudioFile& file)
     metadata.rootFileCount = 1;
     metadata.chunks = file.metadata;
     writableModel().metadata = metadata;
+    writableModel().samplerData = file.samplerData;
     m_metadataCopy = std::move(metadata);
 }
 
@@ -1096,4 +1098,30 @@ void TWave::moveCursorLeft(IWaveCursorControl& control, int64_t steps, bool cent
 void TWave::moveCursorRight(IWaveCursorControl& control, int64_t steps, bool centre)
 {
     moveCursorBy(control, std::min(cursorPosition() + control.framesForSteps(steps), length()), centre, true);
+}
+
+// --- new markers (one "New Marker" undo step) ---
+
+namespace {
+
+TWave::TMarkerAdjusterLookup& WaveMarkerAdjusterLookup()
+{
+    static TWave::TMarkerAdjusterLookup lookup;
+    return lookup;
+}
+
+} // namespace
+
+void TWave::setMarkerAdjusterLookup(TMarkerAdjusterLookup lookup)
+{
+    WaveMarkerAdjusterLookup() = std::move(lookup);
+}
+
+TRetainPtr<TMarker> TWave::addMarker(int32_t type, const QString& name, const QString& comment, int64_t position)
+{
+    if (type < 0 || type >= kMarkerTypeCount || !acceptsMarkerType(type))
+        return {};
+    const IMarkerPositionAdjuster* control =
+        WaveMarkerAdjusterLookup() ? WaveMarkerAdjusterLookup()(*this) : nullptr;
+    return AddMarkerToWave(*this, position, type, control, name, comment);
 }

@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+class IMarkerPositionAdjuster;
 class IProgressObserver;
 class TAudioFile;
 class TAudioFileFormatConfig;
@@ -407,6 +408,27 @@ public:
     void onPlaybackPosition(int64_t position) override;
     void notifyViewEvent(int32_t number) override { notify(kNotifyRefresh + number, 0, 0); }
     void notifyViewValue(int64_t value) override { notify(kNotifyViewValue, value, 0); }
+
+    // --- zero crossings and new markers ---
+    // The nearest rising zero crossing within the scan range, searched
+    // towards the end (forward) or the start; the position when none.
+    int64_t snapToZeroCrossing(int64_t position, bool forward) const override;
+    // After a selection gesture: the start moves back and the end on to a
+    // rising zero crossing, when "SnapToZeroCrossing" is on and the control
+    // shows a waveform (display type 0 or 4). The editing control calls it.
+    void snapSelectionToZeroCrossings(bool snapStart, bool snapEnd, int32_t displayType);
+    // One "New Marker" undo step; a negative position is the document's
+    // position for new markers. Snapped by the editing control the lookup
+    // finds.
+    TRetainPtr<TMarker> addMarker(int32_t type, const QString& name, const QString& comment,
+                                  int64_t position) override;
+    using TMarkerAdjusterLookup = std::function<const IMarkerPositionAdjuster*(TWave&)>;
+    // Installed by the view layer; without it new markers are not snapped.
+    static void setMarkerAdjusterLookup(TMarkerAdjusterLookup lookup);
+    // Writes the whole current model into a new file at path, block by block
+    // on the calling thread, without the master section; throws TException.
+    void exportToFile(const TAudioFileFormatConfig& format, const QString& path, int32_t option,
+                      int64_t* frameCounter) const;
 
 signals:
     void signalNewEditCursorChannel();

@@ -60,13 +60,7 @@ bool TWave::isDualMono() const
 
 TDocMementoPtr TWave::doc_createMemento()
 {
-    auto memento = std::make_shared<TWaveMemento>();
-    memento->selectionFirst = m_editState.selectionFirst;
-    memento->selectionLast = m_editState.selectionLast;
-    memento->channels = m_editState.focusedChannels;
-    memento->cursor = m_editState.cursor;
-    if (const auto* last = dynamic_cast<const TWaveMemento*>(m_lastMemento.get()))
-        memento->viewRecords = last->viewRecords;
+    auto memento = std::make_shared<TWaveMemento>(*this);
     m_lastMemento = memento;
     return memento;
 }
@@ -78,16 +72,34 @@ bool TWave::doc_restoreMemento(const TDocMementoPtr& memento)
     const auto* wave = dynamic_cast<const TWaveMemento*>(memento.get());
     if (!wave)
         return false;
-    m_editState.selectionFirst = wave->selectionFirst;
-    m_editState.selectionLast = wave->selectionLast;
-    const uint64_t fileChannels = currentModel()->channelMask();
-    // While the document is still being built it has no channels to compare with.
-    const uint64_t channels = (wave->channels & fileChannels) || fileChannels == 0 ? wave->channels : fileChannels;
+    int64_t first = wave->selectionFirst;
+    int64_t last = wave->selectionLast;
+    int64_t cursor = wave->cursor;
+    const TRetainPtr<TWaveModel> model = currentModel();
+    const uint64_t fileChannels = model->channelMask();
+    // While the document is still being built it has no channels and no
+    // length to compare with; afterwards a stored range outside the file
+    // (the file changed since) is dropped.
+    if (fileChannels != 0) {
+        const int64_t length = model->length();
+        if (first < 0 || last >= length || last < first) {
+            first = 0;
+            last = -1;
+        }
+        if (cursor < 0 || cursor > length)
+            cursor = 0;
+    }
+    m_editState.selectionFirst = first;
+    m_editState.selectionLast = last;
+    // Channels the file no longer has are dropped; none left: all of them.
+    uint64_t channels = wave->editChannelMask;
+    if (fileChannels != 0)
+        channels = (channels & fileChannels) != 0 ? channels & fileChannels : fileChannels;
     const bool newChannels = channels != m_editState.focusedChannels;
     m_editState.focusedChannels = channels;
     if (newChannels)
         emit signalNewEditCursorChannel();
-    m_editState.cursor = wave->cursor;
+    m_editState.cursor = cursor;
     return true;
 }
 

@@ -183,14 +183,15 @@ QString TWave::formatDescription() const
 
 QString TWave::rootKeyText() const
 {
-    const std::shared_ptr<TAudioFile> file = rootAudioFile(0);
-    if (!file || !file->samplerData)
+    // The attributes of the current version: the user may have edited them.
+    const std::shared_ptr<const TSamplerMetaData> sampler = currentModel()->samplerData;
+    if (!sampler)
         return {};
-    int32_t note = file->samplerData->unityNote;
+    int32_t note = sampler->unityNote;
     if (note < 0 || note > 127)
         note = 127;
     const double reference = TuningReferencePitch();
-    const double cents = file->samplerData->fineTuneCents;
+    const double cents = sampler->fineTuneCents;
     const double hertz = reference * std::pow(2.0, (note - 69 + cents / 100.0) / 12.0);
     return FrequencyToString(hertz, kFrequencyNote, nullptr, 0, reference);
 }

@@ -352,6 +352,8 @@ TRetainPtr<TWave> TWaveMetaDocument::createUntitled(const QString& name)
     return wave;
 }
 
+// With the window's part once the window layer is installed, so that the
+// document manager reads the whole ancillary file before opening.
 TDocMementoPtr TWaveMetaDocument::createMemento()
 {
     return std::make_shared<TWaveMemento>();

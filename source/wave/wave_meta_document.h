@@ -99,12 +99,16 @@ public:
     TRetainPtr<TWave> createUntitled(const QString& name);
     // searchMode as the companion files take it (0 where to write, 2 existing).
     QString mementoFilePath(const QString& audioPath, int32_t searchMode) const;
+    // On: closing a window writes no ancillary ".vs" file.
+    bool noAncillaryFile() const { return m_noAncillaryFile; }
+    void setNoAncillaryFile(bool on) { m_noAncillaryFile = on; }
     TRetainPtr<TDocument> openSpecial(QWidget* parent, const QString& path);
     // Files whose open is pending in a batch; reset around every batch.
     int32_t pendingBatchCount() const { return m_pendingBatch; }
 
 private:
     int32_t m_pendingBatch = 0;
+    bool m_noAncillaryFile = false;
 };
 
 // The one audio-file descriptor; null outside the life of "FactoryWave".

@@ -21,6 +21,7 @@ TWaveModel::TWaveModel(const TWaveModel& other)
     , audioFormat(other.audioFormat)
     , markers(other.markers)
     , rootFiles(other.rootFiles)
+    , samplerData(other.samplerData)
 {
 }
 

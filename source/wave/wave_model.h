@@ -12,6 +12,7 @@
 
 #include "source/audio_files/formats/file_type_ids.h"
 #include "source/audio_files/formats/metadata_chunks.h"
+#include "source/audio_files/sampler_meta_data.h"
 #include "source/audio_files/segments/audio_segment_list.h"
 #include "source/markers/marker_sequence.h"
 #include "source/shared/ref_counted.h"
@@ -67,6 +68,9 @@ public:
     TSamplePattern audioFormat{0, 0, 0};
     TRetainPtr<TMarkerSequence> markers;
     QList<std::shared_ptr<TAudioFile>> rootFiles;
+    // Shared and never changed in place: an edit stores a new object; null
+    // when the file has no sample attributes.
+    std::shared_ptr<const TSamplerMetaData> samplerData;
 };
 
 // The root file that holds the document channel, and the channel inside it.

@@ -27,6 +27,7 @@ TRetainPtr<TWaveVersion> TWaveVersion::capture(const TWaveModel& model, const TW
     version->samplePattern = model.audioFormat;
     version->backingFiles = model.rootFiles;
     version->fileFormat = model.metadata;
+    version->samplerData = model.samplerData;
     version->selection = selection;
     version->routingWord = masterSectionRouting == TAudioObject::kAlternativeRouting ? kRoutingWordAlternative
                                                                                     : kRoutingWordMasterSection;
@@ -40,6 +41,7 @@ TRetainPtr<TWaveModel> TWaveVersion::buildModel() const
     model->rootFiles = backingFiles;
     model->channelLists = segmentLists;
     model->metadata = fileFormat;
+    model->samplerData = samplerData;
     if (markers)
         model->markers = markers;
     return model;
@@ -66,6 +68,16 @@ bool WaveVersionMetadataDiffers(const TWaveMetadata& a, const TWaveMetadata& b)
            || a.chunks.trailingChunks != b.chunks.trailingChunks || a.chunks.value != b.chunks.value;
 }
 
+// Field by field: an edit that writes the same values records nothing.
+bool WaveVersionSamplerDataDiffers(const TSamplerMetaData* a, const TSamplerMetaData* b)
+{
+    if (a == b)
+        return false;
+    if (!a || !b)
+        return true;
+    return !(*a == *b);
+}
+
 } // namespace
 
 bool TWaveVersion::differsFrom(const TWaveVersion& other) const
@@ -84,6 +96,8 @@ bool TWaveVersion::differsFrom(const TWaveVersion& other) const
         if (backingFiles[i].get() != other.backingFiles[i].get())
             return true;
     }
+    if (WaveVersionSamplerDataDiffers(samplerData.get(), other.samplerData.get()))
+        return true;
     return WaveVersionMetadataDiffers(fileFormat, other.fileFormat);
 }
 

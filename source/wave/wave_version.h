@@ -56,6 +56,7 @@ public:
     TSamplePattern samplePattern{0, 0, 0};
     QList<std::shared_ptr<TAudioFile>> backingFiles;
     TWaveMetadata fileFormat;
+    std::shared_ptr<const TSamplerMetaData> samplerData;
     TWaveEditState selection;
     int32_t routingWord = kRoutingWordMasterSection;
 };

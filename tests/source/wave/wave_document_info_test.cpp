@@ -91,17 +91,22 @@ TEST_F(WaveDocumentInfo, RootKeyTextUsesTheReferencePitch)
     const TRetainPtr<TWave> wave = open(1, 10);
     EXPECT_TRUE(wave->rootKeyText().isEmpty()); // no sampler data
 
-    auto sampler = std::make_shared<TSamplerMetaData>();
-    sampler->unityNote = 69;
-    wave->rootAudioFile(0)->setSamplerMetaData(sampler);
+    // The attributes of the current version, as the sample attributes panel stores them.
+    const auto setRootKey = [&wave](int32_t note) {
+        auto sampler = std::make_shared<TSamplerMetaData>();
+        sampler->unityNote = note;
+        TScopedWaveMutationTracker use(*wave, false);
+        wave->writableModel().samplerData = std::move(sampler);
+    };
+    setRootKey(69);
     const QString a = wave->rootKeyText();
     EXPECT_TRUE(a.startsWith(QLatin1Char('A'))) << a.toStdString();
     SetTuningReferencePitchSource([] { return 432.0; });
     EXPECT_EQ(wave->rootKeyText(), a); // the note follows the reference
 
-    sampler->unityNote = 200;
+    setRootKey(200);
     const QString outOfRange = wave->rootKeyText();
-    sampler->unityNote = 127;
+    setRootKey(127);
     EXPECT_EQ(outOfRange, wave->rootKeyText());
     EXPECT_TRUE(outOfRange.startsWith(QLatin1Char('G'))) << outOfRange.toStdString();
 }
