@@ -1,0 +1,69 @@
+#include "source/wave_view/wave_editor_actions.h"
+
+#include "lib.qtx/source/actions/action_registry.h"
+
+#include <QtCore/QList>
+
+#include <array>
+
+namespace {
+
+constexpr const char* kWaveEditorActionKeys[] = {
+    "ActNormalizer", "ActGain", "ActWaveLevelEnvelope", "ActLoudnessNormalizer", "ActEliminateDcOffset",
+    "ActMoveCursorToStartSel", "ActMoveCursorToEndSel", "ActFadeIn", "ActFadeOut", "ActTimeStretching",
+    "ActPitchCorrection", "ActPitchBend", "ActReverseWave", "ActConvertSampleRate", "ActXFadeLooper",
+    "ActLoopToneEq", "ActInvertPhase", "ActGlobalAnalysis", "ActSpectrum3D", "ActInsertWaveAtStart",
+    "ActInsertWaveAtEnd", "ActInsertWaveAtCursor", "ActWaveLeftChannelCopy", "ActWaveRightChannelCopy",
+    "ActWaveEmptyCopy", "ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono", "ActWaveCopyToMonoAlt",
+    "ActCreateAudioMontageFromWave", "ActCreateAudioMontageFromOpenWaves", "ActTriggerDrovarnEventUpdate",
+    "ActEditDrovarnProjectFromRenderedWave", "ActEasyFade", "ActMuteAudioRange", "ActRemoveWaveRange",
+    "ActZoomSelection", "ActWaveToolTimeRangeSelection", "ActWaveToolPlay", "ActWaveToolZoom", "ActWaveToolPen",
+    "ActPasteOverwrite", "ActPasteMultipleCopies", "ActPasteAppend", "ActPastePrepend", "ActPasteMix",
+    "ActPasteWave", "ActCutWave", "ActCopyWave", "ActTrimWave", "ActSilence", "ActBleepCensor", "ActSwapChannels",
+    "ActWaveNudgeLeft", "ActWaveNudgeRight", "ActSelectAllWave", "ActToggleWaveSelection",
+    "ActExtendSelectedRangeTillStart", "ActExtendSelectedRangeTillEnd", "ActExtendSelectedRangeTillPrevEdge",
+    "ActExtendSelectedRangeTillNextEdge", "ActExtendSelectedRangeTillCursor", "ActSelectRangeFromCursorTillStart",
+    "ActSelectRangeFromCursorTillEnd", "ActSelectRangeFromCursorTillPrevEdge",
+    "ActSelectRangeFromCursorTillNextEdge", "ActSelectFromPlaybackHeadToEnd", "ActSelectFromStartToPlaybackHead",
+    "ActDoubleSelectedRange", "ActHalveSelectedRange", "ActShiftSelectedRangeLeft", "ActShiftSelectedRangeRight",
+    "ActSelectAllWaveChannels", "ActSelectLeftChannelOnly", "ActSelectRightChannelOnly", "ActSelectWaveLoopRegion",
+    "ActSelectWaveGenericRegion", "ActRestoreSelectedVersion", "ActOpenSelectedVersion",
+    "ActDeleteSelectedVersion", "ActClearHistory", "ActXFade", "ActXFadeLinear", "ActXFadeSinus",
+    "ActXFadeSquareRoot", "ActSnapCursor", "ActRebuildPeakDisplay", "ActSnapToZeroCrossing",
+    "ActSnapToUserMagnets", "ActXFadePasteOperations", "ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime",
+    "ActMagnetizeMarkers", "ActMagnetizeSelectionEdges", "ActMagnetizeCursor", "ActEditWaveSamplePattern",
+    "ActMainViewSync", "ActMainViewWaveform", "ActOverViewWaveform", "ActMainViewRainbow", "ActOverViewRainbow",
+    "ActMainViewSpectrum", "ActOverViewSpectrum", "ActDispatchedSimpleCorrection", "ActTimeRulerTimeCode",
+    "ActTimeRulerClock", "ActTimeRulerSamples", "ActTimeBarBeat", "ActTimeRulerFileSize", "ActTimeRulerTimeCode2",
+    "ActTimeRulerClock2", "ActTimeRulerSamples2", "ActTimeBarBeat2", "ActTimeRulerFileSize2", "ActLevelRulerDB",
+    "ActLevelRulerPercent", "ActLevelRulerNorm", "ActLevelRuler16bit", "ActLevelRuler24bit", "ActLevelRulerDB2",
+    "ActLevelRulerPercent2", "ActLevelRulerNorm2", "ActLevelRuler16bit2", "ActLevelRuler24bit2",
+    "ActToggleCursorChannel", "ActToggleCursorChannelInv", "ActWaveCursorMode", "ActPlayChannelAtCursor",
+};
+
+using TWaveEditorActionGroup = std::array<const char*, 5>;
+
+// Time-ruler and level-ruler formats, each of the main view, then of the overview.
+constexpr TWaveEditorActionGroup kWaveEditorExclusiveGroups[] = {
+    {"ActTimeRulerTimeCode", "ActTimeRulerClock", "ActTimeRulerSamples", "ActTimeBarBeat", "ActTimeRulerFileSize"},
+    {"ActTimeRulerTimeCode2", "ActTimeRulerClock2", "ActTimeRulerSamples2", "ActTimeBarBeat2",
+     "ActTimeRulerFileSize2"},
+    {"ActLevelRulerDB", "ActLevelRulerPercent", "ActLevelRulerNorm", "ActLevelRuler16bit", "ActLevelRuler24bit"},
+    {"ActLevelRulerDB2", "ActLevelRulerPercent2", "ActLevelRulerNorm2", "ActLevelRuler16bit2",
+     "ActLevelRuler24bit2"},
+};
+
+} // namespace
+
+void RegisterWaveEditorActions(QObject* registryObject)
+{
+    auto* registry = qobject_cast<TActionRegistry*>(registryObject);
+    if (!registry)
+        return;
+    // The editing control carries these commands out: the window only
+    // forwards them, it has no handlers of its own.
+    for (const char* key : kWaveEditorActionKeys)
+        registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
+    for (const TWaveEditorActionGroup& keys : kWaveEditorExclusiveGroups)
+        registry->makeExclusive(QList<TActionKey>(keys.begin(), keys.end()));
+}
