@@ -80,6 +80,8 @@ void InstallDeviceLayerServices(TKorvaneApplication& application)
 {
     Host() = std::make_unique<TKorvaneDeviceLayerHost>(application);
     InstallDeviceLayerHost(Host().get());
+    // The documents' play requests start through it.
+    CreateGlobalPlayback();
 
     TAppServices& services = AppServices();
     services.stopPlayback = [](int flag) { StopPlayback(flag != 0); };
@@ -111,6 +113,8 @@ void StartDeviceLayerConnections()
 
 void EndDeviceLayerServices()
 {
+    (void)StopPlayback(true);
+    DeleteGlobalPlayback();
     EndDeviceLayer();
     InstallDeviceLayerHost(nullptr);
     Host().reset();

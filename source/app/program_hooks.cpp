@@ -30,10 +30,17 @@
 #include "source/app/app_global_settings.h"
 #include "source/app/device_layer_services.h"
 #include "source/app/korvane_application.h"
+#include "source/app/main_workspace_audio.h"
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/audio_io/audio_device_mediator.h"
 #include "source/codecs/ffmpeg/ffmpeg_runner.h"
+#include "source/audio_objects/views/audio_object_tool_windows.h"
 #include "source/wave/wave_meta_document.h"
+#include "source/wave_view/history_control.h"
+#include "source/wave_view/markers_window.h"
+#include "source/wave_view/sample_attributes_tool_window.h"
+#include "source/wave_view/wave_notification_center.h"
+#include "source/wave_view/wave_view.h"
 
 #include <QtGui/QGuiApplication>
 
@@ -88,6 +95,18 @@ void InstallProgramHooks()
     };
     SetShortcutHintSettingQuery([] { return CanShowShortcutHintBar(); });
     WaveMetaDocumentHooks().mediaHasVideo = [](const QString& path) { return FFmpeg::HasVideoStream(path); };
+    // Audio files open in their own window; the notification centre follows
+    // the active one and brings the editor's commands to the main window.
+    InstallWaveViewHooks();
+    InstallWaveNotificationHooks();
+    // The history, markers and sample attributes panels, with the audio-file
+    // pages of the first two.
+    InstallAudioObjectToolWindows();
+    InstallSampleAttributesToolWindow();
+    InstallWaveHistoryPage();
+    InstallWaveMarkersPage();
+    // The play commands reach the active audio object and the engine.
+    InstallMainWorkspaceAudioServices();
     // The main window's start-up reaches the device layer and the log of
     // files being recorded.
     TMainWorkspaceHooks& workspace = MainWorkspaceHooks();

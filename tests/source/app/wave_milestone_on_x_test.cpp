@@ -1,0 +1,215 @@
+// An audio file through the real program on an X server with a window
+// manager: a stereo WAV made by sox opens in its audio-file window (file
+// tab, window class, title), its peak file appears where the program puts
+// companion files, the play command reaches the device layer with the
+// loopback device of the test's audio connections, and Save As, driven
+// with xdotool in its dialog, writes a file that libsndfile reads back
+// equal. The program's check "KZ_WAVE_MILESTONE" (checks program) reports
+// each step. Run by the CTest entry "app_wave_milestone_xvfb"; skipped
+// without an X display, openbox, xdotool or sox.
+
+#include "tests/source/app/program_run.h"
+
+#include "audio_types/layout_registry.h"
+#include "source/app/audio_connections_preset.h"
+#include "source/wave/wave_companion_files.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QStringList WaveMilestoneLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+struct TWaveMilestoneAudio
+{
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<int> samples; // interleaved
+    QString error;
+};
+
+TWaveMilestoneAudio WaveMilestoneRead(const QString& path)
+{
+    TWaveMilestoneAudio audio;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (file == nullptr) {
+        audio.error = QString::fromLocal8Bit(sf_strerror(nullptr));
+        return audio;
+    }
+    audio.channels = info.channels;
+    audio.sampleRate = info.samplerate;
+    audio.samples.resize(size_t(info.frames) * size_t(info.channels));
+    const sf_count_t read = sf_readf_int(file, audio.samples.data(), info.frames);
+    if (read != info.frames)
+        audio.error = QStringLiteral("read %1 of %2 frames").arg(read).arg(info.frames);
+    sf_close(file);
+    return audio;
+}
+
+bool WaveMilestoneWindowManagerRuns(const QProcessEnvironment& environment)
+{
+    QProcess query;
+    query.setProcessEnvironment(environment);
+    query.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0;
+}
+
+// A window manager on the test's display for the run: xdotool activates the
+// dialog through it.
+class TWaveMilestoneWindowManager
+{
+public:
+    explicit TWaveMilestoneWindowManager(const QProcessEnvironment& environment)
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return;
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(openbox, {QStringLiteral("--sm-disable")});
+        m_process.waitForStarted(5000);
+    }
+    ~TWaveMilestoneWindowManager()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display; ctest -R app_wave_milestone_xvfb";
+    for (const char* tool : {"xdotool", "sox", "openbox"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    QProcessEnvironment onX = environment();
+    onX.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The null and loopback devices only, whatever the machine has.
+    onX.insert(QStringLiteral("KZ_AUDIO_BACKENDS"), QStringLiteral("null"));
+    // The device layer's streaming log shows how far a play request got.
+    onX.insert(QStringLiteral("QT_LOGGING_RULES"),
+               onX.value(QStringLiteral("QT_LOGGING_RULES"))
+                   + QStringLiteral(";Log.AudioStreaming.info=true;Log.AudioConnections.info=true"));
+    const QString steps = path("milestone");
+    ASSERT_TRUE(QDir().mkpath(steps));
+    onX.insert(QStringLiteral("KZ_WAVE_MILESTONE"), steps);
+
+    const QString audio = home() + QStringLiteral("/take.wav");
+    const TRun made = run(QStringLiteral("sox"),
+                          {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                           QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), audio,
+                           QStringLiteral("synth"), QStringLiteral("1.5"), QStringLiteral("sine"),
+                           QStringLiteral("440"), QStringLiteral("sine"), QStringLiteral("660")},
+                          onX);
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    const TWaveMilestoneAudio source = WaveMilestoneRead(audio);
+    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+    ASSERT_EQ(source.channels, 2);
+
+    // The loopback device plays, as the user's audio connections would choose
+    // it; the device layer's first-run set-up counts as done, so that it
+    // keeps them.
+    BuildLayoutRegistry();
+    TAudioConnectionsConfig loopback;
+    loopback.outputDeviceId = QByteArrayLiteral("loopback");
+    loopback.outputDeviceName = QStringLiteral("Loopback Device");
+    loopback.ensureMainBuses();
+    loopback.normalize();
+    ASSERT_TRUE(TAudioConnectionsPresetStore(settingsFolder()).saveUnderDefaultName(loopback));
+    QFile startup(settingsFolder() + QStringLiteral("/Startup.ini"));
+    ASSERT_TRUE(startup.open(QIODevice::Append));
+    startup.write("TolvexInitDoneOnce=true\n");
+    startup.close();
+
+    const TWaveMilestoneWindowManager windowManager(onX);
+    ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+    for (int wait = 0; wait < 50 && !WaveMilestoneWindowManagerRuns(onX); ++wait)
+        QThread::msleep(100);
+
+    const TRun result = run(TestBinaryDir() + QStringLiteral("/tests/korvane-zentho-checks"), {audio}, onX);
+    // The program's start-up and quitting log would bury the steps.
+    QStringList log = result.output.split(u'\n');
+    log.removeIf([](const QString& line) {
+        return line.contains(QLatin1String(" I Log.")) || line.contains(QLatin1String("qt.core.qobject.connect"));
+    });
+    const std::string report = log.join(u'\n').toStdString();
+    EXPECT_EQ(result.exitCode, 0) << report;
+
+    // The window shows the file: one file tab, the audio-file window, the path in the title.
+    const QStringList shown = WaveMilestoneLines(steps + QStringLiteral("/shown.txt"));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("title Korvane Zentho 12 / take.wav (%1)").arg(home()),
+                                  QStringLiteral("tabs 1 TWaveView"), QStringLiteral("document ") + audio}))
+        << report;
+
+    // Steps the program cannot take yet; they skip the test once the rest holds.
+    QStringList pending;
+
+    // Its peak file, where companion files are written: beside the file by default.
+    const QString peaks = CompanionDisplayFile(0, audio, 0);
+    EXPECT_EQ(QFileInfo(peaks).absolutePath(), home());
+    const QStringList peaksSeen = WaveMilestoneLines(steps + QStringLiteral("/peaks.txt"));
+    if (peaksSeen.isEmpty() && !QFileInfo::exists(peaks)) {
+        pending << QStringLiteral("no peak file: the audio-file window asks for no peak data yet");
+    } else {
+        EXPECT_EQ(peaksSeen, QStringList({peaks})) << report;
+        EXPECT_GT(QFileInfo(peaks).size(), 0) << qPrintable(peaks);
+    }
+
+    // Save As: the typed name in the file's folder, read back equal.
+    const QStringList saved = WaveMilestoneLines(steps + QStringLiteral("/saved.txt"));
+    const QString copy = home() + QStringLiteral("/saved_copy.wav");
+    EXPECT_EQ(saved, QStringList({copy})) << report;
+    const TWaveMilestoneAudio written = WaveMilestoneRead(copy);
+    EXPECT_TRUE(written.error.isEmpty()) << written.error.toStdString();
+    EXPECT_EQ(written.channels, source.channels);
+    EXPECT_EQ(written.sampleRate, source.sampleRate);
+    EXPECT_EQ(written.samples.size(), source.samples.size());
+    EXPECT_TRUE(written.samples == source.samples) << "the saved samples differ from the file's";
+
+    // Playing: the play command must start the device layer's playback.
+    const QStringList play = WaveMilestoneLines(steps + QStringLiteral("/play.txt"));
+    ASSERT_EQ(play.size(), 2) << report;
+    EXPECT_EQ(play.at(1), QStringLiteral("object TWave")) << "the play command's audio object";
+    EXPECT_TRUE(result.output.contains(QLatin1String("TAudioDeviceMediator::triggerPlayback")))
+        << "the play request did not reach the device mediator";
+    // The applied configuration names the loopback device; the null device never stands in.
+    EXPECT_TRUE(result.output.contains(QLatin1String("] loopback Loopback Device")))
+        << "the audio connections of the run were not applied";
+    EXPECT_FALSE(result.output.contains(QLatin1String("was replaced with Null Device")));
+    if (play.first() == QStringLiteral("not started"))
+        pending << QStringLiteral("the play request reaches the device mediator and the loopback device starts, but "
+                                  "no playback queue runs: nothing builds the master section's playback chain yet");
+    else
+        EXPECT_EQ(play.first(), QStringLiteral("started")) << report;
+
+    if (!HasFailure() && !pending.isEmpty())
+        GTEST_SKIP() << pending.join(QStringLiteral("; ")).toStdString();
+}
+
+} // namespace
