@@ -181,7 +181,6 @@ bool TWave::writeAudioFile(QWidget* parent, const TAudioFileFormatConfig& format
         pattern.sampleFormat = kFormatUInt8;
         pattern.setSizeFromFormat();
     }
-    const int32_t outputChannels = pattern.channelLayout.channelCount;
 
     // The file's own metadata (of its first file), when the format keeps it,
     // and the markers when the preferences put them into the file.
@@ -216,14 +215,6 @@ bool TWave::writeAudioFile(QWidget* parent, const TAudioFileFormatConfig& format
         QFile out(output);
         bool written = out.open(QIODevice::Append);
         if (written) {
-            TWaveInputStreamer<double> streamer(model, channels, TWaveInputStreamer<double>::DefaultReadSpec(),
-                                                TReadMapSystem(0, std::max<int64_t>(length, 1)));
-            std::vector<std::vector<double>> samples(static_cast<size_t>(outputChannels),
-                                                     std::vector<double>(size_t(kWaveWriteBlockFrames)));
-            std::vector<double*> pointers;
-            for (std::vector<double>& channel : samples)
-                pointers.push_back(channel.data());
-            QByteArray bytes(qsizetype(pattern.bytesForFrames(kWaveWriteBlockFrames)), Qt::Uninitialized);
             std::unique_ptr<TScopedProgressBar> bar;
             if (!observer) {
                 bar = std::make_unique<TScopedProgressBar>(
@@ -231,32 +222,16 @@ bool TWave::writeAudioFile(QWidget* parent, const TAudioFileFormatConfig& format
             }
             QElapsedTimer refresh;
             refresh.start();
-            for (int64_t done = 0; done < length && written;) {
-                if (observer) {
-                    if (observer->progress(double(done) / double(length)) == 1) {
-                        cancelled = true;
-                        break;
-                    }
-                } else if (refresh.elapsed() >= 500) {
-                    refresh.restart();
-                    if (!bar->setProgress(done)) {
-                        cancelled = true;
-                        break;
-                    }
-                }
-                const int32_t wanted = int32_t(std::min<int64_t>(kWaveWriteBlockFrames, length - done));
-                TReadBlockRequest block;
-                const int32_t got = streamer.readBlock(pointers.data(), 0, wanted, block);
-                if (got <= 0) {
-                    written = false;
-                    break;
-                }
-                EncodeDoubleToInterleaved(pointers.data(), 0, outputChannels, got, bytes.data(), 0,
-                                          pattern.sampleFormat);
-                const qint64 blockBytes = pattern.bytesForFrames(got);
-                written = out.write(bytes.constData(), blockBytes) == blockBytes;
-                done += got;
-            }
+            const int64_t done = WriteModelFrames(model, channels, pattern, 0, length, out, [&](int64_t framesDone) {
+                if (observer)
+                    return observer->progress(double(framesDone) / double(length)) != 1;
+                if (refresh.elapsed() < 500)
+                    return true;
+                refresh.restart();
+                return bar->setProgress(framesDone);
+            });
+            written = done >= 0;
+            cancelled = written && done < length;
         }
         written = out.flush() && written && !cancelled;
         // On the disk before it takes the target's name.
@@ -360,4 +335,34 @@ QList<std::shared_ptr<TAudioFile>> TWave::openFilesAt(const QString& path) const
             take(entry.version->backingFiles);
     }
     return found;
+}
+
+int64_t WriteModelFrames(const TRetainPtr<TWaveModel>& model, uint64_t channels, const TSamplePattern& pattern,
+                         int64_t first, int64_t length, QFile& out, const std::function<bool(int64_t done)>& proceed)
+{
+    const int32_t outputChannels = pattern.channelLayout.channelCount;
+    TWaveInputStreamer<double> streamer(model, channels, TWaveInputStreamer<double>::DefaultReadSpec(),
+                                        TReadMapSystem(first, first + std::max<int64_t>(length, 1)));
+    std::vector<std::vector<double>> samples(static_cast<size_t>(outputChannels),
+                                             std::vector<double>(static_cast<size_t>(kWaveWriteBlockFrames)));
+    std::vector<double*> pointers;
+    for (std::vector<double>& channel : samples)
+        pointers.push_back(channel.data());
+    QByteArray bytes(qsizetype(pattern.bytesForFrames(kWaveWriteBlockFrames)), Qt::Uninitialized);
+    int64_t done = 0;
+    while (done < length) {
+        if (proceed && !proceed(done))
+            break;
+        const int32_t wanted = int32_t(std::min<int64_t>(kWaveWriteBlockFrames, length - done));
+        TReadBlockRequest block;
+        const int32_t got = streamer.readBlock(pointers.data(), 0, wanted, block);
+        if (got <= 0)
+            return -1;
+        EncodeDoubleToInterleaved(pointers.data(), 0, outputChannels, got, bytes.data(), 0, pattern.sampleFormat);
+        const qint64 blockBytes = pattern.bytesForFrames(got);
+        if (out.write(bytes.constData(), blockBytes) != blockBytes)
+            return -1;
+        done += got;
+    }
+    return done;
 }

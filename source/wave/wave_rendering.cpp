@@ -5,10 +5,9 @@
 #include "source/audio_files/output_formats/audio_file_creation.h"
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
-#include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
+#include "source/wave/wave_saving.h"
 
-#include "dsp/interleaved_conversion.h"
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/folders/temp_folders.h"
@@ -33,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t kRenderBlockFrames = 4096;
 
 QString RenderText(const char* text)
 {
@@ -255,30 +253,15 @@ void WriteWaveRange(const TWave& wave, std::pair<int64_t, int64_t> range, uint64
         QFile out(output);
         ok = out.open(QIODevice::Append);
         if (ok && length > 0) {
-            TWaveInputStreamer<double> streamer(model, written, TWaveInputStreamer<double>::DefaultReadSpec(),
-                                                TReadMapSystem(first, last + 1));
-            std::vector<std::vector<double>> samples(static_cast<size_t>(outputChannels),
-                                                     std::vector<double>(static_cast<size_t>(kRenderBlockFrames)));
-            std::vector<double*> pointers;
-            for (std::vector<double>& channel : samples)
-                pointers.push_back(channel.data());
-            QByteArray bytes(qsizetype(pattern.bytesForFrames(kRenderBlockFrames)), Qt::Uninitialized);
-            for (int64_t done = 0; done < length && ok;) {
-                const int32_t wanted = int32_t(std::min<int64_t>(kRenderBlockFrames, length - done));
-                TReadBlockRequest block;
-                const int32_t got = streamer.readBlock(pointers.data(), 0, wanted, block);
-                if (got <= 0) {
-                    ok = false;
-                    break;
-                }
-                EncodeDoubleToInterleaved(pointers.data(), 0, outputChannels, got, bytes.data(), 0,
-                                          pattern.sampleFormat);
-                const qint64 blockBytes = pattern.bytesForFrames(got);
-                ok = out.write(bytes.constData(), blockBytes) == blockBytes;
-                done += got;
+            const int64_t counted = frameCounter ? *frameCounter : 0;
+            const int64_t done = WriteModelFrames(model, written, pattern, first, length, out, [&](int64_t framesDone) {
                 if (frameCounter)
-                    *frameCounter += got;
-            }
+                    *frameCounter = counted + framesDone;
+                return true;
+            });
+            ok = done == length;
+            if (frameCounter && done > 0)
+                *frameCounter = counted + done;
         }
         ok = out.flush() && ok && ::fsync(out.handle()) == 0;
         out.close();

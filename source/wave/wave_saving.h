@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+
 class QWidget;
 class TAudioFileFormatConfig;
 class TWave;
@@ -139,6 +141,13 @@ private:
     QString m_requestText;
     double m_progress = 0.0;
 };
+
+// Streams the frames [first, first + length) of the model's channels into
+// the open file in the pattern's sample format (channel count included),
+// block by block; before each block, proceed(frames done) may stop it. The
+// frames written, or -1 when a read or a write failed.
+int64_t WriteModelFrames(const TRetainPtr<TWaveModel>& model, uint64_t channels, const TSamplePattern& pattern,
+                         int64_t first, int64_t length, QFile& out, const std::function<bool(int64_t done)>& proceed);
 
 // The document of a session id, when it is still open: through the
 // document manager, else the guarded document unless it is closing.

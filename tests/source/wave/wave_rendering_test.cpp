@@ -222,8 +222,9 @@ TEST_F(WaveRendering, RefusalsTellWhyUnlessSilentAndWriteNothing)
             if (mode == EWaveRenderMode::Silent) {
                 EXPECT_EQ(script.shown(), 0) << qPrintable(what);
                 // A failed write is an error of the run, not a message of the request.
-                if (test.result != 2)
+                if (test.result != 2) {
                     EXPECT_TRUE(TShownErrors::texts().empty()) << qPrintable(what);
+                }
             } else if (byHook) {
                 ASSERT_EQ(TShownErrors::texts().size(), 1u) << qPrintable(what);
                 EXPECT_TRUE(TShownErrors::texts()[0].startsWith(text)) << qPrintable(what);
@@ -419,8 +420,9 @@ TEST_F(WaveRendering, CommandsRenderSilentlyInPlaceOrIntoATemporaryFile)
         EXPECT_EQ(started->range, test.selection ? std::make_pair(int64_t(1000), int64_t(1999))
                                                  : std::make_pair(int64_t(0), kRenderTestFrames - 1))
             << test.name;
-        if (test.outcome == EWaveRenderOutcome::TemporaryFile)
+        if (test.outcome == EWaveRenderOutcome::TemporaryFile) {
             EXPECT_EQ(started->outputPaths.size(), 1) << test.name;
+        }
     }
     Wave::Preferences() = preferences;
 }
