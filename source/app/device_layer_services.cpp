@@ -5,6 +5,7 @@
 #include "lib.qtx/source/application/wait_cursor.h"
 #include "source/app/app_services.h"
 #include "source/app/korvane_application.h"
+#include "source/app/pass_through_master_section.h"
 #include "source/app/startup_markers.h"
 #include "source/app/startup_switches.h"
 #include "source/audio_engine/audio_engine.h"
@@ -82,6 +83,17 @@ void InstallDeviceLayerServices(TKorvaneApplication& application)
     InstallDeviceLayerHost(Host().get());
     // The documents' play requests start through it.
     CreateGlobalPlayback();
+    // The streamer's position pairs reach the playback only here, so views
+    // and the transport learn where playback is.
+    TPeriodicSteps& steps = application.periodicSteps();
+    if (!steps.playbackTracker) {
+        steps.playbackTracker = [] {
+            if (TGlobalPlayback* playback = GlobalPlayback()) {
+                playback->drainPositionPairs();
+                playback->playbackPosition(nullptr, 0, nullptr);
+            }
+        };
+    }
 
     TAppServices& services = AppServices();
     services.stopPlayback = [](int flag) { StopPlayback(flag != 0); };
@@ -108,12 +120,18 @@ void StartDeviceLayerConnections()
 {
     if (!IsRegularRun())
         return;
+    // The mediator finds the playback queue when it connects, so the queue comes first.
+    StartPassThroughPlaybackQueue();
     GlobalAudioDeviceMediator().initStakeholderConnections();
 }
 
 void EndDeviceLayerServices()
 {
     (void)StopPlayback(true);
+    // The queues end before the playback and the device layer they use; the
+    // engine itself goes with its settings group.
+    if (TAudioEngine* engine = AudioEngine())
+        engine->stop();
     DeleteGlobalPlayback();
     EndDeviceLayer();
     InstallDeviceLayerHost(nullptr);

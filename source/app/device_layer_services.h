@@ -8,8 +8,8 @@ class TKorvaneApplication;
 
 // Before the application's start-up steps that use the device layer.
 void InstallDeviceLayerServices(TKorvaneApplication& application);
-// Once the main window stands, in a regular run: the device layer starts
-// and the mediator connects to the playback queue and the device.
+// Once the main window stands, in a regular run: the device layer starts,
+// the playback queue is built and the mediator connects to it and the device.
 void StartDeviceLayerConnections();
 // In the application's shut-down; the services stay installed but find
 // no device layer afterwards.

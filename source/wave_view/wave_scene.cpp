@@ -1,9 +1,11 @@
 #include "source/wave_view/wave_scene.h"
 
-#include "source/audio_engine/read_map/read_map.h"
+#include "source/audio_files/audio_file_hooks.h"
 #include "source/wave/wave.h"
-#include "source/wave/wave_input_streamer.h"
 #include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_lanes.h"
+#include "source/wave_view/wave_notification_center.h"
+#include "source/wave_view/wave_painter.h"
 #include "source/wave_view/wave_view.h"
 
 #include "foundation/archives/archive_deserializer.h"
@@ -19,10 +21,14 @@
 
 namespace {
 
-// Beyond this many visible frames the outline is not read: the overview of
-// a long file would read all of it on every repaint.
-constexpr int64_t kWaveSceneOutlineMaxFrames = 8 * 1024 * 1024;
-constexpr int32_t kWaveSceneOutlineBlock = 4096;
+constexpr int32_t kWaveSceneLaneMargin = 2;
+
+// The live scenes, for the image builds' news (main thread only).
+std::vector<TWaveScene*>& LiveWaveScenes()
+{
+    static std::vector<TWaveScene*> scenes;
+    return scenes;
+}
 
 void WaveSceneWriteTimeFormat(TArchiveSerializer& writer, const TTimeFormat& format)
 {
@@ -125,9 +131,15 @@ TWaveScene::TWaveScene(TWaveControl* control, int32_t overviewIndex)
     setAcceptDrops(true);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(16, 16);
+    LiveWaveScenes().push_back(this);
+    if (!AudioFileHooks().notifyDocumentsOfImageChange)
+        AudioFileHooks().notifyDocumentsOfImageChange = &NotifyWaveScenesOfImageChange;
 }
 
-TWaveScene::~TWaveScene() = default;
+TWaveScene::~TWaveScene()
+{
+    std::erase(LiveWaveScenes(), this);
+}
 
 void TWaveScene::setDocument(TWave* document, bool isOverview, const TWaveSceneState* savedState)
 {
@@ -135,6 +147,7 @@ void TWaveScene::setDocument(TWave* document, bool isOverview, const TWaveSceneS
         disconnect(m_document.get(), nullptr, this, nullptr);
     m_overviewIndex = isOverview ? std::max(m_overviewIndex, 1) : 0;
     m_document = TRetainPtr<TWave>(document);
+    m_peaks.setDocument(document);
     if (!document)
         return;
     connect(document, &TAudioObject::signalUpdatedChannels, this, qOverload<>(&TWaveScene::_ForceUpdate));
@@ -297,6 +310,12 @@ void TWaveScene::forceUpdate(EChangeScope scope)
     invalidateBackground();
 }
 
+void TWaveScene::requestFullRedraw()
+{
+    m_peaks.resetCache();
+    invalidateBackground();
+}
+
 void TWaveScene::invalidateBackground()
 {
     m_backgroundDirty = true;
@@ -345,72 +364,42 @@ void TWaveScene::drawBackground()
     const qreal ratio = devicePixelRatioF();
     m_background = QImage(size() * ratio, QImage::Format_RGB32);
     m_background.setDevicePixelRatio(ratio);
-    const TWaveDisplayStyle& style = WaveDisplayStyle(m_control->styleIndex());
-    Q_UNUSED(style);
-    QPainter painter(&m_background);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
-    const int32_t columns = width();
+    m_background.fill(palette().color(QPalette::Base));
     const int32_t channels = m_document ? m_document->audioFormat().channelLayout.channelCount : 0;
-    if (!m_document || channels <= 0 || columns <= 0 || m_last < m_first)
+    if (!m_document || channels <= 0 || width() <= 0 || height() <= 0 || m_last < m_first)
         return;
-    const double laneHeight = double(height()) / double(channels);
-    painter.setPen(palette().color(QPalette::Mid));
-    for (int32_t c = 0; c < channels; ++c) {
-        const int32_t centre = int32_t((c + 0.5) * laneHeight);
-        painter.drawLine(0, centre, columns - 1, centre);
-    }
 
-    const int64_t end = std::min(m_document->length(), m_last + 1);
-    if (end <= m_first || end - m_first > kWaveSceneOutlineMaxFrames)
+    TWaveZoning zoning;
+    zoning.right = width();
+    zoning.bottom = height();
+    zoning.computeLanes(TWaveZoning::makeFlags(std::min(channels, 64)), kWaveSceneLaneMargin);
+    if (zoning.laneCount() <= 0)
         return;
-    std::vector<float> minimum(size_t(columns) * size_t(channels), 0.0f);
-    std::vector<float> maximum(minimum.size(), 0.0f);
-    const uint64_t mask = channels >= 64 ? ~uint64_t(0) : (uint64_t(1) << channels) - 1;
-    TWaveInputStreamer<float> streamer(m_document->currentModel(), mask, TWaveInputStreamer<float>::DefaultReadSpec(),
-                                       TReadMapSystem(m_first, end));
-    const int32_t delivered = streamer.channelCount();
-    std::vector<std::vector<float>> blocks(static_cast<size_t>(delivered), std::vector<float>(kWaveSceneOutlineBlock));
-    std::vector<float*> pointers;
-    for (auto& block : blocks)
-        pointers.push_back(block.data());
-    int64_t frame = m_first;
-    while (frame < end) {
-        const int32_t want = int32_t(std::min<int64_t>(kWaveSceneOutlineBlock, end - frame));
-        TReadBlockRequest request;
-        const int32_t got = streamer.readBlock(pointers.data(), 0, want, request);
-        if (got <= 0)
-            break;
-        for (int32_t c = 0; c < delivered && c < channels; ++c) {
-            for (int32_t i = 0; i < got; ++i) {
-                const int64_t x = frameToX(frame + i);
-                if (x < 0 || x >= columns)
-                    continue;
-                const size_t index = size_t(c) * size_t(columns) + size_t(x);
-                minimum[index] = std::min(minimum[index], blocks[size_t(c)][size_t(i)]);
-                maximum[index] = std::max(maximum[index], blocks[size_t(c)][size_t(i)]);
-            }
-        }
-        frame += got;
-    }
-    painter.setPen(palette().color(QPalette::Highlight));
-    const double zoom = m_control->verticalZoomFactor();
-    for (int32_t c = 0; c < channels; ++c) {
-        const double centre = (c + 0.5) * laneHeight;
-        const double half = laneHeight / 2.0 * zoom;
-        for (int32_t x = 0; x < columns; ++x) {
-            const size_t index = size_t(c) * size_t(columns) + size_t(x);
-            const int32_t top = int32_t(centre - maximum[index] * half);
-            const int32_t bottom = int32_t(centre - minimum[index] * half);
-            painter.drawLine(x, top, x, bottom);
-        }
-    }
+
+    QPainter painter(&m_background);
+    TWaveformDrawRequest request;
+    request.painter = &painter;
+    request.image = &m_background;
+    request.clip = rect();
+    request.zoning = &zoning;
+    request.zoom = TTimelineZoom::samplesPerPixel(m_samplesPerPixel > 0.0 ? m_samplesPerPixel : 1.0);
+    request.source = &m_peaks;
+    request.first = m_first;
+    request.last = m_last;
+    request.channelMask = channels >= 64 ? ~uint64_t(0) : (uint64_t(1) << channels) - 1;
+    request.style = &WaveDisplayStyle(m_control->styleIndex());
+    // The spectral types have no layer of their own yet: they show the waveform.
+    request.colouringMode = m_displayType == kRainbowDisplay ? 2 : 0;
+    request.verticalZoom = float(m_control->verticalZoomFactor());
+    DrawWaveform(request);
 }
 
 void TWaveScene::paintEvent(QPaintEvent*)
 {
     if (m_backgroundDirty || m_background.size() != size() * devicePixelRatioF()) {
-        drawBackground();
+        // Cleared first: a peak build that ends while drawing marks it again.
         m_backgroundDirty = false;
+        drawBackground();
     }
     QPainter painter(this);
     painter.drawImage(0, 0, m_background);
@@ -473,4 +462,28 @@ void TWaveScene::showEvent(QShowEvent* event)
     if (m_fitLast >= m_fitFirst && m_first == m_fitFirst)
         applyZoom(double(m_fitLast - m_fitFirst + 1) / double(std::max(1, width())));
     m_fitLast = -1;
+}
+
+bool NotifyWaveScenesOfImageChange(const TAudioFile* file, float progress, bool refresh)
+{
+    bool used = false;
+    // A copy: a repaint may close a window and with it a scene.
+    const std::vector<TWaveScene*> scenes = LiveWaveScenes();
+    for (TWaveScene* scene : scenes) {
+        if (std::find(LiveWaveScenes().begin(), LiveWaveScenes().end(), scene) == LiveWaveScenes().end())
+            continue;
+        TWaveScenePeakSource& peaks = scene->peakSource();
+        if (!peaks.usesFile(file))
+            continue;
+        used = true;
+        peaks.setBuildProgress(std::clamp(double(progress), 0.0, 1.0));
+        // The status box with the progress is part of the background.
+        if (refresh)
+            scene->requestFullRedraw();
+        else
+            scene->invalidateBackground();
+    }
+    if (used && refresh)
+        emit GetWaveNotificationCenter()->signalUpdatedPeakFile();
+    return used;
 }

@@ -3,12 +3,13 @@
 // TWaveScene: the display widget of one editing control. It keeps the
 // horizontal view state of the control (visible range, samples per pixel),
 // the display type and the time format, converts between frames and pixels
-// and paints the file's samples as a min/max outline over the background.
+// and paints the waveform from the peak data of the file's audio files.
 // TWaveSceneState is what a scene remembers between openings of a file.
 // Main thread only.
 
 #include "source/shared/retain_ptr.h"
 #include "source/wave_view/display_types.h"
+#include "source/wave_view/wave_scene_peaks.h"
 #include "source/wave_view/wave_styles.h"
 
 #include "lib.qtx/source/application/value_types.h"
@@ -21,6 +22,7 @@
 
 class TArchiveDeserializer;
 class TArchiveSerializer;
+class TAudioFile;
 class TWave;
 class TWaveControl;
 
@@ -101,7 +103,10 @@ public:
     void repaintMarkerStrip();
     void forceUpdate(EChangeScope scope);
     void invalidateBackground();
-    // How often the background was redrawn (the outline is costly).
+    // The background again with the peak columns read anew.
+    void requestFullRedraw();
+    TWaveScenePeakSource& peakSource() { return m_peaks; }
+    // How often the background was redrawn (the waveform is costly).
     int64_t backgroundRedrawCount() const { return m_redrawCount; }
 
     TWaveSceneState captureState() const;
@@ -147,7 +152,15 @@ private:
     int64_t m_playbackPosition = -1;
     QByteArray m_laneFlags;
     TPlaybackRanges m_transportMarks;
+    TWaveScenePeakSource m_peaks;
     QImage m_background;
     bool m_backgroundDirty = true;
     int64_t m_redrawCount = 0;
 };
+
+// What the image builds tell the documents: every live scene over the file
+// takes the progress; at the end (refresh) they read their peaks again and
+// repaint, and the notification centre reports the new peak file. True when
+// a scene shows the file. The first scene installs it as the file layer's
+// hook when none is installed.
+bool NotifyWaveScenesOfImageChange(const TAudioFile* file, float progress, bool refresh);

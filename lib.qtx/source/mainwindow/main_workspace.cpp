@@ -16,6 +16,7 @@
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 #include "lib.qtx/source/docking/dock_site.h"
+#include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/tool_window.h"
 #include "lib.qtx/source/docking/window_manager.h"
 #include "lib.qtx/source/documents/access_points.h"
@@ -294,6 +295,11 @@ void TMainWorkspace::doAfterRestoreLayout(const std::optional<TStartupSetup>& se
 {
     const TScopedLogMarker marker(LogStartup(), "TMainWorkspace::doAfterRestoreLayout");
     TAppMainWindow::doAfterRestoreLayout(setup);
+    // The edit area is the dock space's centre; a layout that did not place
+    // it (no factory layout, or one kept from such a run) would leave the
+    // files out of the window.
+    if (TDockSpace* space = dockSite() ? dockSite()->dockSpace() : nullptr; space && editArea && !space->center())
+        space->setCenter(editArea);
     if (TActionRegistry* registry = actionRegistry())
         registry->_updateAllActions();
     const TMainWorkspaceHooks& hooks = MainWorkspaceHooks();

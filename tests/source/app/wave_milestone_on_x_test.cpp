@@ -121,10 +121,11 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
     onX.insert(QStringLiteral("KZ_WAVE_MILESTONE"), steps);
 
     const QString audio = home() + QStringLiteral("/take.wav");
+    // Three seconds: files under 128,000 frames are imaged in memory, without a peak file.
     const TRun made = run(QStringLiteral("sox"),
                           {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
                            QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), audio,
-                           QStringLiteral("synth"), QStringLiteral("1.5"), QStringLiteral("sine"),
+                           QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("sine"),
                            QStringLiteral("440"), QStringLiteral("sine"), QStringLiteral("660")},
                           onX);
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
@@ -168,18 +169,13 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
         << report;
 
     // Steps the program cannot take yet; they skip the test once the rest holds.
-    QStringList pending;
 
     // Its peak file, where companion files are written: beside the file by default.
     const QString peaks = CompanionDisplayFile(0, audio, 0);
     EXPECT_EQ(QFileInfo(peaks).absolutePath(), home());
     const QStringList peaksSeen = WaveMilestoneLines(steps + QStringLiteral("/peaks.txt"));
-    if (peaksSeen.isEmpty() && !QFileInfo::exists(peaks)) {
-        pending << QStringLiteral("no peak file: the audio-file window asks for no peak data yet");
-    } else {
-        EXPECT_EQ(peaksSeen, QStringList({peaks})) << report;
-        EXPECT_GT(QFileInfo(peaks).size(), 0) << qPrintable(peaks);
-    }
+    EXPECT_EQ(peaksSeen, QStringList({peaks})) << report;
+    EXPECT_GT(QFileInfo(peaks).size(), 0) << qPrintable(peaks);
 
     // Save As: the typed name in the file's folder, read back equal.
     const QStringList saved = WaveMilestoneLines(steps + QStringLiteral("/saved.txt"));
@@ -192,9 +188,10 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
     EXPECT_EQ(written.samples.size(), source.samples.size());
     EXPECT_TRUE(written.samples == source.samples) << "the saved samples differ from the file's";
 
-    // Playing: the play command must start the device layer's playback.
+    // Playing: the play command must start the device layer's playback,
+    // which runs through the file and stops at its end by itself.
     const QStringList play = WaveMilestoneLines(steps + QStringLiteral("/play.txt"));
-    ASSERT_EQ(play.size(), 2) << report;
+    ASSERT_GE(play.size(), 2) << report;
     EXPECT_EQ(play.at(1), QStringLiteral("object TWave")) << "the play command's audio object";
     EXPECT_TRUE(result.output.contains(QLatin1String("TAudioDeviceMediator::triggerPlayback")))
         << "the play request did not reach the device mediator";
@@ -202,14 +199,19 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
     EXPECT_TRUE(result.output.contains(QLatin1String("] loopback Loopback Device")))
         << "the audio connections of the run were not applied";
     EXPECT_FALSE(result.output.contains(QLatin1String("was replaced with Null Device")));
-    if (play.first() == QStringLiteral("not started"))
-        pending << QStringLiteral("the play request reaches the device mediator and the loopback device starts, but "
-                                  "no playback queue runs: nothing builds the master section's playback chain yet");
-    else
-        EXPECT_EQ(play.first(), QStringLiteral("started")) << report;
-
-    if (!HasFailure() && !pending.isEmpty())
-        GTEST_SKIP() << pending.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(play.first(), QStringLiteral("started")) << report;
+    if (play.first() == QStringLiteral("started")) {
+        ASSERT_EQ(play.size(), 4) << report;
+        EXPECT_EQ(play.at(2), QStringLiteral("ended")) << "the playback did not stop at the end of the file";
+        // The position follows the device's played frames; the checks see it
+        // every tenth of a second, so the last stretch may pass unseen.
+        const int64_t frames = int64_t(source.samples.size()) / source.channels;
+        bool number = false;
+        const int64_t furthest = play.at(3).section(u' ', 1).toLongLong(&number);
+        EXPECT_TRUE(number && play.at(3).startsWith(QLatin1String("furthest "))) << qPrintable(play.at(3));
+        EXPECT_GE(furthest, frames / 2) << "the playback did not get through the file";
+        EXPECT_LE(furthest, frames);
+    }
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 //   current view and its document's path, once an audio-file window shows;
 // - "peaks.txt": the peak file's path once it exists (empty when it never
 //   came);
-// - "play.txt": what the play command did ("started" or "not started")
-//   and the audio object it found;
+// - "play.txt": what the play command did ("started" or "not started"),
+//   the audio object it found, whether the playback then ended by itself
+//   ("ended" or "still playing") and the furthest playback position seen;
 // - "saved.txt": the path Save As wrote, after its dialog was driven with
 //   xdotool (the name typed into its name box, then Return).
 // Without the variable nothing happens.
@@ -23,6 +24,7 @@
 #include "lib.qtx/source/mainwindow/edit_area.h"
 #include "lib.qtx/source/mainwindow/file_item_tabbed_area.h"
 #include "lib.qtx/source/mainwindow/main_workspace_transport_hooks.h"
+#include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_io/audio_device_mediator.h"
 #include "source/wave/wave_companion_files.h"
 
@@ -36,14 +38,17 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 constexpr int kWaveMilestoneShowMs = 30000;
-// A peak file of a second of audio is built in well under this.
+// A peak file of a few seconds of audio is built in well under this.
 constexpr int kWaveMilestonePeaksMs = 5000;
 constexpr int kWaveMilestonePlayMs = 5000;
+// The file plays for three seconds, then stops by itself well within this.
+constexpr int kWaveMilestonePlayEndMs = 15000;
 constexpr int kWaveMilestoneSaveMs = 20000;
 // The name typed into the save-as dialog's name box.
 constexpr char kWaveMilestoneSavedName[] = "saved_copy";
@@ -110,7 +115,7 @@ public:
     }
 
 private:
-    enum class EStep { Shown, Peaks, Play, SaveAs, SaveAsTyped, Saved, Done };
+    enum class EStep { Shown, Peaks, Play, PlayEnd, SaveAs, SaveAsTyped, Saved, Done };
 
     void next(EStep step)
     {
@@ -129,6 +134,8 @@ private:
             return stepPeaks();
         case EStep::Play:
             return stepPlay();
+        case EStep::PlayEnd:
+            return stepPlayEnd();
         case EStep::SaveAs:
             return stepSaveAs();
         case EStep::SaveAsTyped:
@@ -183,12 +190,41 @@ private:
         m_sawPlaying = m_sawPlaying || playing;
         if (!m_sawPlaying && !timeUp(kWaveMilestonePlayMs))
             return;
+        if (!m_sawPlaying)
+            return finishPlay(false);
+        notePlaybackPosition();
+        next(EStep::PlayEnd);
+    }
+
+    // Playing goes on until the end of the file, and stops there by itself.
+    void stepPlayEnd()
+    {
+        const bool playing = GlobalAudioDeviceMediator().isPlaying();
+        if (playing)
+            notePlaybackPosition();
+        if (playing && !timeUp(kWaveMilestonePlayEndMs))
+            return;
+        finishPlay(!playing);
+    }
+
+    void notePlaybackPosition()
+    {
+        if (TGlobalPlayback* playback = GlobalPlayback())
+            m_furthestPosition = std::max(m_furthestPosition, playback->playbackPosition(nullptr, 0, nullptr));
+    }
+
+    void finishPlay(bool ended)
+    {
         // What the play command found to play, for the report.
         const QObject* object = MainWorkspaceAudio().activeOrLastAudioObject();
-        WaveMilestoneWrite(QStringLiteral("play.txt"),
-                           {m_sawPlaying ? QStringLiteral("started") : QStringLiteral("not started"),
-                            QStringLiteral("object %1").arg(object ? object->metaObject()->className() : "none")});
-        if (playing)
+        QStringList lines{m_sawPlaying ? QStringLiteral("started") : QStringLiteral("not started"),
+                          QStringLiteral("object %1").arg(object ? object->metaObject()->className() : "none")};
+        if (m_sawPlaying) {
+            lines << (ended ? QStringLiteral("ended") : QStringLiteral("still playing"))
+                  << QStringLiteral("furthest %1").arg(m_furthestPosition);
+        }
+        WaveMilestoneWrite(QStringLiteral("play.txt"), lines);
+        if (!ended && GlobalAudioDeviceMediator().isPlaying())
             DelayedCall(WaveMilestoneWindow(), "_ActStopPlayback", 0);
         if (QWidget* window = WaveMilestoneWindow())
             DelayedCall(window, "_ActSaveAs", 0);
@@ -267,6 +303,7 @@ private:
     QString m_savedPath;
     QString m_dialogWindow;
     bool m_sawPlaying = false;
+    int64_t m_furthestPosition = -1;
     qint64 m_lastSize = -1;
     int m_stablePolls = 0;
 };
