@@ -209,7 +209,7 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
         bool number = false;
         const int64_t furthest = play.at(3).section(u' ', 1).toLongLong(&number);
         EXPECT_TRUE(number && play.at(3).startsWith(QLatin1String("furthest "))) << qPrintable(play.at(3));
-        EXPECT_GE(furthest, frames / 2) << "the playback did not get through the file";
+        EXPECT_GE(furthest, frames / 2) << "the playback did not get through the file\n" << report;
         EXPECT_LE(furthest, frames);
     }
 }
