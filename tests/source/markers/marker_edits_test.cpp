@@ -93,8 +93,9 @@ TEST(MarkerEdits, MovingAudioKeepsEveryMarkerAndItsIdentity)
         ASSERT_TRUE(found) << shared;
         EXPECT_EQ(found.marker->position(), 450);
         EXPECT_NE(found.marker->rightLinkId(), 0);
-        if (other)
+        if (other) {
             EXPECT_EQ(EditsRows(*other), (std::vector<EditsRow>{{kEditsG, 150}, {kEditsG, 300}, {kEditsG, 450}, {kEditsG, 600}}));
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #include "source/wave/file_info_cache.h"
 
 #include "foundation/archives/archive_serializer.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

@@ -9,7 +9,7 @@
 #include "source/markers/marker_sequence.h"
 #include "source/wave/version_history.h"
 #include "source/wave/wave_version_manager.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QTemporaryDir>
 

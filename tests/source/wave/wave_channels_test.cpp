@@ -3,7 +3,7 @@
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/wave/wave_options.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include "foundation/files/memory_file.h"
 

@@ -8,7 +8,7 @@
 #include "source/wave/wave_crop.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_options.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/source/wave/wave_read_back.h"
 
 #include <QtCore/QTemporaryDir>

@@ -8,7 +8,7 @@
 
 #include "foundation/paths/path.h"
 #include "lib.qtx/source/documents/meta_document.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/support/modal_script.h"
 
 #include <QtCore/QDir>

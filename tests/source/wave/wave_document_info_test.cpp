@@ -6,7 +6,7 @@
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/audio_files/output_formats/audio_file_format_config.h"
 #include "source/wave/wave_document_info.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/support/modal_script.h"
 
 #include <QtCore/QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "source/audio_objects/playback_commands.h"
 
 #include "foundation/tasks/task_scope.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>

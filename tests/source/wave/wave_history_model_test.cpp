@@ -6,7 +6,7 @@
 #include "source/wave/wave_transaction_kinds.h"
 
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/support/modal_script.h"
 
 #include <QtCore/QTemporaryDir>

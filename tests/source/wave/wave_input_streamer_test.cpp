@@ -2,7 +2,7 @@
 
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/support/order_queue_stand_in.h"
 #include "tests/support/real_time_check.h"
 

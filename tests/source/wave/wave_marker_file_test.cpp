@@ -5,7 +5,7 @@
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/markers/marker_file.h"
 
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "source/wave/version_history.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_version_manager.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/support/modal_script.h"
 
 #include <QtCore/QTemporaryDir>

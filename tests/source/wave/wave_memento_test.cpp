@@ -11,7 +11,7 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "lib.qtx/source/application/test_mode.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

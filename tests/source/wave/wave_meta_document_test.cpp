@@ -13,7 +13,7 @@
 #include "foundation/paths/path.h"
 #include "foundation/settings/auto_setting.h"
 
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

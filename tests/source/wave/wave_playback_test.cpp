@@ -1,7 +1,7 @@
 #include "source/wave/wave_playback.h"
 
 #include "source/wave/wave.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include "source/audio_engine/hooks/master_section_state.h"
 #include "source/audio_engine/playback/playback_request.h"

@@ -5,7 +5,7 @@
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_options.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/source/wave/wave_read_back.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/shown_errors.h"

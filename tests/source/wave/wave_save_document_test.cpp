@@ -20,7 +20,7 @@
 #include "foundation/paths/path.h"
 #include "foundation/tasks/main_thread_message.h"
 
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/source/wave/wave_read_back.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/shown_errors.h"

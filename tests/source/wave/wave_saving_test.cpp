@@ -13,7 +13,7 @@
 #include "foundation/tasks/main_thread_message.h"
 
 #include "source/audio_engine/read_map/read_map.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 #include "tests/source/wave/wave_read_back.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/pump_until.h"

@@ -6,7 +6,7 @@
 #include "source/audio_files/audio_file.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "lib.qtx/source/dialogs/settings/scoped_state_tags.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>

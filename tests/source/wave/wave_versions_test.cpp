@@ -6,7 +6,7 @@
 #include "source/wave/wave_version_manager.h"
 #include "source/wave/wave_transaction_kinds.h"
 
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>

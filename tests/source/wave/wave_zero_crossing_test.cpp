@@ -4,7 +4,7 @@
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_options.h"
-#include "tests/source/wave/test_wav_files.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QTemporaryDir>
 

@@ -799,11 +799,13 @@ TEST(WavePainterHelpers, SplitAroundRange)
         SCOPED_TRACE(testing::Message() << c.inner.first << ".." << c.inner.last);
         const auto spans = SplitAroundRange(c.outer, c.inner);
         EXPECT_EQ(spans[0].isEmpty(), c.first.isEmpty());
-        if (!c.first.isEmpty())
+        if (!c.first.isEmpty()) {
             EXPECT_EQ(spans[0], c.first);
+        }
         EXPECT_EQ(spans[1].isEmpty(), c.second.isEmpty());
-        if (!c.second.isEmpty())
+        if (!c.second.isEmpty()) {
             EXPECT_EQ(spans[1], c.second);
+        }
     }
 }
 

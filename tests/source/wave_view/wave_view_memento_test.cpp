@@ -10,6 +10,7 @@
 
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_view_placement.h"
+#include "tests/support/test_wav_files.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -22,35 +23,6 @@
 #include <memory>
 
 namespace {
-
-void WaveViewMementoPutLe(QByteArray& bytes, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-}
-
-// A silent 16-bit stereo PCM file at 44.1 kHz.
-QString WaveViewMementoWriteWav(const QString& path, int64_t frames)
-{
-    QByteArray body = "WAVEfmt ";
-    WaveViewMementoPutLe(body, 16, 4);
-    WaveViewMementoPutLe(body, 1, 2);
-    WaveViewMementoPutLe(body, 2, 2);
-    WaveViewMementoPutLe(body, 44100, 4);
-    WaveViewMementoPutLe(body, 44100 * 4, 4);
-    WaveViewMementoPutLe(body, 4, 2);
-    WaveViewMementoPutLe(body, 16, 2);
-    body += "data";
-    WaveViewMementoPutLe(body, uint32_t(frames * 4), 4);
-    body += QByteArray(frames * 4, '\0');
-    QByteArray file = "RIFF";
-    WaveViewMementoPutLe(file, uint32_t(body.size()), 4);
-    file += body;
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(file);
-    return path;
-}
 
 // A real audio file opened through the document manager, as the program
 // opens it, with the window layer's hooks installed.
@@ -68,7 +40,7 @@ protected:
         if (!GetDocManager())
             m_manager = std::make_unique<TDocManager>(nullptr, false);
         m_type = std::make_unique<TWaveMetaDocument>();
-        m_audioPath = WaveViewMementoWriteWav(m_folder.filePath(QStringLiteral("take.wav")), 44100);
+        m_audioPath = WaveFiles::WriteWav(m_folder.filePath(QStringLiteral("take.wav")), 2, 44100);
     }
     void TearDown() override
     {

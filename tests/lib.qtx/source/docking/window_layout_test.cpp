@@ -367,8 +367,9 @@ TEST_F(WindowLayoutFileTest, DamagedFilesAreRefusedWithoutCrashAndTheGoodFileSta
         QByteArray flipped = good;
         flipped[i] = char(flipped[i] ^ 0x5A);
         TWindowLayoutConfig loaded;
-        if (WindowLayoutTestRead(loaded, flipped))
+        if (WindowLayoutTestRead(loaded, flipped)) {
             EXPECT_FALSE(loaded.screenSizes.isEmpty()) << "byte " << i;
+        }
     }
     TWindowLayoutConfig again;
     ASSERT_TRUE(again.ap_load(path, false, kLoadByName, false));

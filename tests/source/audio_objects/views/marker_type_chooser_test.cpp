@@ -222,7 +222,7 @@ TEST_F(MarkerRegionCombo, WithoutObjectOrMarkersTheComboStays)
 
 TEST(MarkerRegionRangeText, RoundTripsAndRefusesOtherText)
 {
-    for (const TAudioRange::TRange range : {TAudioRange::TRange{0, 0}, TAudioRange::TRange{-5, 12},
+    for (const TAudioRange::TRange& range : {TAudioRange::TRange{0, 0}, TAudioRange::TRange{-5, 12},
                                             TAudioRange::TRange{1, int64_t(1) << 40}})
         EXPECT_EQ(ParseMarkerRegionRangeText(MarkerRegionRangeText(range)), range);
     for (const char* text : {"", ":", "12", "a:b", "1:", ":2", "1:2:3"})

@@ -1,7 +1,7 @@
 #pragma once
 
-// Plain 16-bit PCM WAV files for the tests of this folder, written byte by
-// byte, and the sample values they hold.
+// Plain 16-bit PCM WAV files for the tests of the audio-file document and
+// its views, written byte by byte, and the sample values they hold.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
