@@ -132,8 +132,6 @@ TWaveScene::TWaveScene(TWaveControl* control, int32_t overviewIndex)
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(16, 16);
     LiveWaveScenes().push_back(this);
-    if (!AudioFileHooks().notifyDocumentsOfImageChange)
-        AudioFileHooks().notifyDocumentsOfImageChange = &NotifyWaveScenesOfImageChange;
 }
 
 TWaveScene::~TWaveScene()

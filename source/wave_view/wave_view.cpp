@@ -2,6 +2,7 @@
 #include "source/wave_view/wave_view_snapshot.h"
 
 #include "source/audio_files/audio_file.h"
+#include "source/audio_files/audio_file_hooks.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_companion_files.h"
 #include "source/wave/wave_memento.h"
@@ -1088,6 +1089,10 @@ TWaveView* CreateWaveView(QWidget* parent, TWave& wave)
 void InstallWaveViewHooks()
 {
     InstallWaveViewSnapshotHooks();
+    // Peak builds report their progress and their end to the scenes over
+    // the file.
+    if (!AudioFileHooks().notifyDocumentsOfImageChange)
+        AudioFileHooks().notifyDocumentsOfImageChange = &NotifyWaveScenesOfImageChange;
     WaveMementoHooks().createViewMemento = []() -> std::unique_ptr<AViewMemento> {
         return std::make_unique<TWaveViewMemento>();
     };

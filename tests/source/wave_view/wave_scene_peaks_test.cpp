@@ -1,6 +1,7 @@
 #include "source/wave_view/wave_scene.h"
 
 #include "source/audio_files/audio_file.h"
+#include "source/audio_files/audio_file_hooks.h"
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/audio_files/peaks/image_file_location.h"
 #include "source/audio_files/waveform_image_set.h"
@@ -81,6 +82,8 @@ protected:
         beside.independentFolder = false;
         beside.sideBySide = true;
         SetImageFileLocationSettings(beside);
+        m_notify = AudioFileHooks().notifyDocumentsOfImageChange;
+        AudioFileHooks().notifyDocumentsOfImageChange = &NotifyWaveScenesOfImageChange;
         m_type = std::make_unique<TWaveMetaDocument>();
         ASSERT_TRUE(m_folder.isValid());
         m_path = m_folder.filePath(QStringLiteral("take.wav"));
@@ -93,6 +96,7 @@ protected:
         m_file.reset();
         m_type.reset();
         SetImageFileLocationSettings(m_locations);
+        AudioFileHooks().notifyDocumentsOfImageChange = m_notify;
     }
 
     static constexpr int64_t kFrames = 132300;
@@ -117,6 +121,7 @@ protected:
     }
 
     TImageFileLocationSettings m_locations;
+    decltype(TAudioFileHooks::notifyDocumentsOfImageChange) m_notify = nullptr;
     QTemporaryDir m_folder;
     QString m_path;
     std::unique_ptr<TWaveMetaDocument> m_type;
