@@ -823,8 +823,24 @@ void TDockSpace::clear()
     ensureGridLayout();
 }
 
+TDockSpaceHold::TDockSpaceHold(TDockSpace* space)
+    : m_space(space)
+{
+    if (m_space)
+        m_space->hold();
+}
+
+TDockSpaceHold::~TDockSpaceHold()
+{
+    if (m_space)
+        m_space->release();
+}
+
 void TDockSpace::restoreLayout(const TDockLayoutNode& node, bool pendingInFileAreas, bool blockTabSignals)
 {
+    // Panels taken from elsewhere while the tree is rebuilt do not close
+    // this space's window for being empty for a moment.
+    const TDockSpaceHold hold(this);
     clear();
     m_restoring = true;
     const bool absoluteSizes = int(node.relativeSize) == width() && node.absoluteSize == height();

@@ -97,6 +97,13 @@ public:
     // Splitter stretch: 10 along the way to the centre, 1 elsewhere.
     void fixStretchFactors();
 
+    // While the hold counter is not zero, panels leaving the space do not
+    // close the control window around it (TDockSpaceHold raises it for a
+    // scope; the space holds itself while its layout is rebuilt).
+    int holdCount() const { return m_holdCount; }
+    void hold() { ++m_holdCount; }
+    void release() { m_holdCount = m_holdCount > 0 ? m_holdCount - 1 : 0; }
+
 Q_SIGNALS:
     void signalNewNumberOfTabGroups(int count);
 
@@ -127,6 +134,20 @@ private:
     bool m_acceptsEmptyGroups = false;
     bool m_restoring = false;
     bool m_keepSizes = false;
+    int m_holdCount = 0;
+};
+
+// Holds the space for the scope; a space deleted meanwhile is let go.
+class TDockSpaceHold
+{
+public:
+    explicit TDockSpaceHold(TDockSpace* space);
+    ~TDockSpaceHold();
+    TDockSpaceHold(const TDockSpaceHold&) = delete;
+    TDockSpaceHold& operator=(const TDockSpaceHold&) = delete;
+
+private:
+    QPointer<TDockSpace> m_space;
 };
 
 // The full move of the window manager and the docking controller: takes

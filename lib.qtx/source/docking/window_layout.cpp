@@ -3,6 +3,7 @@
 #include "lib.qtx/source/actions/ribbon/ribbon.h"
 #include "lib.qtx/source/application/gui_hooks.h"
 #include "lib.qtx/source/application/window_layout.h"
+#include "lib.qtx/source/dialogs/commands/backstage_view.h"
 #include "lib.qtx/source/docking/content_registry.h"
 #include "lib.qtx/source/docking/dock_space_hooks.h"
 #include "lib.qtx/source/docking/global_layout_dialog.h"
@@ -16,6 +17,7 @@
 #include "foundation/archives/archive_qt_values.h"
 #include "foundation/archives/archive_serializer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -46,6 +48,13 @@ TRibbon* WindowLayoutRibbon(QWidget* mainWindow)
             return ribbon;
     }
     return nullptr;
+}
+
+// The main window's backstage view, when it has one.
+TBackstageView* WindowLayoutBackstage(QWidget* mainWindow)
+{
+    const auto* workspace = qobject_cast<const TWorkspace*>(mainWindow);
+    return workspace ? qobject_cast<TBackstageView*>(workspace->wk_backstageView()) : nullptr;
 }
 
 // A list section: "cnt" and "itm" i, or in older files "Siz" and "E" i.
@@ -153,8 +162,14 @@ void TWindowLayoutConfig::captureCurrentLayout()
                 floatingFrames.append(frame->captureLayoutMemento());
         }
     }
-    // The backstage view keeps no state of its own yet: a new record.
     backstageState = TWindowInnerState();
+    if (const TBackstageView* backstage = WindowLayoutBackstage(mainWindow)) {
+        const TBackstageInnerState state = backstage->saveInnerState();
+        backstageState.version = state.kind;
+        backstageState.ownVersion = state.flags;
+        backstageState.bytes = state.bytes;
+        backstageState.id = state.id;
+    }
     if (const TRibbon* ribbon = WindowLayoutRibbon(mainWindow))
         ribbonFolded = ribbon->isFolded();
 }
@@ -199,9 +214,15 @@ bool TWindowLayoutConfig::applyLayout(bool maximize)
 
     const auto& keepHidden = WindowManagerHooks().keepMainWindowHidden;
     const bool showWindows = !(keepHidden && keepHidden());
+    // The bracket and the windows process events on the way: a quit handled
+    // in there ends the main window, and the rest of the layout with it.
+    const QPointer<QWidget> mainWindow = manager ? manager->mainWindow() : nullptr;
+    const bool hadMainWindow = !mainWindow.isNull();
+    const auto mainWindowGone = [&] { return hadMainWindow && mainWindow.isNull(); };
     // The bracket maximises the main window at once: not one kept hidden.
     const TScopedInitEnd_RestoreWindowLayout bracket(maximize && showWindows);
-    QWidget* mainWindow = manager ? manager->mainWindow() : nullptr;
+    if (mainWindowGone())
+        return true;
     if (TRibbon* ribbon = WindowLayoutRibbon(mainWindow); ribbon && ribbon->isFolded() != ribbonFolded)
         ribbon->setFolded(ribbonFolded);
 
@@ -209,6 +230,8 @@ bool TWindowLayoutConfig::applyLayout(bool maximize)
         if (TWorkspace* workspace = workspaceOfKey(layout.key)) {
             workspace->wk_clearDockLayout();
             workspace->wk_applyLayout(layout);
+            if (mainWindowGone())
+                return true;
         }
     }
 
@@ -236,6 +259,14 @@ bool TWindowLayoutConfig::applyLayout(bool maximize)
     if (manager) {
         manager->setPanelPlaces(panelPlaces);
         manager->SetControlWindowNames(controlWindowNames);
+    }
+    if (TBackstageView* backstage = WindowLayoutBackstage(mainWindow)) {
+        TBackstageInnerState state;
+        state.kind = backstageState.version;
+        state.flags = backstageState.ownVersion;
+        state.bytes = backstageState.bytes;
+        state.id = backstageState.id;
+        backstage->restoreInnerState(state);
     }
     return true;
 }

@@ -41,7 +41,8 @@ public:
     void captureCurrentLayout();
     // Makes the user interface match the preset, inside the window
     // manager's layout bracket. False, nothing changed, when no record
-    // names a window that exists or can be made.
+    // names a window that exists or can be made. Stops where the main
+    // window is gone (a quit handled in the events it processes).
     bool applyLayout(bool maximize);
     void captureScreenSizes();
     // Empties the window layouts, floating frames and screen sizes.

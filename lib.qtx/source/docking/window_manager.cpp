@@ -997,8 +997,7 @@ TControlWindow* TWindowManager::ControlWindow(int index)
     if (index < 0 || index >= kControlWindowCount)
         return nullptr;
     if (m_controlWindows[index].isNull()) {
-        // No command-bar configuration of control windows exists yet.
-        auto* window = new TControlWindow(m_mainWindow, index, TControlWindowCommandBars{}, mainDockSite());
+        auto* window = new TControlWindow(m_mainWindow, index, m_controlWindowCommandBars, mainDockSite());
         m_controlWindows[index] = window;
     }
     return m_controlWindows[index].data();
@@ -1127,6 +1126,8 @@ void TWindowManager::BeginBuildingLayout(bool maximize)
     const auto clear = [](QWidget* window, TDockSite* site) {
         if (const auto& hook = WindowManagerHooks().clearDockLayout)
             hook(window);
+        else if (auto* workspace = qobject_cast<TWorkspace*>(window))
+            workspace->wk_clearDockLayout(); // keeps the centre for the rebuild
         else if (site)
             site->dockSpace()->clear();
     };

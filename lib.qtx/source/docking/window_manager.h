@@ -43,6 +43,16 @@ class TToolWindow;
 struct BEyeCatcher_tag;
 using BEyeCatcher = TStrongBool<BEyeCatcher_tag>;
 
+// The command-bar configuration the window manager hands each new control
+// window: the action registry to make and the menu whose menu bar and
+// command bar the window builds. An empty menu key gives no bars.
+struct TControlWindowCommandBars
+{
+    QByteArray registryName;
+    int registryOption = 0;
+    QByteArray menuBarKey;
+};
+
 // What the docking controller may offer: areas only, auto-hide edges only,
 // or both.
 enum EDockingMode : int {
@@ -215,6 +225,9 @@ public:
     TControlWindow* existingControlWindow(int index) const;
     void DockToControlWindow(int index);
     void SetControlWindowNames(const QStringList& names);
+    // For the control windows made from now on.
+    const TControlWindowCommandBars& controlWindowCommandBars() const { return m_controlWindowCommandBars; }
+    void setControlWindowCommandBars(const TControlWindowCommandBars& bars) { m_controlWindowCommandBars = bars; }
     const QStringList& controlWindowNames() const { return m_controlWindowNames; }
     const QStringList& defaultControlWindowNames() const { return m_defaultControlWindowNames; }
     QList<QWidget*> VisibleControlWindows() const;
@@ -325,6 +338,7 @@ private:
     ADockable* m_dockableBeingDocked = nullptr;
     QStringList m_controlWindowNames;
     QStringList m_defaultControlWindowNames;
+    TControlWindowCommandBars m_controlWindowCommandBars;
     int m_shownSlideOutFrames = 0;
     int m_fileTabSelection = -1;
     bool m_buildingLayout = false;

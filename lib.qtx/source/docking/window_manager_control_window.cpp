@@ -5,6 +5,9 @@
 #include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/window_manager.h"
 
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
 namespace {
 
 constexpr char kControlWindowIdPrefix[] = "ControlWindow";
@@ -30,6 +33,16 @@ TControlWindow::TControlWindow(QWidget* parent, int index, const TControlWindowC
     setAttribute(Qt::WA_QuitOnClose, false);
     if (mainSite != nullptr)
         dockSite()->acceptTags(mainSite->controlWindowTags(), false);
+    // Both bars of the workspace, from the window manager's configuration.
+    if (!bars.menuBarKey.isEmpty()) {
+        TMenuCommandBarBuilder& builder = commandBarBuilder();
+        setMenuBar(builder.createMenuBar(nullptr));
+        builder.buildMenus();
+        if (QToolBar* commandBar = builder.createCommandBar()) {
+            addToolBar(Qt::TopToolBarArea, commandBar);
+            builder.buildCommandBars();
+        }
+    }
     resize(400, 300);
 }
 
@@ -57,7 +70,7 @@ void CloseControlWindowIfEmpty(TDockSpace* space)
     TDockSite* site = nullptr;
     for (QWidget* widget = space ? space->parentWidget() : nullptr; widget && !site; widget = widget->parentWidget())
         site = qobject_cast<TDockSite*>(widget);
-    if (site == nullptr || !site->dockSpace()->panels().isEmpty())
+    if (site == nullptr || space->holdCount() != 0 || !site->dockSpace()->panels().isEmpty())
         return;
     if (auto* window = qobject_cast<TControlWindow*>(site->window()))
         window->close();

@@ -6,20 +6,13 @@
 // closed (closing only hides). Window-layout presets find them by their
 // layout id "ControlWindow1" to "ControlWindow4". Main thread only.
 
+#include "lib.qtx/source/docking/window_manager.h"
 #include "lib.qtx/source/docking/workspace.h"
 
 #include <QtCore/QByteArray>
 
 class TDockSite;
 class TDockSpace;
-
-// What the window manager hands a new control window for its command bars.
-struct TControlWindowCommandBars
-{
-    QByteArray registryName;
-    int registryOption = 0;
-    QByteArray menuBarKey;
-};
 
 // The workspace's operations serve unchanged (TWorkspace already carries
 // the controllable-parameter proxy).
@@ -30,7 +23,7 @@ class TControlWindow : public TWorkspace
 public:
     // Window number index + 1, titled with the window manager's current
     // name of the index; its site accepts the tags the main site keeps for
-    // control windows.
+    // control windows. The menu bar and the command bar come from bars.
     TControlWindow(QWidget* parent, int index, const TControlWindowCommandBars& bars,
                    const TDockSite* mainSite = nullptr);
     ~TControlWindow() override;
@@ -49,7 +42,8 @@ QByteArray ControlWindowLayoutId(int index);
 TControlWindow* ControlWindowById(const QByteArray& layoutId);
 
 // After a panel left the space: the control window around it closes when
-// its site holds no panel any more. A main window never closes here.
+// its site holds no panel any more, unless the space is held. A main
+// window never closes here.
 void CloseControlWindowIfEmpty(TDockSpace* space);
 
 // "Rename Control Windows...": true when the user confirmed new names,

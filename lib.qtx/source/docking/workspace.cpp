@@ -97,15 +97,6 @@ QString WorkspaceSenderText(const QObject* sender)
     return data.isEmpty() ? action->text() : data;
 }
 
-struct TWorkspaceApplyingScope
-{
-    explicit TWorkspaceApplyingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~TWorkspaceApplyingScope() { m_flag = false; }
-    TWorkspaceApplyingScope(const TWorkspaceApplyingScope&) = delete;
-    TWorkspaceApplyingScope& operator=(const TWorkspaceApplyingScope&) = delete;
-    bool& m_flag;
-};
-
 } // namespace
 
 // ---- tags
@@ -208,7 +199,19 @@ TWorkspaceLayout TWorkspace::wk_captureLayout() const
 
 void TWorkspace::wk_applyLayout(const TWorkspaceLayout& layout)
 {
-    const TWorkspaceApplyingScope applying(m_applyingLayout);
+    // A quit handled in the events below may delete the window: the flag is
+    // cleared only while it lives.
+    struct TApplyingFlag
+    {
+        QPointer<TWorkspace> window;
+        ~TApplyingFlag()
+        {
+            if (window)
+                window->m_applyingLayout = false;
+        }
+    } const applying{this};
+    m_applyingLayout = true;
+    keepCenterThroughRebuild();
     bool sameScreen = false;
     // Unreadable bytes leave the geometry as it is; visibility and the dock
     // tree still follow the record.
@@ -216,8 +219,11 @@ void TWorkspace::wk_applyLayout(const TWorkspaceLayout& layout)
     if (!WorkspaceWindowsKeptHidden())
         setVisible(!layout.hidden);
     // The dock tree is laid out in the window's new size.
-    if (!sameScreen)
+    if (!sameScreen) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (applying.window.isNull())
+            return;
+    }
     m_dockSite->applyLayout(layout.dockSiteLayout, true, false);
     if (!layout.dockSiteLayout.id.isNull())
         m_dockLayoutId = layout.dockSiteLayout.id;
@@ -373,8 +379,26 @@ void TWorkspace::wk_applyDocumentContext(int kind)
     m_currentContext = kind;
 }
 
+// The centre (the main window's edit area with the open documents' views)
+// is one lasting object that the centre factory hands back: clearing the
+// tree would delete it with the splitter around it. It waits hidden in the
+// window until the rebuilt tree takes it again.
+void TWorkspace::keepCenterThroughRebuild()
+{
+    TDockSpace* space = m_dockSite->dockSpace();
+    ACenter* center = space->center();
+    if (center == nullptr)
+        return;
+    (void)space->undock(center, 0, false);
+    // Hidden by the change of parent, not explicitly: the tree that takes
+    // it again shows it.
+    if (QWidget* widget = center->areaWidget())
+        widget->setParent(this);
+}
+
 void TWorkspace::wk_clearDockLayout()
 {
+    keepCenterThroughRebuild();
     const QList<APanel*> hidden = m_dockSite->autoHiddenPanels().values();
     for (APanel* panel : hidden)
         m_dockSite->removeFromEdge(panel, 1);

@@ -105,6 +105,8 @@ protected:
 private:
     void syncGeometry();
     void checkDevicePixelRatio();
+    // Takes the centre out of the dock tree before the tree is rebuilt.
+    void keepCenterThroughRebuild();
 
     TWindowInnerState m_closingState;
     QString m_name;

@@ -232,13 +232,17 @@ std::optional<TStartupSetup> TAppMainWindow::SelectStartupProcedure()
     if (const auto& open = GuiHooks().openStartupProject)
         open(gui ? gui->project() : nullptr, this, projectPath, setup);
 
+    // Applying a layout processes events: a quit handled in there ends the
+    // window (the caller stops when it is gone).
     IWindowLayout* layout = LastGeneralWindowLayout();
     if (layout && !controlDown) {
         layout->apply(false);
-        m_layoutApplied = true;
+        if (self)
+            m_layoutApplied = true;
     } else {
         applyDefaultLayout();
-        show();
+        if (self)
+            show();
     }
     if (layout)
         DropLastGeneralWindowLayout();

@@ -15,7 +15,9 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 
 #include <functional>
 #include <memory>
@@ -135,6 +137,56 @@ TEST_F(ControlWindowTest, TheLastPanelLeavingClosesOnlyAControlWindow)
     EXPECT_TRUE(mainSpace->panels().isEmpty());
     EXPECT_TRUE(window->isVisible());
     CloseControlWindowIfEmpty(nullptr);
+}
+
+// The window manager's command-bar configuration gives each control window
+// made after it its menu bar and command bar; without one it has neither.
+TEST_F(ControlWindowTest, CommandBarsComeFromTheWindowManagersConfiguration)
+{
+    TControlWindow* plain = manager->ControlWindow(0);
+    EXPECT_EQ(plain->commandBarBuilder().menuBar(), nullptr);
+    EXPECT_EQ(plain->commandBarBuilder().commandBar(), nullptr);
+
+    manager->setControlWindowCommandBars({"ControlWindowRegistry", 1, "MenuBarControlWindow"});
+    TControlWindow* barred = manager->ControlWindow(1);
+    QMenuBar* menuBar = barred->commandBarBuilder().menuBar();
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(barred->menuBar(), menuBar);
+    QToolBar* commandBar = barred->commandBarBuilder().commandBar();
+    ASSERT_NE(commandBar, nullptr);
+    EXPECT_EQ(commandBar->objectName(), QStringLiteral("commandBar"));
+    EXPECT_EQ(barred->toolBarArea(commandBar), Qt::TopToolBarArea);
+    EXPECT_NE(barred->actionRegistry(), nullptr);
+    EXPECT_EQ(manager->ControlWindow(0), plain) << "an existing window is not made again";
+}
+
+// While its space is held a control window stays open without panels; the
+// first look after the hold closes it.
+TEST_F(ControlWindowTest, AHeldSpaceKeepsItsControlWindowOpen)
+{
+    TControlWindow* control = manager->ShowControlWindow(2);
+    TDockSpace* controlSpace = control->dockSite()->dockSpace();
+    TSiteTestPanel* last = panel("last");
+    controlSpace->dock(last, TDockLocation(controlSpace, kDockIntoGroup, -1));
+    settle();
+    {
+        const TDockSpaceHold outer(controlSpace);
+        {
+            const TDockSpaceHold inner(controlSpace);
+            EXPECT_EQ(controlSpace->holdCount(), 2);
+        }
+        ASSERT_NE(manager->FloatPanel(window.get(), last, QPoint(), false), nullptr);
+        settle();
+        EXPECT_TRUE(controlSpace->panels().isEmpty());
+        EXPECT_TRUE(control->isVisible()) << "held by the outer scope";
+    }
+    EXPECT_EQ(controlSpace->holdCount(), 0);
+    CloseControlWindowIfEmpty(controlSpace);
+    settle();
+    EXPECT_FALSE(control->isVisible());
+
+    controlSpace->release();
+    EXPECT_EQ(controlSpace->holdCount(), 0) << "never below zero";
 }
 
 TEST_F(ControlWindowTest, RenameDialogFormShowsTheCurrentNames)

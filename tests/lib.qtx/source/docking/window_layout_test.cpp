@@ -14,6 +14,7 @@
 #include "lib.qtx/source/docking/window_manager_control_window.h"
 #include "lib.qtx/source/docking/workspace.h"
 #include "lib.qtx/source/actions/custom_actions.h"
+#include "lib.qtx/source/dialogs/commands/backstage_view.h"
 #include "lib.qtx/source/dialogs/save_preset_dialog.h"
 #include "tests/lib.qtx/source/docking/dock_test_areas.h"
 #include "tests/support/modal_script.h"
@@ -558,6 +559,61 @@ TEST_F(WindowLayoutApplyTest, PresetForNoWindowChangesNothing)
     EXPECT_EQ(manager->controlWindowNames().value(0), QStringLiteral("Meters"));
 }
 
+// A main window with a backstage view over its dock site.
+class TWindowLayoutTestBackstageWorkspace : public TWorkspace
+{
+public:
+    TWindowLayoutTestBackstageWorkspace()
+        : TWorkspace(nullptr, QStringLiteral("Main"), "AppMainWindow", QByteArray(), 0, QByteArray(), 0)
+        , backstage(new TBackstageView(this, dockSite(), nullptr))
+    {
+    }
+
+    QWidget* wk_backstageView() const override { return backstage; }
+
+    TBackstageView* backstage;
+};
+
+// The backstage view's placement travels with the layout: captured from
+// the view, written and read with the preset, and given back to the view
+// when the layout is applied.
+TEST_F(WindowLayoutApplyTest, BackstageStateIsCapturedSavedAndRestored)
+{
+    TWindowLayoutConfig plain;
+    plain.captureCurrentLayout();
+    EXPECT_EQ(plain.backstageState, TWindowInnerState()) << "no backstage view: a new record";
+
+    auto* withBackstage = new TWindowLayoutTestBackstageWorkspace;
+    const std::unique_ptr<TWindowLayoutTestBackstageWorkspace> owner(withBackstage);
+    withBackstage->resize(640, 480);
+    manager->SetMainWindow(withBackstage, withBackstage->dockSite());
+    withBackstage->backstage->dockTo(3, true);
+    settle();
+
+    TWindowLayoutConfig captured;
+    captured.captureCurrentLayout();
+    EXPECT_EQ(captured.backstageState.version, TWindowInnerState::kCurrentVersion);
+    EXPECT_FALSE(captured.backstageState.bytes.isEmpty());
+
+    TWindowLayoutConfig loaded;
+    ASSERT_TRUE(WindowLayoutTestRead(loaded, WindowLayoutTestBytes(captured)));
+    EXPECT_EQ(loaded.backstageState, captured.backstageState);
+
+    withBackstage->backstage->dockTo(1, true);
+    ASSERT_EQ(withBackstage->backstage->dimension(), 1);
+    ASSERT_TRUE(loaded.applyLayout(false));
+    settle();
+    EXPECT_EQ(withBackstage->backstage->dimension(), 3);
+
+    // A damaged record leaves the view as it is.
+    loaded.backstageState.bytes = QByteArray("\x01", 1);
+    withBackstage->backstage->dockTo(2, true);
+    ASSERT_TRUE(loaded.applyLayout(false));
+    settle();
+    EXPECT_EQ(withBackstage->backstage->dimension(), 2);
+    manager->SetMainWindow(main, main->dockSite());
+}
+
 // Run by the CTest entry "qtx_docking_layout_two_screens_xvfb" on an X
 // server with two screens of 1920 x 1080 and 2560 x 1440 pixels
 // (KZ_XVFB_SCREENS); anywhere else skipped.
@@ -630,6 +686,50 @@ TEST(WindowLayoutSaveDialog, FormAndNameCheckKeepTheDialogOpen)
     dialog.m_buttonBox->button(QDialogButtonBox::Save)->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+// Save: the layout on the screen lands under the typed name in the folder
+// the save box shows.
+TEST_F(WindowLayoutApplyTest, SaveDialogSavesTheCurrentLayoutUnderTheTypedName)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TDockSpace* space = main->dockSite()->dockSpace();
+    TDockTestPanel* docked = panel("Docked");
+    space->dock(docked, TDockLocation(space, kDockIntoGroup, -1));
+    manager->SetControlWindowNames({"Meters"});
+    settle();
+
+    TPresetCommandBinding action;
+    action.commandKey = "ActApplyMultiLayout";
+    action.menuKey = "MenuWorkspace";
+    TModalScript script({[&](QWidget* shown) {
+        auto* dialog = qobject_cast<TGlobalLayoutDialog*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        // The test has no settings folder: the box is pointed at one.
+        TSavePresetRequest request;
+        request.globalRoot = root.path();
+        request.extension = TWindowLayoutConfig().extension();
+        dialog->m_presetSaveBox->init(request);
+        dialog->m_presetSaveBox->nameEdit()->setText(QStringLiteral("Mastering"));
+        dialog->m_shortcut->setChecked(true);
+        dialog->m_buttonBox->button(QDialogButtonBox::Save)->click();
+    }});
+    LetUserSaveWindowLayout(main, nullptr, action);
+    EXPECT_EQ(script.shown(), 1);
+    EXPECT_EQ(script.unexpected, 0) << "without a registry no shortcut is offered";
+
+    const QStringList files = QDir(root.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("Mastering."))) << files[0].toStdString();
+    TWindowLayoutConfig saved;
+    ASSERT_TRUE(saved.ap_load(QDir(root.path()).filePath(files[0]), false, kLoadByName, false));
+    TWindowLayoutConfig current;
+    current.captureCurrentLayout();
+    EXPECT_EQ(saved.ap_compare(current, 0), 0);
+    EXPECT_EQ(saved.controlWindowNames.value(0), QStringLiteral("Meters"));
+    ASSERT_FALSE(saved.layouts.isEmpty());
+    EXPECT_EQ(saved.layouts[0].dockSiteLayout.dockSpace.contents.value(0).id.key, "Docked");
 }
 
 TEST(WindowLayoutSaveDialog, CancelSavesNothing)

@@ -212,18 +212,17 @@ TEST_F(MainWorkspaceTest, TheCloseSequence)
     }
 }
 
-// This edition ships no factory layouts: every name leaves the windows as
-// they are, without a message.
+// This edition ships only the default factory layout (tested with the
+// layouts): every other name leaves the windows as they are, without a
+// message.
 TEST_F(MainWorkspaceTest, FactoryLayoutsThisEditionDoesNotShipChangeNothing)
 {
     window->resize(640, 480);
     const QRect before = window->geometry();
-    for (const char* name : {"def", "complete", "laptop", "mini_laptop"}) {
+    for (const char* name : {"complete", "laptop", "mini_laptop"}) {
         ApplyFactoryWindowLayout(name);
         EXPECT_EQ(window->geometry(), before) << name;
     }
-    window->applyDefaultLayout();
-    EXPECT_EQ(window->geometry(), before) << "the reset hook";
 }
 
 // Files wanted for insertion open one by one into the project; a kind no
