@@ -201,6 +201,23 @@ public:
     // document's position for new markers.
     virtual TRetainPtr<TMarker> addMarker(int32_t type, const QString& name, const QString& comment,
                                           int64_t position);
+    // marker creation
+    // A start and an end marker around the selection (the end just after its
+    // last frame) as one undo step; the pair becomes the selected markers.
+    // Nothing without a selection. The flag goes to a title pair.
+    virtual void createMarkerPair(int /*startType*/, int /*endType*/, const QString& /*startName*/,
+                                  const QString& /*endName*/, const QString& /*comment*/, bool /*flag*/)
+    {
+    }
+    // One marker as one undo step, snapped by the editing control; a
+    // negative position is the document's position for new markers. Null
+    // without an editing control, or where it would duplicate a marker.
+    virtual TRetainPtr<TMarker> createMarker(int /*type*/, const QString& /*name*/, const QString& /*comment*/,
+                                             qint64 /*position*/)
+    {
+        return {};
+    }
+    // end of marker creation
     // The request (else the engine's current options for this object)
     // adjusted to the transport settings.
     virtual TPlayOptions playbackOptions(const TPlayOptions* request) const;

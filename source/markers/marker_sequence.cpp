@@ -146,6 +146,24 @@ TMarkerHandle TMarkerSequence::findAtPosition(int64_t position) const
     return {};
 }
 
+bool TMarkerSequence::admitsTypeAt(int64_t position, int32_t type) const
+{
+    if (m_sortMode == 1) {
+        for (qsizetype i = firstIndexAtOrAfter(position); i < m_markers.size(); ++i) {
+            if (m_markers[i]->position() != position)
+                break;
+            if (!MarkerTypesCanCoexist(m_markers[i]->type(), type))
+                return false;
+        }
+        return true;
+    }
+    for (const TRetainPtr<TMarker>& marker : m_markers) {
+        if (marker->position() == position && !MarkerTypesCanCoexist(marker->type(), type))
+            return false;
+    }
+    return true;
+}
+
 TMarkerHandle TMarkerSequence::findAtPosition(int64_t position, uint32_t typeMask, uint32_t typeMask2,
                                               std::optional<uint64_t> channelFilter) const
 {

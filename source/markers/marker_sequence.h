@@ -99,6 +99,9 @@ public:
     TMarkerHandle findById(TMarkerId id) const;
     // The first marker at the timeline position.
     TMarkerHandle findAtPosition(int64_t position) const;
+    // Whether a marker of the type may join every marker already at the
+    // position (MarkerTypesCanCoexist against each, not only the first).
+    bool admitsTypeAt(int64_t position, int32_t type) const;
     // The marker at the position whose type passes both masks and, with a
     // channel filter, whose channel mask equals it.
     TMarkerHandle findAtPosition(int64_t position, uint32_t typeMask, uint32_t typeMask2,

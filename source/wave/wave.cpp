@@ -246,9 +246,18 @@ int64_t TWave::displayLength() const
 
 void TWave::notify(int32_t code, int64_t value, int64_t value2)
 {
-    if (m_notifier)
-        m_notifier(code, value, value2);
+    m_notifiers.notify(code, value, value2);
     notifyClients();
+}
+
+TLatentSubjectConnection TWave::addClientNotifier(TClientNotifier notifier)
+{
+    return m_notifiers.observeWith(std::move(notifier));
+}
+
+TLatentSubjectConnection TWave::addVersionObserver(TVersionObserver observer)
+{
+    return m_versionObservers.observeWith(std::move(observer));
 }
 
 uint64_t TWave::editChannelMask() const
@@ -466,8 +475,7 @@ void TWave::announceVersionChange()
 {
     const TRetainPtr<TWaveModel> current = m_versions.current();
     const TRetainPtr<TWaveModel> previous = m_versions.announcedModel();
-    for (const TVersionObserver& observer : m_versionObservers)
-        observer(*current, m_editState, *previous);
+    m_versionObservers.notify(*current, m_editState, *previous);
 }
 
 void TWave::applyModelChange(const TRetainPtr<TWaveModel>& oldModel, const TWaveEditState& announcedSelection,
@@ -838,7 +846,8 @@ TWave::TTransientSelection TWave::selectToTransient(int32_t key, int64_t cursor,
         detectTransients(start, editChannelMask(), midSideMode);
         int64_t target = -1;
         for (const std::vector<int64_t>* list : {&m_transients.first, &m_transients.second}) {
-            const auto before = std::lower_bound(list->begin(), list->end(), start);
+            // The last one at or before the start.
+            const auto before = std::upper_bound(list->begin(), list->end(), start);
             if (before != list->begin() && *(before - 1) > target)
                 target = *(before - 1);
         }

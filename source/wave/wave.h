@@ -18,6 +18,7 @@
 #include "source/wave/wave_document_info.h"
 #include "source/wave/wave_version_manager.h"
 
+#include "foundation/events/subject.h"
 #include "lib.qtx/source/documents/doc_memento.h"
 
 #include <QtCore/QRecursiveMutex>
@@ -37,6 +38,19 @@ class TMemoryFile;
 // Raised while a montage that is being discarded releases its audio
 // sources; the montage keeps it, audio files read it on release of data.
 std::atomic<int32_t>& MontageDiscardCounter();
+
+// The prepared export of a selection: the range with its channels and the
+// file it was rendered to. Empty (0, -1, 0) when none is prepared.
+struct TExportableRangeCache
+{
+    int64_t first = 0;
+    int64_t last = -1;
+    uint64_t channelMask = 0;
+    QString path;
+
+    bool isEmpty() const { return last < first; }
+    void reset() { *this = TExportableRangeCache(); }
+};
 
 struct BUntitledCopy_tag;
 using BUntitledCopy = TStrongBool<BUntitledCopy_tag>;
@@ -120,8 +134,11 @@ public:
     void renewChangeStamp();
 
     // Observers of every committed change: (current, edit state, previous).
+    // An observer is called until its connection ends; a window holds it
+    // in a TSubjectConnection so that nothing is left behind when it goes.
     using TVersionObserver = std::function<void(const TWaveModel&, const TWaveEditState&, const TWaveModel&)>;
-    void addVersionObserver(TVersionObserver observer) { m_versionObservers.push_back(std::move(observer)); }
+    [[nodiscard]] TLatentSubjectConnection addVersionObserver(TVersionObserver observer);
+    int64_t versionObserverCount() const { return m_versionObservers.observerCount(); }
     // Run by the version manager when a committing use ends with a change.
     void announceVersionChange();
     // The signals between the old model and the current one; a snapshot goes
@@ -336,8 +353,16 @@ public:
         kNotifyViewValue = 1007,
     };
     using TClientNotifier = std::function<void(int32_t code, int64_t value, int64_t value2)>;
-    // The document's clients hear the codes through it (views install it).
-    void setClientNotifier(TClientNotifier notifier) { m_notifier = std::move(notifier); }
+    // Every client (each window of the document) hears the codes in turn
+    // until its connection ends.
+    [[nodiscard]] TLatentSubjectConnection addClientNotifier(TClientNotifier notifier);
+    int64_t clientNotifierCount() const { return m_notifiers.observerCount(); }
+
+    // --- the exportable range ---
+    // The prepared export of the selection (drag-out, clipboard); cleared by
+    // any change of selection, edit channels or data.
+    const TExportableRangeCache& exportableRange() const { return m_exportableRange; }
+    void setExportableRange(const TExportableRangeCache& cache) { m_exportableRange = cache; }
 
     // Every channel with cursor mode 1; else the focused channels within
     // the file, or all of them when none is.
@@ -370,6 +395,8 @@ public:
     static void setTransientDetector(TTransientDetector detector);
     void detectTransients(int64_t start, uint64_t channels, int32_t midSideMode);
     const TTransients& transients() const { return m_transients; }
+    // Cue points found in the background replace the cached lists.
+    void setTransients(TTransients lists) { m_transients = std::move(lists); }
     void clearTransientCache() { m_transients = {}; }
     struct TTransientSelection
     {
@@ -425,6 +452,17 @@ public:
     using TMarkerAdjusterLookup = std::function<const IMarkerPositionAdjuster*(TWave&)>;
     // Installed by the view layer; without it new markers are not snapped.
     static void setMarkerAdjusterLookup(TMarkerAdjusterLookup lookup);
+    // marker creation
+    // "New Marker Pair", named after the range kind of the start type.
+    void createMarkerPair(int startType, int endType, const QString& startName, const QString& endName,
+                          const QString& comment, bool flag) override;
+    // Snapped by the editing control the marker-adjuster lookup finds; null without one.
+    TRetainPtr<TMarker> createMarker(int type, const QString& name, const QString& comment,
+                                     qint64 position) override;
+    // The marker lists and the views take the markers, the filter and the
+    // marker selection again (document event 0).
+    void notifyMarkersChanged();
+    // end of marker creation
     // Writes the whole current model into a new file at path, block by block
     // on the calling thread, without the master section; throws TException.
     void exportToFile(const TAudioFileFormatConfig& format, const QString& path, int32_t option,
@@ -445,6 +483,10 @@ signals:
     // The set of running background tasks became non-empty (true) or empty.
     void signalBackgroundTasks(bool running);
 
+public slots:
+    // Clears the exportable range (the audio clipboard calls it before a new export).
+    void resetExportedRange() { m_exportableRange.reset(); }
+
 private:
     // A file written for a file index, to become the document's when the
     // save is in place (applied on the main thread).
@@ -459,10 +501,11 @@ private:
     void moveCursorTo(int64_t target);
     void moveCursorBy(IWaveCursorControl& control, int64_t target, bool centre, bool towardsRight);
 
-    TClientNotifier m_notifier;
+    TSubject<void(int32_t, int64_t, int64_t)> m_notifiers;
     mutable QRecursiveMutex m_mutex;
     TWaveVersionManager m_versions;
-    std::vector<TVersionObserver> m_versionObservers;
+    TSubject<void(const TWaveModel&, const TWaveEditState&, const TWaveModel&)> m_versionObservers;
+    TExportableRangeCache m_exportableRange;
     TWaveEditState m_editState;
     uint64_t m_muteMask = 0;
     uint64_t m_playingChannels = 0;

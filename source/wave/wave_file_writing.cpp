@@ -10,6 +10,7 @@
 #include "source/audio_files/output_formats/audio_file_creation.h"
 #include "source/audio_files/output_formats/audio_file_format_config.h"
 #include "source/metadata/marker_chunks/bwf_marker_chunks.h"
+#include "source/metadata/chunks/sampler_chunks.h"
 #include "source/metadata/marker_chunks/riff_marker_chunks.h"
 #include "source/wave/wave_companion_files.h"
 #include "source/wave/wave_input_streamer.h"
@@ -137,7 +138,32 @@ bool IsWaveMarkerChunk(const QByteArray& chunk)
     return chunk.startsWith("LIST") && chunk.size() >= 12 && chunk.mid(8, 4) == "adtl";
 }
 
+bool IsWaveSamplerChunk(const QByteArray& chunk)
+{
+    return chunk.startsWith("smpl") || chunk.startsWith("inst");
+}
+
 } // namespace
+
+TMetadataChunkList WaveModelFileChunks(const TWaveModel& model, int32_t sampleRate, bool inherited)
+{
+    TMetadataChunkList chunks;
+    if (inherited) {
+        for (const QByteArray& chunk : model.metadata.chunks.chunks) {
+            if (!IsWaveMarkerChunk(chunk) && !IsWaveSamplerChunk(chunk))
+                chunks.chunks.append(chunk);
+        }
+        chunks.value = model.metadata.chunks.value;
+    }
+    // The sampler attributes are the version's, edited or not: the file's
+    // old chunks never stand in for them.
+    if (model.samplerData) {
+        const TSamplerChunks sampler = MakeSamplerChunks(*model.samplerData, sampleRate);
+        chunks.chunks.append(sampler.smpl);
+        chunks.chunks.append(sampler.inst);
+    }
+    return chunks;
+}
 
 // Every kind of request goes through a temporary file (a failure never
 // touches the target), so the request changes nothing here.
@@ -185,12 +211,9 @@ bool TWave::writeAudioFile(QWidget* parent, const TAudioFileFormatConfig& format
     // The file's own metadata (of its first file), when the format keeps it,
     // and the markers when the preferences put them into the file.
     TMetadataChunkList chunks;
-    if (fileIndex <= 0 && format.metadataPolicy == kMetadataInherit && model->metadata.kind == kFileTypeWave) {
-        for (const QByteArray& chunk : model->metadata.chunks.chunks) {
-            if (!IsWaveMarkerChunk(chunk))
-                chunks.chunks.append(chunk);
-        }
-        chunks.value = model->metadata.chunks.value;
+    if (fileIndex <= 0) {
+        const bool inherited = format.metadataPolicy == kMetadataInherit && model->metadata.kind == kFileTypeWave;
+        chunks = WaveModelFileChunks(*model, pattern.sampleRate, inherited);
     }
     const Wave::TPreferences& preferences = Wave::Preferences();
     if (model->markers && model->markers->count() > 0

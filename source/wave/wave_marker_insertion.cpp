@@ -22,8 +22,7 @@ TRetainPtr<TMarker> AddMarkerToWave(TWave& wave, int64_t position, int32_t type,
     if (control)
         position = control->adjustMarkerPosition(type, position);
 
-    if (const TMarkerHandle existing = wave.rawMarkers()->findAtPosition(position);
-        existing && !MarkerTypesCanCoexist(existing.marker->type(), type))
+    if (!wave.rawMarkers()->admitsTypeAt(position, type))
         return {};
 
     TRetainPtr<TMarker> inserted =

@@ -5,6 +5,7 @@
 #include "source/audio_files/output_formats/audio_file_creation.h"
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
+#include "source/wave/wave_meta_document.h"
 #include "source/wave/wave_options.h"
 #include "source/wave/wave_saving.h"
 
@@ -100,6 +101,43 @@ QString RenderRegionName(const QString& baseName, const QString& markerName, int
     return baseName + QStringLiteral("_%1").arg(index + 1, 2, 10, QChar(u'0'));
 }
 
+// The job's time format: the defaults, then what the document knows.
+void RenderFillTimeFormat(TWaveRenderJob& job, const TWave& wave)
+{
+    job.timeFormatFlags = 961;
+    job.timeFormat = TTimeFormatContext(44100.0);
+    if (const int32_t rate = wave.audioFormat().sampleRate; rate > 0)
+        job.timeFormat.setSampleRate(double(rate));
+    TMusicalTimeFormat musical;
+    if (wave.viewTimeFormat(musical)) {
+        job.timeFormat.musical().tempo = musical.tempo;
+        job.timeFormat.musical().ticksPerQuarter = musical.ticksPerQuarter;
+        job.timeFormat.musical().beatsPerMeasure = musical.numerator;
+        job.timeFormat.musical().beatUnit = musical.denominator;
+        if (musical.frameRate > 0)
+            job.timeFormat.setFrameRate(double(musical.frameRate));
+    }
+}
+
+// A finished temporary render opens in a window of its own; the document
+// is temporary, so it asks nothing when it closes.
+void RenderOpenTemporaryFile(const QString& path)
+{
+    if (const auto& open = WaveRenderingHooks().openRenderedFile) {
+        open(path);
+        return;
+    }
+    TDocManager* manager = GetDocManager();
+    TWaveMetaDocument* type = WaveMetaDocument();
+    if (!manager || !type)
+        return;
+    const TRetainPtr<TDocument> document = manager->openFile(nullptr, type, path, TDocManager::kInsertAndActivate, true,
+                                                             false, TDocManager::kOpenPlain, TOpenContext(),
+                                                             TDocViewPlacement::makeDefault());
+    if (document)
+        document->markTemporary();
+}
+
 // The master section at its least: the audio passes through unchanged and
 // goes into each output file on the calling thread. In place, passing
 // through leaves the document as it is.
@@ -119,6 +157,10 @@ bool RenderPassThrough(TWaveRenderJob& job)
     } catch (const TException& error) {
         RaiseException(TErrorPolicy{true}, error.message, error.code);
         return false;
+    }
+    if (job.temporaryFile && job.openAfterwards) {
+        for (const QString& path : std::as_const(job.outputPaths))
+            RenderOpenTemporaryFile(path);
     }
     return true;
 }
@@ -211,7 +253,8 @@ QList<std::pair<std::pair<int64_t, int64_t>, QString>> MarkedRegions(const TWave
 }
 
 void WriteWaveRange(const TWave& wave, std::pair<int64_t, int64_t> range, uint64_t channels,
-                    const TAudioFileFormatConfig& format, const QString& path, int64_t* frameCounter)
+                    const TAudioFileFormatConfig& format, const QString& path, int64_t* frameCounter,
+                    const TMetadataChunkList& metadata)
 {
     const QString failure = RenderText("An error has occurred. The file could not be written successfully.")
                             + QStringLiteral("\n\n\"") + TPath::nativeText(path) + u'"';
@@ -249,7 +292,7 @@ void WriteWaveRange(const TWave& wave, std::pair<int64_t, int64_t> range, uint64
     bool ok = false;
     try {
         int64_t size = length;
-        WritePlainWaveHeader(output, pattern, TMetadataChunkList(), size, nullptr);
+        WritePlainWaveHeader(output, pattern, metadata, size, nullptr);
         QFile out(output);
         ok = out.open(QIODevice::Append);
         if (ok && length > 0) {
@@ -280,7 +323,12 @@ void WriteWaveRange(const TWave& wave, std::pair<int64_t, int64_t> range, uint64
 void TWave::exportToFile(const TAudioFileFormatConfig& format, const QString& path, int32_t /*option*/,
                          int64_t* frameCounter) const
 {
-    WriteWaveRange(*this, {0, length() - 1}, channelMask(), format, path, frameCounter);
+    // The whole document: the file takes its first file's metadata and its
+    // sampler attributes.
+    const TRetainPtr<TWaveModel> model = currentModel();
+    const TMetadataChunkList chunks =
+        WaveModelFileChunks(*model, model->audioFormat.sampleRate, model->metadata.kind == kFileTypeWave);
+    WriteWaveRange(*this, {0, length() - 1}, channelMask(), format, path, frameCounter, chunks);
 }
 
 int32_t RenderAudioFile(const TWaveRenderRequest& request, TWave& wave, const TWaveRenderingConfig& config,
@@ -291,6 +339,7 @@ int32_t RenderAudioFile(const TWaveRenderRequest& request, TWave& wave, const TW
     auto job = std::make_shared<TWaveRenderJob>();
     if (request.job)
         *request.job = job;
+    RenderFillTimeFormat(*job, wave);
 
     if (!rangeFixed && wave.length() <= 0) {
         RenderShowCritical(request, RenderText("Audio File is empty."));
@@ -312,6 +361,11 @@ int32_t RenderAudioFile(const TWaveRenderRequest& request, TWave& wave, const TW
     job->titleText = target.text;
     job->channelMask = wave.channelMask();
     job->channelCount = std::popcount(job->channelMask);
+    if (const auto& selector = WaveRenderingHooks().channelSelection) {
+        uint64_t selection = 0;
+        if (selector(wave, selection))
+            job->channelSelection = selection;
+    }
 
     if (!rangeFixed) {
         if (config.range == EWaveRenderRange::MarkedRegion) {
@@ -355,7 +409,12 @@ int32_t RenderAudioFile(const TWaveRenderRequest& request, TWave& wave, const TW
             job->fadeIn = job->fadeOut = true;
         }
     }
-    job->hasFileInfo = wave.currentModel()->metadata.kind != 0;
+    {
+        const TRetainPtr<TWaveModel> model = wave.currentModel();
+        job->hasFileInfo = model->metadata.kind != 0;
+        if (job->hasFileInfo)
+            job->fileInfo = std::make_shared<const TWaveMetadata>(model->metadata);
+    }
 
     job->naming.folder = target.folder;
     job->naming.documentPath = TPath(wave.TDocument::filePath()).toSystemPath();
@@ -422,7 +481,8 @@ int32_t RenderAudioFile(const TWaveRenderRequest& request, TWave& wave, const TW
         job->outputFormat = TAudioFileFormatConfig(wave.audioFormat(), 0);
         job->outputFormat.channelMode = kChannelsMatchInput;
         job->outputFormat.sampleRate = 0;
-        if (outcome == EWaveRenderOutcome::TemporaryFile)
+        job->temporaryFile = outcome == EWaveRenderOutcome::TemporaryFile;
+        if (job->temporaryFile)
             job->outputPaths = {GetTempFilePath(TPath(), QFileInfo(RenderDisplayName(wave)).completeBaseName(), u"wav").toSystemPath()};
     }
 

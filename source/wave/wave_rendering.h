@@ -12,6 +12,9 @@
 
 #include "source/audio_files/output_formats/audio_file_format_config.h"
 #include "source/shared/retain_ptr.h"
+#include "source/wave/wave_model.h"
+
+#include "foundation/numbers/time_format_context.h"
 
 #include "lib.qtx/source/documents/document.h"
 
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QObject;
@@ -157,6 +161,18 @@ struct TWaveRenderJob
     bool nameIsFinal = false;
     uint8_t lastByte = 0;
     bool hasFileInfo = false;
+    // The current model's file information when the render started (null
+    // without any): later edits of the document leave it as it was.
+    std::shared_ptr<const TWaveMetadata> fileInfo;
+    // The master section's channel selection, when its selector applies to
+    // the document.
+    std::optional<uint64_t> channelSelection;
+    // The time-format settings the job's texts use: the defaults (flags 961,
+    // 44,100 Hz, 25 frames per second, frame length -1000, 120 beats per
+    // minute, 480 ticks, 4/4), then the document's rate and musical context.
+    uint32_t timeFormatFlags = 961;
+    TTimeFormatContext timeFormat{44100.0};
+    bool temporaryFile = false; // the outcome is a temporary file
     int32_t masterMode = 0; // 4 with "skm" outside the in-place and temporary outcomes
     uint64_t queueOptions = 0;
     bool startQueueNow = true; // false: the caller holds the queue and starts it
@@ -180,6 +196,12 @@ struct TWaveRenderingHooks
     std::function<bool(const QStringList& existing)> confirmOverwrite;
     // The stored last audio-file rendering settings.
     std::function<TWaveRenderingConfig()> lastSettings;
+    // The master section's channel selector: whether it applies to the
+    // document, and then its selection. Without it: no selection.
+    std::function<bool(const TWave& wave, uint64_t& selection)> channelSelection;
+    // Opens a finished temporary-file render as a document of its own.
+    // Without it the document manager opens it and it is marked temporary.
+    std::function<void(const QString& path)> openRenderedFile;
 };
 TWaveRenderingHooks& WaveRenderingHooks();
 
@@ -203,6 +225,8 @@ QList<std::pair<std::pair<int64_t, int64_t>, QString>> MarkedRegions(const TWave
 
 // Writes frames [first, last] of the channels into a new file at path,
 // through a temporary file beside it: on failure nothing is left there.
-// frameCounter, when given, grows by the frames written. Throws TException.
+// frameCounter, when given, grows by the frames written; the metadata
+// chunks go into the header. Throws TException.
 void WriteWaveRange(const TWave& wave, std::pair<int64_t, int64_t> range, uint64_t channels,
-                    const TAudioFileFormatConfig& format, const QString& path, int64_t* frameCounter);
+                    const TAudioFileFormatConfig& format, const QString& path, int64_t* frameCounter,
+                    const TMetadataChunkList& metadata = TMetadataChunkList());

@@ -142,6 +142,12 @@ private:
     double m_progress = 0.0;
 };
 
+// The chunks a new file of the model takes besides its markers: the first
+// file's own metadata when inherited (its marker and sampler chunks left
+// out), then the sampler chunks of the model's attributes for a file of the
+// rate.
+TMetadataChunkList WaveModelFileChunks(const TWaveModel& model, int32_t sampleRate, bool inherited);
+
 // Streams the frames [first, first + length) of the model's channels into
 // the open file in the pattern's sample format (channel count included),
 // block by block; before each block, proceed(frames done) may stop it. The

@@ -137,7 +137,8 @@ TEST_F(WaveDocument, CursorNotificationsAndSelectionEdges)
 {
     const TRetainPtr<TWave> wave = open(2, 1000);
     std::vector<std::pair<int32_t, int64_t>> heard;
-    wave->setClientNotifier([&heard](int32_t code, int64_t value, int64_t) { heard.push_back({code, value}); });
+    const TSubjectConnection notifier =
+        wave->addClientNotifier([&heard](int32_t code, int64_t value, int64_t) { heard.push_back({code, value}); });
 
     EXPECT_TRUE(wave->setCursor(0b11, 300, false, BUserAction(true)));
     EXPECT_EQ(heard.back(), (std::pair<int32_t, int64_t>{TWave::kNotifyCursorSet, 300}));

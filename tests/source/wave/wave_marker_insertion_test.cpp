@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,26 +51,29 @@ TEST_F(WaveMarkerInsertion, AddsUnlessTheMarkerThereMayNotShareItsPosition)
     struct TCase
     {
         const char* name;
-        std::optional<int32_t> existingAt500;
+        std::vector<int32_t> existingAt500;
         int32_t type;
         int64_t position; // -1: the cursor, which stands at 500
         std::optional<int64_t> addedAt;
     };
     const TCase cases[] = {
-        {"cursor position", std::nullopt, kMarkerGeneric, -1, 500},
-        {"explicit position", std::nullopt, kMarkerRegionStart, 800, 800},
-        {"a range's end on its start", kMarkerRegionStart, kMarkerRegionEnd, 500, std::nullopt},
-        {"the same through the cursor", kMarkerRegionStart, kMarkerRegionEnd, -1, std::nullopt},
-        {"a generic on a range start", kMarkerRegionStart, kMarkerGeneric, 500, 500},
-        {"the same type twice", kMarkerGeneric, kMarkerGeneric, 500, std::nullopt},
-        {"two title types", kMarkerTitleStart, kMarkerTitleIndex, 500, std::nullopt},
-        {"elsewhere is free", kMarkerRegionStart, kMarkerRegionEnd, 700, 700},
+        {"cursor position", {}, kMarkerGeneric, -1, 500},
+        {"explicit position", {}, kMarkerRegionStart, 800, 800},
+        {"a range's end on its start", {kMarkerRegionStart}, kMarkerRegionEnd, 500, std::nullopt},
+        {"the same through the cursor", {kMarkerRegionStart}, kMarkerRegionEnd, -1, std::nullopt},
+        {"a generic on a range start", {kMarkerRegionStart}, kMarkerGeneric, 500, 500},
+        {"the same type twice", {kMarkerGeneric}, kMarkerGeneric, 500, std::nullopt},
+        {"two title types", {kMarkerTitleStart}, kMarkerTitleIndex, 500, std::nullopt},
+        {"elsewhere is free", {kMarkerRegionStart}, kMarkerRegionEnd, 700, 700},
+        // Every marker at the frame is asked, not only the first.
+        {"a second generic behind a range start", {kMarkerRegionStart, kMarkerGeneric}, kMarkerGeneric, 500,
+         std::nullopt},
     };
     for (const TCase& test : cases) {
         const TRetainPtr<TWave> wave = open();
         wave->setCursorPosition(500);
-        if (test.existingAt500)
-            wave->writableMarkers().insertMarker(new TMarker({}, {}, 500, *test.existingAt500, 0, 0));
+        for (const int32_t type : test.existingAt500)
+            wave->writableMarkers().insertMarker(new TMarker({}, {}, 500, type, 0, 0));
         const qsizetype before = wave->rawMarkers()->count();
         const TRetainPtr<TMarker> added =
             AddMarkerToWave(*wave, test.position, test.type, nullptr, QStringLiteral("new"), QStringLiteral("note"));

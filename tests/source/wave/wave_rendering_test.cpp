@@ -5,6 +5,7 @@
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_options.h"
+#include "source/wave/wave_transaction_kinds.h"
 #include "tests/support/test_wav_files.h"
 #include "tests/source/wave/wave_read_back.h"
 #include "tests/support/modal_script.h"
@@ -12,6 +13,7 @@
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
+#include "foundation/files/memory_file.h"
 #include "foundation/system/exception.h"
 
 #include <QtCore/QDir>
@@ -22,6 +24,7 @@
 
 #include <sndfile.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -503,5 +506,111 @@ TEST(WaveRenderingConfigArchive, DamagedValuesAreRefusedAndNothingIsTaken)
         EXPECT_FALSE(read.readFrom(reader, "cfg")) << test.key << " " << test.value;
         EXPECT_FALSE(read.crossfade) << test.key << " " << test.value;
         EXPECT_EQ(read.range, EWaveRenderRange::WholeFile) << test.key;
+    }
+}
+
+// What the job carries beside range and output: the master section's
+// channel selection when its selector applies, the time-format defaults
+// with the document's rate, and a snapshot of the file information that
+// later edits leave alone.
+TEST_F(WaveRendering, TheJobCarriesChannelSelectionTimeFormatAndFileInformation)
+{
+    struct TCase
+    {
+        const char* name;
+        bool selectorApplies;
+        std::optional<uint64_t> expected;
+    };
+    const TCase cases[] = {
+        {"no selector", false, std::nullopt},
+        {"a selector that applies", true, uint64_t(0b10)},
+    };
+    for (const TCase& test : cases) {
+        WaveRenderingHooks() = {};
+        if (test.selectorApplies) {
+            WaveRenderingHooks().channelSelection = [](const TWave&, uint64_t& selection) {
+                selection = 0b10;
+                return true;
+            };
+        }
+        std::shared_ptr<TWaveRenderJob> job;
+        ASSERT_EQ(render(TWaveRenderingConfig(), target(QStringLiteral("job")), EWaveRenderMode::PrepareOnly, &job),
+                  0)
+            << test.name;
+        ASSERT_TRUE(job) << test.name;
+        EXPECT_EQ(job->channelSelection, test.expected) << test.name;
+        EXPECT_EQ(job->channelMask, 0b11u) << "the channel mask still starts as the document's: " << test.name;
+    }
+
+    std::shared_ptr<TWaveRenderJob> job;
+    ASSERT_EQ(render(TWaveRenderingConfig(), target(QStringLiteral("job")), EWaveRenderMode::PrepareOnly, &job), 0);
+    EXPECT_EQ(job->timeFormatFlags, 961u);
+    EXPECT_EQ(job->timeFormat.sampleRate(), 44100.0);
+    EXPECT_EQ(job->timeFormat.frameRate(), 25.0);
+    EXPECT_EQ(job->timeFormat.frameLength(), -1000);
+    EXPECT_EQ(job->timeFormat.musical(), TMusicalTiming());
+    {
+        // The document's own rate replaces the default one.
+        const TRetainPtr<TWave> fast = TWave::createFromMemory(
+            nullptr, std::make_unique<TMemoryFile>(4 * 480), TSamplePattern(kFormatInt16, 2, 48000), BUntitledCopy(false));
+        TWaveRenderRequest request;
+        request.mode = EWaveRenderMode::PrepareOnly;
+        std::shared_ptr<TWaveRenderJob> fastJob;
+        request.job = &fastJob;
+        ASSERT_EQ(RenderAudioFile(request, *fast, TWaveRenderingConfig(), target(QStringLiteral("fast")), false, 0, 0,
+                                  nullptr, false),
+                  0);
+        EXPECT_EQ(fastJob->timeFormat.sampleRate(), 48000.0);
+    }
+
+    ASSERT_TRUE(job->hasFileInfo);
+    ASSERT_TRUE(job->fileInfo);
+    const TWaveMetadata before = *job->fileInfo;
+    {
+        TScopedWaveTransaction transaction(*m_wave, WaveKinds::kMetadataChanged);
+        transaction.writableModel().metadata.chunks.chunks.append(QByteArrayLiteral("note\4\0\0\0abcd"));
+        transaction.writableModel().metadata.rootFileCount = 7;
+    }
+    EXPECT_EQ(job->fileInfo->chunks.chunks, before.chunks.chunks) << "a snapshot, not the live model";
+    EXPECT_EQ(job->fileInfo->rootFileCount, before.rootFileCount);
+}
+
+// A render into a temporary file opens the result unless the preset keeps
+// it closed; preparing only opens nothing.
+TEST_F(WaveRendering, ATemporaryFileRenderOpensTheResult)
+{
+    struct TCase
+    {
+        const char* name;
+        bool keepClosed;
+        EWaveRenderMode mode;
+        bool opened;
+    };
+    const TCase cases[] = {
+        {"opened afterwards", false, EWaveRenderMode::Silent, true},
+        {"kept closed", true, EWaveRenderMode::Silent, false},
+        {"prepared only", false, EWaveRenderMode::PrepareOnly, false},
+    };
+    for (const TCase& test : cases) {
+        QStringList opened;
+        WaveRenderingHooks().openRenderedFile = [&opened](const QString& path) { opened.append(path); };
+        m_wave->setSelectedRange({200, 1199}, 3, BUserAction(true));
+        TWaveRenderingConfig config;
+        config.range = EWaveRenderRange::Selection;
+        config.outcome = EWaveRenderOutcome::TemporaryFile;
+        config.keepClosed = test.keepClosed;
+        std::shared_ptr<TWaveRenderJob> job;
+        ASSERT_EQ(render(config, TWaveRenderTarget(), test.mode, &job), 0) << test.name;
+        ASSERT_TRUE(job) << test.name;
+        EXPECT_TRUE(job->temporaryFile) << test.name;
+        ASSERT_EQ(job->outputPaths.size(), 1) << test.name;
+        if (test.opened) {
+            EXPECT_EQ(opened, job->outputPaths) << test.name;
+            ExpectRenderedFrames(ReadRenderedFile(job->outputPaths.front()), 200, 1199, {0, 1},
+                                 QString::fromLatin1(test.name));
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << test.name;
+        }
+        QFile::remove(job->outputPaths.front());
     }
 }

@@ -100,7 +100,8 @@ TEST_F(WaveVersions, TransactionsMakeTheHistory)
     TWaveVersionManager& versions = wave->versionManager();
     ASSERT_EQ(versions.history().size(), 1);
     int announced = 0;
-    wave->addVersionObserver([&announced](const TWaveModel&, const TWaveEditState&, const TWaveModel&) { ++announced; });
+    const TSubjectConnection observer = wave->addVersionObserver(
+        [&announced](const TWaveModel&, const TWaveEditState&, const TWaveModel&) { ++announced; });
     const TRetainPtr<TWaveModel> original = wave->currentModel();
 
     {
@@ -219,6 +220,7 @@ TEST_F(WaveVersions, SelectsUpToTheNearestTransient)
         {Qt::Key_Left, {0, -1}, {900, 900, 1000}},
         {Qt::Key_Right, {1000, 1500}, {1701, 1000, 1700}},
         {Qt::Key_Left, {800, 1200}, {0, 0, -1}}, // nothing before 800
+        {Qt::Key_Left, {900, 1200}, {900, 900, 1200}}, // one right at the start counts
         {Qt::Key_Up, {0, -1}, {0, 0, -1}},
     };
     for (const auto& c : cases) {
