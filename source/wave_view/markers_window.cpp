@@ -2,13 +2,17 @@
 
 #include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_engine/playback/playback_request.h"
+#include "source/audio_objects/playback_commands.h"
 #include "source/audio_objects/views/marker_type_chooser.h"
 #include "source/markers/editable_markers.h"
 #include "source/wave/wave_transaction_kinds.h"
 #include "source/wave/wave_version_manager.h"
+#include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_scene.h"
 #include "source/wave_view/wave_view.h"
 
 #include "audio_types/layout_names.h"
+#include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/dialogs/dialog_hooks.h"
 #include "lib.qtx/source/dialogs/item_views/item_delegates.h"
 #include "lib.qtx/source/dialogs/item_views/table_view.h"
@@ -22,6 +26,9 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -388,12 +395,21 @@ bool TWaveMarkerListModel::moveMarker(TWave& wave, const TMarker& marker, int64_
 
 bool TWaveMarkerListModel::setMarkerLocked(TWave& wave, const TMarker& marker, bool locked)
 {
-    if (marker.isLocked() == locked)
+    return SetMarkerLocked(wave, marker.id(), locked);
+}
+
+bool SetMarkerLocked(TWave& wave, TMarkerId id, bool locked)
+{
+    if (wave.isLocked())
         return false;
-    const TMarkerHandle found = wave.rawMarkers()->findById(marker.id());
-    TScopedWaveTransaction transaction(wave, WaveKinds::kMarkerLockChanged, MarkersWindowKey(marker.id()));
+    const TRetainPtr<TMarkerSequence> sequence = wave.rawMarkers();
+    const TMarkerHandle found = sequence ? sequence->findById(id) : TMarkerHandle();
+    if (!found || found.marker->isLocked() == locked)
+        return false;
+    const int32_t flags = found.marker->flags();
+    TScopedWaveTransaction transaction(wave, WaveKinds::kMarkerLockChanged, MarkersWindowKey(id));
     TScopedEditableMarker editable(static_cast<IMarkerOwner&>(wave), found.index);
-    editable.setFlags(locked ? (marker.flags() | kMarkerLocked) : (marker.flags() & ~kMarkerLocked));
+    editable.setFlags(locked ? (flags | kMarkerLocked) : (flags & ~kMarkerLocked));
     return true;
 }
 
@@ -591,7 +607,7 @@ bool SetMarkerChannels(TWave& wave, TMarkerId id, uint64_t mask)
 // --- the window ---
 
 TWaveMarkerControl::TWaveMarkerControl(QWidget* parent)
-    : TMainWindow(parent, QByteArray(), 0, Qt::Widget,
+    : TMainWindow(parent, QByteArrayLiteral("WaveMarkerControlRegistry"), 0, Qt::Widget,
                   QCoreApplication::translate("TWaveMarkerControl", "Markers window"),
                   QByteArrayLiteral("WaveMarkers"), QByteArrayLiteral("MenuBarWaveMarkers"), 0)
 {
@@ -650,8 +666,9 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent)
         m_model->sort(section, Qt::SortOrder(order));
     });
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->addWidget(m_table, 0, 0);
+    grid->addWidget(m_table, 1, 0, 1, 3);
     setCentralWidget(central);
+    buildBars(central, grid);
 
     connect(m_table->verticalHeader(), &QHeaderView::sectionClicked, this, &TWaveMarkerControl::_RowHeaderClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TWaveMarkerControl::resetHighlight);
@@ -664,6 +681,37 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent)
 TWaveMarkerControl::~TWaveMarkerControl()
 {
     MarkersWindowInstances().removeAll(this);
+}
+
+void TWaveMarkerControl::buildBars(QWidget* central, QGridLayout* grid)
+{
+    QMenuBar* menuBar = commandBarBuilder().createMenuBar(nullptr);
+    menuBar->setParent(central);
+    menuBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    menuBar->setProperty("_cm_ToolMenuBar", true);
+    commandBarBuilder().buildMenus();
+    grid->addWidget(menuBar, 0, 0);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+    if (QToolBar* commandBar = commandBarBuilder().createCommandBar()) {
+        commandBar->setParent(central);
+        commandBar->setMovable(false);
+        commandBar->setIconSize(QSize(16, 16));
+        commandBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        commandBarBuilder().buildCommandBars();
+        grid->addWidget(commandBar, 0, 2);
+    }
+    // A filter menu that offers no choice goes, and the type column with it.
+    for (QMenu* menu : menuBar->findChildren<QMenu*>()) {
+        if (!menu->objectName().endsWith(QLatin1String("MenuFilterMarker")))
+            continue;
+        qsizetype choices = 0;
+        for (const QAction* action : menu->actions())
+            choices += action->isSeparator() ? 0 : 1;
+        if (choices <= 1) {
+            menu->menuAction()->setVisible(false);
+            m_table->setColumnHidden(TWaveMarkerListModel::k_colType, true);
+        }
+    }
 }
 
 void TWaveMarkerControl::detach()
@@ -834,10 +882,154 @@ TWaveMarkerControl* TWaveMarkerControl::instance()
     return MarkersWindowInstances().isEmpty() ? nullptr : MarkersWindowInstances().first();
 }
 
+namespace {
+
+// The main editing control of the document's first audio-file window.
+TWaveControl* MarkersWindowControlOf(TWave& wave)
+{
+    for (IDocView* each : wave.views()) {
+        if (auto* view = dynamic_cast<TWaveView*>(each))
+            return view->mainControl();
+    }
+    return nullptr;
+}
+
+// What the window asks of the editing control of the document's view.
+TWaveMarkerControl::THooks MarkersWindowDefaultHooks()
+{
+    TWaveMarkerControl::THooks hooks;
+    hooks.timeRulerOrigin = [](TWave& wave) -> int64_t {
+        TWaveControl* control = MarkersWindowControlOf(wave);
+        return control ? control->scene()->timeFormat().timeOffset : 0;
+    };
+    hooks.preRoll = [](TWave& wave) { return PreRollFrames(&wave); };
+    hooks.zoomToRange = [](TWave& wave, int64_t first, int64_t last) {
+        if (TWaveControl* control = MarkersWindowControlOf(wave))
+            control->scene()->setVisibleRange(std::max<int64_t>(0, first), last, true);
+    };
+    hooks.showPosition = [](TWave& wave, int64_t position) {
+        if (TWaveControl* control = MarkersWindowControlOf(wave))
+            control->scrollToShow(position, 0);
+    };
+    hooks.deleteSelectedMarkers = [](TWave& wave) {
+        if (TWaveControl* control = MarkersWindowControlOf(wave))
+            control->_ActDeleteSelectedMarkers();
+    };
+    return hooks;
+}
+
+} // namespace
+
 TWaveMarkerControl::THooks& TWaveMarkerControl::hooks()
 {
-    static THooks installed;
+    static THooks installed = MarkersWindowDefaultHooks();
     return installed;
+}
+
+TWaveControl* TWaveMarkerControl::editingControl() const
+{
+    return m_wave ? MarkersWindowControlOf(*m_wave) : nullptr;
+}
+
+void TWaveMarkerControl::generateChapters()
+{
+    if (!m_wave || !hooks().runChapterGenerator)
+        return;
+    QList<TMarkerId> ids;
+    ids.reserve(m_model->rowCount());
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        ids.append(m_model->idAt(row));
+    const TRetainPtr<TWaveModel> current = m_wave->currentModel();
+    const double sampleRate = current ? double(current->audioFormat.sampleRate) : 0.0;
+    hooks().runChapterGenerator(this, m_wave->doc_displayName(0), *m_wave, sampleRate, ids);
+}
+
+void TWaveMarkerControl::forwardCommand(const char* slot)
+{
+    TWaveControl* control = editingControl();
+    if (!control) {
+        reportCommandState(false);
+        return;
+    }
+    // The control reports to this window's registry while it asks.
+    QMetaObject::invokeMethod(control, slot, Qt::DirectConnection);
+}
+
+QString TWaveMarkerControl::HelpPageName(bool withExtension, QByteArray* latin1) const
+{
+    QString name = QStringLiteral("marker_window");
+    if (withExtension)
+        name += QLatin1String(".html");
+    if (latin1)
+        *latin1 = name.toLatin1();
+    return name;
+}
+
+void TWaveMarkerControl::_ActCustomizeMarkerMenu()
+{
+    if (reportCommandState(true))
+        commandBarBuilder().customizeMenu(this, QCoreApplication::translate("TWaveMarkerControl", "Command Bar Buttons"),
+                                          {}, 2);
+}
+
+void TWaveMarkerControl::_ActSelectedAllMarkers()
+{
+    forwardCommand("_ActSelectedAllMarkers");
+}
+
+void TWaveMarkerControl::_ActSelectMarkersInRange()
+{
+    forwardCommand("_ActSelectMarkersInRange");
+}
+
+void TWaveMarkerControl::_ActInvertMarkerSelection()
+{
+    forwardCommand("_ActInvertMarkerSelection");
+}
+
+void TWaveMarkerControl::_ActDeselectMarkers()
+{
+    forwardCommand("_ActDeselectMarkers");
+}
+
+void TWaveMarkerControl::_ActDeleteSelectedMarkers()
+{
+    forwardCommand("_ActDeleteSelectedMarkers");
+}
+
+void TWaveMarkerControl::_ActGenerateChapters()
+{
+    forwardCommand("_ActGenerateChapters");
+}
+
+void TWaveMarkerControl::_ActMarkerNaming()
+{
+    forwardCommand("_ActMarkerNaming");
+}
+
+void TWaveMarkerControl::_ActLockMarker()
+{
+    forwardCommand("_ActLockMarker");
+}
+
+void TWaveMarkerControl::_ActMarkerFollowPlayback()
+{
+    forwardCommand("_ActMarkerFollowPlayback");
+}
+
+void TWaveMarkerControl::_ActFilterGenericMarker()
+{
+    forwardCommand("_ActFilterGenericMarker");
+}
+
+void TWaveMarkerControl::_ActFilterRegionMarkers()
+{
+    forwardCommand("_ActFilterRegionMarkers");
+}
+
+void TWaveMarkerControl::_ActFilterLoopMarkers()
+{
+    forwardCommand("_ActFilterLoopMarkers");
 }
 
 void TWaveMarkerControl::_MarkerChange()

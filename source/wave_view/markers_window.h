@@ -22,9 +22,11 @@
 
 #include <functional>
 
+class QGridLayout;
 class QItemSelectionModel;
 class TTableView;
 class TTableViewMementoMap;
+class TWaveControl;
 class TWaveMarkerControl;
 
 class TWaveMarkerListModel : public TTableModel
@@ -122,9 +124,15 @@ public:
     // The page of the markers panel that holds one; null when none exists.
     static TWaveMarkerControl* instance();
 
-    // What the window asks of the editing control of the document's view,
-    // which installs it; a missing function does nothing (origin and
-    // pre-roll 0).
+    // Hands the listed markers, in display order, to the chapter generator.
+    void generateChapters();
+    // The main editing control of the document's view, which carries out
+    // the menu's commands; null without one.
+    TWaveControl* editingControl() const;
+
+    // What the window asks of the main editing control of the document's
+    // first window (the functions start out reaching it); a missing
+    // function does nothing (origin and pre-roll 0).
     struct THooks
     {
         std::function<int64_t(TWave&)> timeRulerOrigin;
@@ -136,14 +144,38 @@ public:
         std::function<void(TWave&, int64_t position)> showPosition;
         // The control's delete selected markers command.
         std::function<void(TWave&)> deleteSelectedMarkers;
+        // Chapters from the markers of the ids, in that order; the window,
+        // the document's display name and its sample rate come along.
+        std::function<void(QWidget* window, const QString& documentName, TWave& wave, double sampleRate,
+                           const QList<TMarkerId>& ids)>
+            runChapterGenerator;
     };
     static THooks& hooks();
+
+    // "marker_window", with ".html" on request.
+    QString HelpPageName(bool withExtension, QByteArray* latin1 = nullptr) const override;
 
     // --- ADocumentPanelPage ---
     void focusedDocumentChanged(TDocument* oldDocument, TDocument* newDocument) override;
     QAbstractItemView* pageList() const override;
 
 public slots:
+    // Opens the customisation of the window's command bar.
+    void _ActCustomizeMarkerMenu();
+    // The menu's commands, carried out by the editing control; disabled
+    // without one.
+    void _ActSelectedAllMarkers();
+    void _ActSelectMarkersInRange();
+    void _ActInvertMarkerSelection();
+    void _ActDeselectMarkers();
+    void _ActDeleteSelectedMarkers();
+    void _ActGenerateChapters();
+    void _ActMarkerNaming();
+    void _ActLockMarker();
+    void _ActMarkerFollowPlayback();
+    void _ActFilterGenericMarker();
+    void _ActFilterRegionMarkers();
+    void _ActFilterLoopMarkers();
     // The transport's play request: "QueryHint" only names what would play;
     // the same text again while the file plays stops it.
     QString _Play(const QString& hint, FPlayRangeOptions mode);
@@ -160,6 +192,9 @@ protected:
 
 private:
     void detach();
+    // The menu bar and the command bar above the table.
+    void buildBars(QWidget* central, QGridLayout* grid);
+    void forwardCommand(const char* slot);
 
     TTableView* m_table = nullptr;
     TWaveMarkerListModel* m_model = nullptr;
@@ -171,6 +206,10 @@ private:
     int m_reentrance = 0; // raised while this window changes either selection
     TMarkerId m_highlighted = 0;
 };
+
+// The lock flag of the marker as one "Marker Lock Changed" step, keyed by
+// the marker. False when the marker is gone or already in that state.
+bool SetMarkerLocked(TWave& wave, TMarkerId id, bool locked);
 
 // The channels of a marker and of its partner as one undo step; mask 0 is
 // every channel. False when the marker is gone or nothing changed.

@@ -41,6 +41,28 @@ constexpr const char* kWaveEditorActionKeys[] = {
     "ActToggleCursorChannel", "ActToggleCursorChannelInv", "ActWaveCursorMode", "ActPlayChannelAtCursor",
 };
 
+// marker commands
+// The editing control's marker commands, also reached from the markers window.
+constexpr const char* kWaveEditorMarkerCommandKeys[] = {
+    "ActInsertGenericMarker", "ActInsertLoopStartMarker", "ActInsertLoopEndMarker", "ActInsertRegionStartMarker",
+    "ActInsertRegionEndMarker", "ActCreateLoopFromSelection", "ActCreateGenericRegionFromSelection",
+    "ActDeleteSelectedMarkers", "ActSelectedAllMarkers", "ActSelectMarkersInRange", "ActInvertMarkerSelection",
+    "ActDeselectMarkers", "ActLockMarker", "ActMarkerFollowPlayback", "ActGenerateChapters", "ActMarkerNaming",
+    "ActFilterGenericMarker", "ActFilterLoopMarkers", "ActFilterRegionMarkers",
+};
+// end of marker commands
+
+// ruler, display, tool and snapping commands
+// Those of the editing control's ruler, grid, sync and snapping commands
+// that the list above does not forward yet.
+constexpr const char* kWaveEditorRulerCommandKeys[] = {
+    "ActShowGridMainView", "ActShowGridOverView", "ActTimeRulerFormat", "ActTimeRulerFormat2",
+    "ActTimeRulerSaveDef", "ActTimeRulerSaveDef2", "ActTimeRulerOffset0", "ActTimeRulerOffsetCursor",
+    "ActTimeRulerOffsetBwf", "ActLevelRulerSaveDef", "ActLevelRulerSaveDef2", "ActNavigationSync",
+    "ActNavigationSyncBroadcast", "ActNavigationSyncAllOff",
+};
+// end of ruler, display, tool and snapping commands
+
 using TWaveEditorActionGroup = std::array<const char*, 5>;
 
 // Time-ruler and level-ruler formats, each of the main view, then of the overview.
@@ -64,6 +86,14 @@ void RegisterWaveEditorActions(QObject* registryObject)
     // forwards them, it has no handlers of its own.
     for (const char* key : kWaveEditorActionKeys)
         registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
+    // marker commands
+    for (const char* key : kWaveEditorMarkerCommandKeys)
+        registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
+    // end of marker commands
+    // ruler, display, tool and snapping commands
+    for (const char* key : kWaveEditorRulerCommandKeys)
+        registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
+    // end of ruler, display, tool and snapping commands
     for (const TWaveEditorActionGroup& keys : kWaveEditorExclusiveGroups)
         registry->makeExclusive(QList<TActionKey>(keys.begin(), keys.end()));
 }

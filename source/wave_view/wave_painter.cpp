@@ -2,13 +2,19 @@
 
 #include "source/audio_files/peaks/peak_code.h"
 #include "source/audio_files/peaks/waveform_preferences.h"
+#include "source/markers/marker_sequence.h"
 #include "source/wave/wave_options.h"
 #include "source/wave_view/wave_display_style.h"
+#include "source/wave_view/wave_magnets.h"
 
+#include "audio_types/envelope/envelope.h"
 #include "audio_types/envelope/envelope_application.h"
+#include "audio_types/envelope/envelope_render_cache.h"
 
 #include "lib.qtx/source/dialogs/painting/line_painting.h"
 #include "lib.qtx/source/dialogs/painting/painter_scopes.h"
+#include "lib.qtx/source/style/schemes/color_scheme.h"
+#include "lib.qtx/source/widgets/audio_controls/time_ruler_painter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
@@ -638,6 +644,8 @@ void TWavePainterLaneDrawer::drawSamples()
     }
 }
 
+void DrawEnvelopeOverlay(TWaveformDrawRequest& request, QPainter* painter, const QRect& area, int32_t channelCount);
+
 TWaveChannelStyle WavePainterDefaultColours()
 {
     return TWaveChannelStyle();
@@ -923,6 +931,42 @@ void DrawWaveform(TWaveformDrawRequest& request)
         return;
     }
 
+    // Filled again by this call's ruler.
+    if (request.gridPositions)
+        request.gridPositions->clear();
+    if (source) {
+        TRulerBandArguments band;
+        band.painter = painter;
+        band.callerKind = request.callerKind;
+        band.length = source->length();
+        band.first = request.first;
+        band.last = request.last;
+        band.zoning = &zoning;
+        band.zoom = request.zoom;
+        band.style = request.style;
+        band.ruler = &request.ruler;
+        band.gridPositions = request.markColours.grid.isValid() ? request.gridPositions : nullptr;
+        band.magnets = request.magnets;
+        band.magnetOffset = request.magnetOffset;
+        band.endOfFileLine = request.endOfFileLine;
+        band.tooNarrow = !fits;
+        band.highlight = request.highlight;
+        band.alternateColors = request.alternateColors;
+        DrawRulerBand(band);
+    }
+
+    // Grid lines at the ruler's major ticks.
+    if (request.markColours.grid.isValid() && request.gridPositions && !request.gridPositions->isEmpty()) {
+        const int32_t from = std::max(0, request.clip.left());
+        const int32_t windowRight = painter->window().right();
+        const int32_t to = std::min(request.clip.right(), windowRight);
+        painter->setPen(WavePainterLinePen(request.markColours.grid, request.markColours.dottedGrid, f.ratio));
+        for (const int x : *request.gridPositions) {
+            if (x >= from && x <= to)
+                painter->drawLine(QPointF(x, f.area.top()), QPointF(x, f.area.bottom() - 1));
+        }
+    }
+
     // Hatch over what lies beyond the audio.
     if (hatchX >= 0 && hatchX <= f.area.right()) {
         QColor hatch(Qt::black);
@@ -939,6 +983,36 @@ void DrawWaveform(TWaveformDrawRequest& request)
         const QColor colour = request.style ? request.style->timeRuler.textColor : QColor(Qt::black);
         painter->setPen(QPen(colour, f.ratio));
         painter->drawText(anchor + QPoint(0, painter->fontMetrics().ascent() - 1), request.label);
+    }
+
+    if (request.envelopes) {
+        TWaveEnvelopePointCache* cache = request.envelopes->cache;
+        if (!request.envelopes->envelopes.empty() && fits && areaHeight > 32)
+            DrawEnvelopeOverlay(request, painter, laneArea, channelCount);
+        else if (cache && !request.envelopes->envelopes.empty())
+            cache->clear();
+    }
+
+    if (source) {
+        const TWaveformTransients& marks = request.transients;
+        if (request.magnets) {
+            if (marks.transients)
+                request.magnets->removeKinds(EMagnetKind::Transient | EMagnetKind::Release, true, marks.transients);
+            if (marks.releases)
+                request.magnets->removeKinds(EMagnetKind::Transient | EMagnetKind::Release, true, marks.releases);
+        }
+        if (request.showTransients) {
+            const QColor colour = request.markColours.transientMark;
+            const uint64_t selectedLanes =
+                request.selectionLastX >= request.selectionFirstX ? request.selectedLanes : 0;
+            if (marks.transients)
+                DrawTransientMarks(painter, 0, marks.transients, *marks.transients, colour, request.first,
+                                   request.last, request.zoom, zoning, selectedLanes, request.magnets,
+                                   request.magnetOffset);
+            if (marks.releases)
+                DrawTransientMarks(painter, 1, marks.releases, *marks.releases, colour, request.first, request.last,
+                                   request.zoom, zoning, selectedLanes, request.magnets, request.magnetOffset);
+        }
     }
 
     if (!request.polyline.isEmpty()) {
@@ -980,3 +1054,544 @@ void DrawWaveform(TWaveformDrawRequest& request)
         }
     }
 }
+
+// --- overlays ---
+
+TWaveEnvelopePointCache::TEntry* TWaveEnvelopePointCache::find(uint64_t id)
+{
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                     [](const TEntry& entry, uint64_t key) { return entry.id < key; });
+    return it != m_entries.end() && it->id == id ? &*it : nullptr;
+}
+
+TWaveEnvelopePointCache::TEntry& TWaveEnvelopePointCache::findOrInsert(uint64_t id)
+{
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                     [](const TEntry& entry, uint64_t key) { return entry.id < key; });
+    if (it != m_entries.end() && it->id == id)
+        return *it;
+    TEntry entry;
+    entry.id = id;
+    m_rebuild = true;
+    return *m_entries.insert(it, std::move(entry));
+}
+
+void TWaveEnvelopePointCache::clear()
+{
+    m_entries.clear();
+    m_rebuild = true;
+}
+
+namespace {
+
+// The ruler colours of the light and dark schemes; the schemes' colour
+// tables have no ruler entries of their own.
+struct TWaveRulerSchemeColours
+{
+    QColor fill;
+    QColor frame;
+    QColor markerText;
+};
+
+TWaveRulerSchemeColours WaveRulerSchemeColours()
+{
+    if (IsDarkColorScheme())
+        return {QColor(60, 60, 60), QColor(30, 30, 30), QColor(220, 220, 220)};
+    return {QColor(240, 240, 240), QColor(160, 160, 160), QColor(Qt::black)};
+}
+
+// Every major tick of the ruler becomes a time-ruler magnet.
+class TRulerBandTickMagnets final : public ATimeRulerTickCallback
+{
+public:
+    TRulerBandTickMagnets(AMagnetArray* magnets, int64_t offset, int32_t top, int32_t bottom, const void* owner)
+        : m_magnets(magnets)
+        , m_offset(offset)
+        , m_top(top)
+        , m_bottom(bottom)
+        , m_owner(owner)
+    {
+    }
+
+    void tick(int64_t position, const QRect& column) override
+    {
+        m_magnets->addMagnet(EMagnetKind::TimeRulerMark, position + m_offset,
+                             QRect(column.left(), m_top, 1, std::max(1, m_bottom - m_top)), m_owner);
+    }
+
+private:
+    AMagnetArray* m_magnets;
+    int64_t m_offset;
+    int32_t m_top;
+    int32_t m_bottom;
+    const void* m_owner;
+};
+
+TMarkerStripHits& RulerBandScratchHits()
+{
+    thread_local TMarkerStripHits hits;
+    return hits;
+}
+
+// The markers of one sequence into the marker row, their rectangles into
+// the hit entries and their positions into the magnets.
+void DrawRulerBandMarkers(QPainter& painter, const TRulerBandArguments& a, const TMarkerSequence& markers,
+                          EMagnetKind kind, const QColor& textColour)
+{
+    const TWaveformRulerInputs& ruler = *a.ruler;
+    const QRect row = a.zoning->markerLineRect();
+    TMarkerStripOptions options = ruler.markerOptions;
+    options.labelColor = textColour;
+    TMarkerStripHits* target = options.hits;
+    TMarkerStripHits& scratch = RulerBandScratchHits();
+    options.hits = &scratch;
+    static const std::vector<TMarkerId> noSelection;
+    PaintMarkerStrip(painter, row, a.zoom, a.first, markers,
+                     ruler.selectedMarkers ? *ruler.selectedMarkers : noSelection, options);
+    const int32_t bottom = a.zoning->top + std::max(0, a.zoning->bottom - a.zoning->top);
+    for (const TMarkerStripHit& hit : scratch) {
+        if (target)
+            target->append(hit);
+        if (!a.magnets)
+            continue;
+        const TMarkerHandle handle = markers.findById(hit.uid);
+        if (!handle)
+            continue;
+        const int64_t position = markers.at(handle.index).position();
+        const int64_t x = row.left() + a.zoom.samplesToPixels(double(position - a.first));
+        a.magnets->addMagnet(kind, position + a.magnetOffset,
+                             QRect(int32_t(std::clamp<int64_t>(x, -20000, 20000)), hit.rect.top(), 1,
+                                   std::max(1, bottom - hit.rect.top())),
+                             &markers);
+    }
+}
+
+} // namespace
+
+void DrawRulerBand(const TRulerBandArguments& a)
+{
+    if (!a.painter || !a.zoning)
+        return;
+    QPainter* painter = a.painter;
+    const TWaveZoning& zoning = *a.zoning;
+    const TScopedPainterState state(painter);
+    const int32_t bandHeight = zoning.rulerBandHeight;
+    const QRect area(QPoint(zoning.left, zoning.top - bandHeight), QPoint(zoning.right - 1, zoning.bottom - 1));
+    // The hit entries hold what this call draws: none when the band is not drawn.
+    if (a.ruler && a.ruler->markerOptions.hits)
+        a.ruler->markerOptions.hits->resize(0);
+
+    if (a.ruler && a.ruler->painter && bandHeight > 0 && !a.tooNarrow) {
+        const TWaveformRulerInputs& ruler = *a.ruler;
+        const TWaveRulerSchemeColours scheme = WaveRulerSchemeColours();
+        QColor markerText = scheme.markerText;
+        const QRect band(area.left(), zoning.top - bandHeight, area.width(), bandHeight);
+        if (ruler.configurationFlags & TWaveformRulerInputs::kFilledWithLaneColours) {
+            const TWaveChannelStyle fallback;
+            const TWaveChannelStyle& set = a.style ? a.style->channelStyle(0) : fallback;
+            const QColor fill =
+                a.alternateColors ? set.backgroundTop.highlighted : set.backgroundTop.normal.lighter(110);
+            painter->fillRect(band, fill);
+            if (fill.lightness() < 70)
+                markerText = QColor(150, 150, 150);
+        } else {
+            painter->fillRect(band, a.highlight ? QColor(210, 155, 255) : scheme.fill);
+        }
+
+        const void* owner = ruler.painter;
+        std::optional<TRulerBandTickMagnets> tickMagnets;
+        if (a.magnets)
+            tickMagnets.emplace(a.magnets, a.magnetOffset, band.top(), area.bottom() + 1, owner);
+        ruler.painter->paint(painter, a.first, a.last, band, a.gridPositions, nullptr,
+                             tickMagnets ? &*tickMagnets : nullptr);
+        if (a.callerKind != 2) {
+            painter->setPen(QPen(scheme.frame, 1.0));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(band.adjusted(0, 0, -1, -1));
+        }
+
+        for (size_t i = 0; i < ruler.markers.size(); ++i) {
+            if (!ruler.markers[i])
+                continue;
+            const EMagnetKind kind = i == 0 ? EMagnetKind::Marker : EMagnetKind::SecondMarker;
+            DrawRulerBandMarkers(*painter, a, *ruler.markers[i], kind, markerText);
+        }
+    }
+
+    if (a.endOfFileLine && a.length > 0) {
+        const int64_t lastFrame = a.length - 1;
+        if (lastFrame >= a.first && lastFrame <= a.last) {
+            const double spp = a.zoom.samplesPerPixelRatio();
+            const int64_t d = lastFrame - a.first;
+            // The last pixel column of the frame.
+            const int64_t column = spp >= 1.0 ? a.zoom.samplesToPixels(double(d))
+                                              : int64_t(std::floor((d + 1) / spp)) - 1;
+            const int32_t x = area.left() + int32_t(std::clamp<int64_t>(column, -20000, 20000));
+            const QColor colour = a.style ? a.style->endOfFileColor : QColor(0xb0, 0xb0, 0xb0);
+            if (WavePainterVisible(colour)) {
+                painter->setPen(QPen(colour, 1.0, Qt::DashLine));
+                painter->drawLine(x, area.top(), x, area.bottom());
+            }
+        }
+    }
+}
+
+namespace {
+
+QPixmap TransientCornerPixmap(const QColor& colour, bool mirrorHorizontally, bool mirrorVertically)
+{
+    // A filled right triangle in the top-left corner of an 8-pixel square.
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(8, 0), QPoint(0, 8)}));
+    }
+    return QPixmap::fromImage(image.mirrored(mirrorHorizontally, mirrorVertically));
+}
+
+std::pair<QPixmap, QPixmap> MakeTransientMarkPair(const QColor& colour, bool mirrorHorizontally)
+{
+    return {TransientCornerPixmap(colour, mirrorHorizontally, false),
+            TransientCornerPixmap(colour, mirrorHorizontally, true)};
+}
+
+} // namespace
+
+const std::pair<QPixmap, QPixmap>& GetTransientMarkPixmaps(int32_t kind)
+{
+    // corner_purple, corner_blue mirrored, corner_red, corner_red mirrored.
+    static const std::array<std::pair<QPixmap, QPixmap>, 4> pairs = {
+        MakeTransientMarkPair(QColor(150, 60, 200), false), MakeTransientMarkPair(QColor(40, 90, 230), true),
+        MakeTransientMarkPair(QColor(220, 40, 40), false), MakeTransientMarkPair(QColor(220, 40, 40), true)};
+    switch (kind) {
+    case 1:
+        return pairs[1];
+    case 2:
+        return pairs[2];
+    case 3:
+        return pairs[3];
+    default:
+        return pairs[0];
+    }
+}
+
+void DrawTransientMarks(QPainter* painter, int32_t kind, const void* owner, const std::vector<int64_t>& positions,
+                        const QColor& colour, int64_t first, int64_t last, const TTimelineZoom& zoom,
+                        const TWaveZoning& zoning, uint64_t selectedLanes, AMagnetArray* magnets,
+                        int64_t magnetOffset)
+{
+    if (!painter || positions.empty() || last < first)
+        return;
+    const QRect area = zoning.areaRect();
+    int32_t top = area.top();
+    int32_t bottom = area.bottom();
+    if (selectedLanes != 0 && zoning.laneCount() > 0) {
+        int32_t lowest = -1;
+        int32_t highest = -1;
+        for (int32_t i = 0; i < std::min(zoning.laneCount(), 64); ++i) {
+            if (!(selectedLanes >> i & 1))
+                continue;
+            if (lowest < 0)
+                lowest = i;
+            highest = i;
+        }
+        if (lowest >= 0) {
+            top = zoning.laneRect(lowest, false).top();
+            bottom = zoning.laneRect(highest, false).bottom();
+        }
+    }
+    const std::pair<QPixmap, QPixmap>& corners = GetTransientMarkPixmaps(kind);
+    const int32_t cornerShift = kind == 1 || kind == 3 ? -8 : 0;
+    const TScopedPainterState state(painter);
+    painter->setPen(QPen(colour, 1.0));
+    auto it = std::lower_bound(positions.begin(), positions.end(), first);
+    for (; it != positions.end() && *it <= last; ++it) {
+        const int64_t position = *it;
+        const int32_t x = area.left() + int32_t(std::clamp<int64_t>(zoom.samplesToPixels(double(position - first)),
+                                                                    -20000, 20000));
+        painter->drawLine(x, top, x, bottom);
+        painter->drawPixmap(x + cornerShift, top, corners.first);
+        painter->drawPixmap(x + cornerShift, bottom + 1 - 8, corners.second);
+        if (magnets)
+            magnets->addMagnet(kind == 1 ? EMagnetKind::Release : EMagnetKind::Transient, position + magnetOffset,
+                               QRect(QPoint(x, top), QPoint(x, bottom)), owner);
+    }
+}
+
+namespace {
+
+QIcon EnvelopeHandleIcon(const QColor& fill, const QColor& border, bool diamond)
+{
+    QPixmap pixmap(9, 9);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(border);
+    painter.setBrush(fill);
+    if (diamond)
+        painter.drawPolygon(QPolygon({QPoint(4, 0), QPoint(8, 4), QPoint(4, 8), QPoint(0, 4)}));
+    else
+        painter.drawRect(QRect(1, 1, 6, 6));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+const TEnvelopeHandleIcons& EnvelopeHandleIcons()
+{
+    static const TEnvelopeHandleIcons icons = [] {
+        TEnvelopeHandleIcons made;
+        made.normal = EnvelopeHandleIcon(QColor(255, 255, 255), QColor(60, 60, 60), false);
+        made.alternate = EnvelopeHandleIcon(QColor(255, 255, 255), QColor(60, 60, 60), true);
+        made.editedNormal = EnvelopeHandleIcon(QColor(255, 220, 0), QColor(0, 0, 0), false);
+        made.editedAlternate = EnvelopeHandleIcon(QColor(255, 220, 0), QColor(0, 0, 0), true);
+        made.bottom = EnvelopeHandleIcon(QColor(180, 180, 180), QColor(60, 60, 60), true);
+        made.selected = EnvelopeHandleIcon(QColor(255, 60, 60), QColor(0, 0, 0), false);
+        return made;
+    }();
+    return icons;
+}
+
+QColor ThemeEnvelopeColour()
+{
+    return IsDarkColorScheme() ? QColor(255, 200, 60) : QColor(230, 120, 0);
+}
+
+namespace {
+
+int32_t EnvelopeMarginOfHeight(int32_t height, int32_t small, int32_t medium)
+{
+    if (height < small)
+        return 0;
+    if (height < medium)
+        return 4;
+    return 8;
+}
+
+} // namespace
+
+TEnvelopeVerticalMap EnvelopeVerticalMap(const TWaveZoning& zoning, int32_t channelCount, const TEnvelope& envelope)
+{
+    TEnvelopeVerticalMap map;
+    const int32_t lanes = zoning.laneCount();
+    if (lanes == 0)
+        return map;
+    const auto laneBottom = [&zoning](int32_t lane) { return int32_t(zoning.lanes[size_t(lane)].bottom); };
+    if (channelCount != 2) {
+        if (lanes >= 3) {
+            const int32_t areaHeight = zoning.bottom - zoning.top;
+            map.halfHeight = (areaHeight - 2) / 2;
+            map.margin = EnvelopeMarginOfHeight(areaHeight, 80, 200);
+            map.base = zoning.bottom - map.margin;
+        } else {
+            map.halfHeight = zoning.lanes[0].innerHeight / 2;
+            map.margin = EnvelopeMarginOfHeight(map.halfHeight, 40, 100);
+            map.base = laneBottom(0) - map.margin;
+        }
+        return map;
+    }
+    if (envelope.isChannelBound()) {
+        const int32_t lane = std::clamp(int32_t(envelope.channelIndex()), 0, lanes - 1);
+        const int32_t inner = zoning.lanes[size_t(lane)].innerHeight;
+        map.halfHeight = inner / 2 + 1;
+        map.margin = EnvelopeMarginOfHeight(inner / 2, 40, 100);
+        map.base = laneBottom(lane) - map.margin;
+        return map;
+    }
+    const int32_t lane = std::min(1, lanes - 1);
+    const int32_t inner = zoning.lanes[size_t(lane)].innerHeight;
+    map.halfHeight = inner + 1;
+    map.margin = EnvelopeMarginOfHeight(inner, 80, 200);
+    map.base = laneBottom(lane) - map.margin;
+    return map;
+}
+
+namespace {
+
+struct TEnvelopeOverlayView
+{
+    int32_t left = 0;
+    int64_t rangeStart = 0; // first visible frame in envelope positions
+    int64_t rangeEnd = 0;
+    TTimelineZoom zoom;
+};
+
+double EnvelopeOverlayX(const TEnvelopeOverlayView& view, double position, bool lastPixel)
+{
+    const double d = position - double(view.rangeStart);
+    const double spp = view.zoom.samplesPerPixelRatio();
+    double pixel = std::floor(d / spp);
+    if (lastPixel && spp < 1.0)
+        pixel = std::floor((d + 1.0) / spp) - 1.0;
+    return std::clamp(view.left + pixel, -16000.0, 16000.0);
+}
+
+// Points from the last one at or before the range start up to the first
+// one beyond the range; a point on the x of the two before it only moves
+// the last one.
+template <class TPoint, class TPositionOf, class TLevelOf>
+void BuildEnvelopePointList(const TPoint* points, qsizetype count, const TEnvelopeOverlayView& view,
+                            const TEnvelopeVerticalMap& map, TPositionOf positionOf, TLevelOf levelOf,
+                            bool dropEqualFinal, std::vector<QPointF>& out, int32_t& start)
+{
+    out.clear();
+    start = -1;
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (positionOf(points[i]) <= double(view.rangeStart))
+            begin = i;
+        else
+            break;
+    }
+    if (begin < 0)
+        return;
+    start = int32_t(begin);
+    for (qsizetype i = begin; i < count; ++i) {
+        if (dropEqualFinal && i == count - 1 && i > begin && positionOf(points[i]) == positionOf(points[i - 1]))
+            break;
+        const bool beyond = positionOf(points[i]) > double(view.rangeEnd);
+        const bool last = beyond || i == count - 1;
+        const QPointF point(EnvelopeOverlayX(view, positionOf(points[i]), last), map.yOf(levelOf(points[i])));
+        const size_t n = out.size();
+        if (n >= 2 && out[n - 1].x() == point.x() && out[n - 2].x() == point.x())
+            out[n - 1].setY(point.y());
+        else
+            out.push_back(point);
+        if (beyond)
+            break;
+    }
+}
+
+void DrawEnvelopeOverlay(TWaveformDrawRequest& request, QPainter* painter, const QRect& area, int32_t channelCount)
+{
+    TWaveformEnvelopeSet& set = *request.envelopes;
+    TWaveEnvelopePointCache* cache = set.cache;
+    const auto visible = [&set](const TEnvelope& envelope) {
+        switch (set.filter) {
+        case 0:
+            return false;
+        case 1:
+            return envelope.typeKey.code == kVolume;
+        case 2:
+            return envelope.typeKey.code == kPan;
+        case 4:
+            return true;
+        default:
+            return set.store ? envelope.matchesFilter(set.filter, *set.store) : true;
+        }
+    };
+    bool any = false;
+    for (const TEnvelope* envelope : set.envelopes)
+        any = any || (envelope && visible(*envelope));
+    if (!any)
+        return;
+
+    const TWaveZoning& zoning = *request.zoning;
+    const QRect clip = request.clip;
+    TEnvelopeOverlayView view;
+    view.left = area.left();
+    view.rangeStart = request.first - set.startFrame;
+    view.rangeEnd = request.last - set.startFrame;
+    view.zoom = request.zoom;
+    const TEnvelopeHandleIcons& icons = EnvelopeHandleIcons();
+    thread_local TWaveEnvelopePointCache::TEntry uncached;
+
+    for (const TEnvelope* envelope : set.envelopes) {
+        if (!envelope || !visible(*envelope))
+            continue;
+        const bool edited = envelope->uid == set.editedId;
+        const TScopedAntialiasing antialiasing(painter, request.emphasis);
+        double width = 1.0;
+        if (set.allThick || (request.emphasis && edited))
+            width = 1.5;
+        else if (request.emphasis)
+            width = 0.8;
+        QColor colour;
+        if (request.callerKind == 1)
+            colour = ThemeEnvelopeColour();
+        else
+            colour = envelope->active ? QColor(Qt::black) : QColor(140, 140, 140);
+
+        // A new entry marks the cache: it and every later envelope are built.
+        TWaveEnvelopePointCache::TEntry* entry = cache ? &cache->findOrInsert(envelope->uid) : &uncached;
+        const bool build = !cache || cache->needsRebuild();
+        const TEnvelopeRenderState* state = set.store ? set.store->findState(envelope->uid) : nullptr;
+        const bool curved = state && state->shaped;
+        if (build) {
+            const TEnvelopeVerticalMap map = EnvelopeVerticalMap(zoning, channelCount, *envelope);
+            int32_t start = -1;
+            if (curved) {
+                BuildEnvelopePointList(
+                    state->rendered.constData(), state->rendered.size(), view, map,
+                    [](const TRenderedPoint& p) { return double(p.position); },
+                    [](const TRenderedPoint& p) { return double(p.level); }, false, entry->upper, start);
+            } else {
+                entry->upper.clear();
+            }
+            BuildEnvelopePointList(
+                envelope->points.data(), envelope->points.size(), view, map,
+                [](const TEnvelopePoint& p) { return p.position; },
+                [](const TEnvelopePoint& p) { return double(p.level); }, true, entry->lower, entry->start);
+            if (cache)
+                cache->countRebuild();
+        }
+
+        painter->setPen(QPen(colour, width));
+        painter->setBrush(Qt::NoBrush);
+        if (curved) {
+            const QPointF* points = entry->upper.data();
+            qsizetype count = qsizetype(entry->upper.size());
+            if (envelope->typeKey.code == kVolume) {
+                if (count >= 2 && points[count - 1].x() == points[count - 2].x())
+                    --count;
+                if (count >= 2 && points[0].x() == points[1].x()) {
+                    ++points;
+                    --count;
+                }
+            }
+            if (count >= 2)
+                painter->drawPolyline(points, int(count));
+        } else if (entry->lower.size() >= 2) {
+            painter->drawPolyline(entry->lower.data(), int(entry->lower.size()));
+        }
+
+        if (!envelope->active || entry->start < 0)
+            continue;
+        for (size_t k = 0; k < entry->lower.size(); ++k) {
+            const qsizetype index = entry->start + qsizetype(k);
+            if (index >= envelope->points.size())
+                break;
+            const TEnvelopePoint& point = envelope->points[index];
+            if (!envelope->isPointShown(point))
+                continue;
+            const uint32_t flags = point.flags;
+            const QIcon* icon = nullptr;
+            QRect box(int32_t(std::lround(entry->lower[k].x())) - 4, int32_t(std::lround(entry->lower[k].y())) - 4, 9,
+                      9);
+            if ((flags & 0x8003) == 0x8002 || (flags & 0x20005) == 0x20004) {
+                icon = &icons.bottom;
+                box.moveTop(area.bottom() + 1 - 9);
+            } else if ((flags & kPointSelected) && edited) {
+                icon = &icons.selected;
+            } else if ((flags & kSectionBits) == kSectionBits) {
+                icon = edited ? &icons.editedAlternate : &icons.alternate;
+            } else {
+                icon = edited ? &icons.editedNormal : &icons.normal;
+            }
+            if ((flags & 0x10006) == 0x10006 && box.left() < clip.left() && box.left() >= clip.left() - 4)
+                box.moveLeft(clip.left());
+            const int32_t over = box.right() - clip.right();
+            if ((flags & 0x20006) == 0x20006 && over >= 2 && over <= 5)
+                box.moveRight(clip.right());
+            icon->paint(painter, box, Qt::AlignCenter);
+        }
+    }
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    if (cache)
+        cache->markClean();
+}
+
+} // namespace

@@ -6,10 +6,15 @@
 // full scale 2048) into a rectangle: backgrounds with the selection, lane
 // separators, centre and level lines, the waveform in peak, line or sample
 // mode by the zoom, a caption, a label and the status of a peak file that
-// is still being built. It keeps no state; everything arrives in one
-// TWaveformDrawRequest. Runs on the thread that paints.
+// is still being built; then its overlays: the ruler band (time ruler,
+// markers, end-of-file line) with the grid, the envelopes with their
+// handles and the transient and release marks, which also become snap
+// targets. Everything arrives in one TWaveformDrawRequest; it keeps only
+// the corner pixmaps of the marks and the caller's envelope point cache.
+// Runs on the thread that paints.
 
 #include "source/audio_files/peaks/waveform_image_format.h"
+#include "source/audio_objects/views/marker_strip.h"
 #include "source/wave_view/wave_lanes.h"
 
 #include "lib.qtx/source/widgets/audio_controls/time_ruler_format.h"
@@ -18,15 +23,25 @@
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QColor>
+#include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class AMagnetArray;
 class QImage;
 class QPainter;
+class TEnvelope;
+class TEnvelopeRenderCache;
+class TMarkerSequence;
+class TTimeRulerPainter;
 class TWaveDisplayStyle;
 
 // The audio object as the painter sees it, with its peak and rainbow image
@@ -81,6 +96,84 @@ struct TWaveformLevelProbe
     bool reportPeak = false;
 };
 
+// The envelope overlay's points per envelope id, in pixels: the curve
+// (upper) and the control points (lower). Kept by the owner of the envelope
+// set; rebuilt by the painter only while marked.
+class TWaveEnvelopePointCache
+{
+public:
+    struct TEntry
+    {
+        uint64_t id = 0;
+        std::vector<QPointF> upper;
+        std::vector<QPointF> lower;
+        int32_t start = -1; // -1: new
+    };
+
+    TEntry* find(uint64_t id);
+    // A new entry marks the cache for rebuilding.
+    TEntry& findOrInsert(uint64_t id);
+    void clear();
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    qsizetype size() const { return m_entries.size(); }
+
+    // The owner marks it when the envelopes or the view changed.
+    void markForRebuild() { m_rebuild = true; }
+    bool needsRebuild() const { return m_rebuild; }
+    void markClean() { m_rebuild = false; }
+    // How often the point lists were built.
+    int64_t rebuildCount() const { return m_rebuilds; }
+    void countRebuild() { ++m_rebuilds; }
+
+private:
+    QVarLengthArray<TEntry, 4> m_entries; // sorted by id
+    bool m_rebuild = true;
+    int64_t m_rebuilds = 0;
+};
+
+// The envelopes the overlay shows, with their curves and point cache.
+struct TWaveformEnvelopeSet
+{
+    std::vector<const TEnvelope*> envelopes;
+    int64_t startFrame = 0; // frame of envelope position 0
+    TWaveEnvelopePointCache* cache = nullptr;
+    TEnvelopeRenderCache* store = nullptr; // each envelope's rendered curve
+    uint64_t editedId = 0;
+    // 0 none, 1 pan, 2 volume, 4 all, others: each envelope's own test.
+    int32_t filter = 4;
+    bool allThick = false;
+};
+
+// The colours of the grid and the transient marks; an invalid grid colour
+// means no grid.
+struct TWaveformMarkColours
+{
+    QColor transientMark;
+    QColor grid;
+    bool dottedGrid = false;
+};
+
+// What the ruler band reads: the view's ruler painter (null: no time ruler
+// and no markers), its configuration and the markers.
+struct TWaveformRulerInputs
+{
+    static constexpr int32_t kFilledWithLaneColours = 0x2;
+
+    TTimeRulerPainter* painter = nullptr; // made over the request's zoom
+    int32_t configurationFlags = 0;
+    // The first registers marker magnets, the second the second kind.
+    std::array<const TMarkerSequence*, 2> markers{};
+    const std::vector<TMarkerId>* selectedMarkers = nullptr;
+    TMarkerStripOptions markerOptions; // hits: the scene's marker hit entries
+};
+
+// The object's transient and release positions (frames, ascending).
+struct TWaveformTransients
+{
+    const std::vector<int64_t>* transients = nullptr;
+    const std::vector<int64_t>* releases = nullptr;
+};
+
 struct TWaveformDrawRequest
 {
     // --- target ---
@@ -108,6 +201,8 @@ struct TWaveformDrawRequest
     bool emphasis = false;
     bool limitToLength = false;
     bool highlight = false;
+    bool endOfFileLine = false;
+    bool showTransients = false;
 
     // --- colouring ---
     const TWaveDisplayStyle* style = nullptr;
@@ -133,9 +228,83 @@ struct TWaveformDrawRequest
     QList<QPointF> polyline;
 
     TWaveformLevelProbe* probe = nullptr;
+
+    // --- overlays ---
+    TWaveformRulerInputs ruler;
+    TWaveformMarkColours markColours;
+    QList<int>* gridPositions = nullptr; // given only with a grid colour
+    TWaveformEnvelopeSet* envelopes = nullptr;
+    TWaveformTransients transients;
+    // Ruler marks and markers are appended to it (the caller removes the
+    // old ones first); the marks' magnets are replaced here.
+    AMagnetArray* magnets = nullptr;
+    int64_t magnetOffset = 0; // frames added to the registered magnets
 };
 
 void DrawWaveform(TWaveformDrawRequest& request);
+
+// --- overlays, painted by DrawWaveform after the lanes ---
+
+// Time ruler, marker row and end-of-file line above the lanes. length: the
+// audio's length in frames.
+struct TRulerBandArguments
+{
+    QPainter* painter = nullptr;
+    int32_t callerKind = 1;
+    int64_t length = 0;
+    int64_t first = 0;
+    int64_t last = -1;
+    const TWaveZoning* zoning = nullptr;
+    TTimelineZoom zoom;
+    const TWaveDisplayStyle* style = nullptr;
+    const TWaveformRulerInputs* ruler = nullptr;
+    QList<int>* gridPositions = nullptr; // the ruler's major tick x
+    AMagnetArray* magnets = nullptr;
+    int64_t magnetOffset = 0;
+    bool endOfFileLine = false;
+    bool tooNarrow = false;
+    bool highlight = false;
+    bool alternateColors = false;
+};
+void DrawRulerBand(const TRulerBandArguments& arguments);
+
+// The corner marks of a transient mark kind: 0 transient, 1 release (top,
+// bottom); made once per process.
+const std::pair<QPixmap, QPixmap>& GetTransientMarkPixmaps(int32_t kind);
+
+// kind 0 transients, 1 releases. Each mark in the visible range becomes a
+// magnet of the owner when magnets are given.
+void DrawTransientMarks(QPainter* painter, int32_t kind, const void* owner, const std::vector<int64_t>& positions,
+                        const QColor& colour, int64_t first, int64_t last, const TTimelineZoom& zoom,
+                        const TWaveZoning& zoning, uint64_t selectedLanes, AMagnetArray* magnets,
+                        int64_t magnetOffset);
+
+// The handles the envelope overlay paints on control points.
+struct TEnvelopeHandleIcons
+{
+    QIcon normal;
+    QIcon alternate;
+    QIcon editedNormal;
+    QIcon editedAlternate;
+    QIcon bottom;
+    QIcon selected;
+};
+const TEnvelopeHandleIcons& EnvelopeHandleIcons();
+
+// The envelope colour of the current theme.
+QColor ThemeEnvelopeColour();
+
+// The y of an envelope level in the overlay (see DrawWaveform): the lane
+// (or lane pair) that the envelope's channels map to.
+struct TEnvelopeVerticalMap
+{
+    int32_t halfHeight = 0;
+    int32_t margin = 0;
+    int32_t base = 0;
+
+    int32_t yOf(double level) const { return base - 1 - int32_t(std::trunc((halfHeight - margin) * level)); }
+};
+TEnvelopeVerticalMap EnvelopeVerticalMap(const TWaveZoning& zoning, int32_t channelCount, const TEnvelope& envelope);
 
 // Runs are point pairs (x, top), (x, bottom): x a device column, top and
 // bottom logical rows. skip ≥ 0 leaves out single-pixel runs, -1 draws them.

@@ -11,6 +11,7 @@
 #include "source/wave/file_info_cache.h"
 #include "source/wave_view/wave_control.h"
 #include "source/wave_view/wave_notification_center.h"
+#include "source/wave_view/wave_process_hooks.h"
 #include "source/wave_view/wave_style_choice.h"
 
 #include "foundation/archives/archive_deserializer.h"
@@ -26,6 +27,7 @@
 #include "lib.qtx/source/docking/collapsible_splitter.h"
 #include "lib.qtx/source/docking/dock_space.h"
 #include "lib.qtx/source/docking/drag_support.h"
+#include "lib.qtx/source/docking/tab_bar.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/project/project.h"
 #include "lib.qtx/source/documents/doc_mime_data.h"
@@ -33,6 +35,8 @@
 #include "lib.qtx/source/mainwindow/file_item_tabbed_area.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 #include "lib.qtx/source/style/icons/named_icon.h"
+#include "lib.qtx/source/style/menus/menu.h"
+#include "lib.qtx/source/style/menus/menu_seeds.h"
 #include "lib.qtx/source/widgets/status_bar_label.h"
 
 #include <QtCore/QCoreApplication>
@@ -125,6 +129,23 @@ TStatusBarLabel* WaveViewIndicator(QWidget* parent, const char* name, const char
 QString WaveViewFilePath(const TWave& wave)
 {
     return TPath(static_cast<const TDocument&>(wave).filePath()).toSystemPath();
+}
+
+// The file tab area that holds the window's tab; null when it sits elsewhere.
+TFileItemTabbedArea* WaveViewTabbedArea(QWidget* view)
+{
+    for (QWidget* widget = view->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<TFileItemTabbedArea*>(widget))
+            return area;
+    }
+    return nullptr;
+}
+
+bool WaveViewBackstageShown()
+{
+    const TMainWorkspace* workspace = TMainWorkspace::instance();
+    const QWidget* backstage = workspace ? workspace->wk_backstageView() : nullptr;
+    return backstage && backstage->isVisible();
 }
 
 } // namespace
@@ -288,7 +309,6 @@ QString WaveAudioPropertiesText(const TSamplePattern& pattern, int64_t bitRate)
 TWaveView::TWaveView(QWidget* parent, TWave* document, const TWaveViewMemento* memento)
     : TAudioObjectView(parent, document)
     , m_wave(document)
-    , m_changeSubscription(std::make_shared<TWaveView*>(this))
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -329,11 +349,24 @@ TWaveView::TWaveView(QWidget* parent, TWave* document, const TWaveViewMemento* m
     connect(document, &TAudioObject::signalPossibleStyleSwitch, this, &TWaveView::_SelectStyle);
     connect(&WaveStyleNotifier(), &TWaveStyleNotifier::signalUpdatedWaveStyle, this, &TWaveView::_UpdatedWaveStyle);
 
-    connect(GetWaveNotificationCenter(), &TWaveNotificationCenter::signalCursorModeChange, document,
-            &TWave::signalNewEditCursorChannel);
+    // The window is the context: the centre outlives it.
+    connect(GetWaveNotificationCenter(), &TWaveNotificationCenter::signalCursorModeChange, this,
+            [document] { emit document->signalNewEditCursorChannel(); });
     connect(document, &TAudioObject::signalMarkerUpdate, this, [] {
         WaveViewUpdateCommands({QByteArrayLiteral("ActErrPrevCorrection"), QByteArrayLiteral("ActErrNextCorrection")});
     });
+
+    // A prepared export no longer matches after any of these; the window
+    // is the context, so a closed window leaves no connection behind.
+    const auto resetExport = [document] { document->resetExportedRange(); };
+    connect(document, &TAudioObject::signalUpdatedSelectedRange, this, resetExport);
+    connect(document, &TWave::signalNewEditCursorChannel, this, resetExport);
+    connect(document, &TDocument::signalDataChanged, this, resetExport);
+    if (const auto& clipboard = WaveViewHooks().audioClipboard) {
+        if (QObject* source = clipboard())
+            connect(source, SIGNAL(signalAboutToSetExportableAudioRangeClipboard()), this,
+                    SLOT(_ResetExportedRange()));
+    }
 
     buildStatusBar();
     connect(document, &TWave::signalOperationDone, this, &TWaveView::_OperationDone, Qt::QueuedConnection);
@@ -349,26 +382,19 @@ TWaveView::~TWaveView()
         if (hooks.isSequencerEdit && hooks.cancelSequencerFileEdit && hooks.isSequencerEdit(*m_wave))
             hooks.cancelSequencerFileEdit(QDir::toNativeSeparators(WaveViewFilePath(*m_wave)));
     }
-    *m_changeSubscription = nullptr;
-    if (m_wave && m_notifierInstalled)
-        m_wave->setClientNotifier({});
+    m_notifierSubscription.disconnect();
+    m_changeSubscription.disconnect();
     m_lastModel = TRetainPtr<TWaveModel>();
 }
 
 void TWaveView::installDocumentNotifier()
 {
-    // The document tells its window through one notifier; the window that
-    // installed it clears it when it goes.
-    std::weak_ptr<TWaveView*> weak = m_changeSubscription;
-    m_wave->setClientNotifier([weak](int32_t code, int64_t value, int64_t flag) {
-        if (const auto view = weak.lock(); view && *view)
-            (*view)->documentNotification(code, value, flag != 0);
+    m_notifierSubscription = m_wave->addClientNotifier([this](int32_t code, int64_t value, int64_t flag) {
+        documentNotification(code, value, flag != 0);
     });
-    m_notifierInstalled = true;
-    m_wave->addVersionObserver([weak](const TWaveModel& current, const TWaveEditState& selection, const TWaveModel&) {
-        if (const auto view = weak.lock(); view && *view)
-            (*view)->onModelChange(current, selection);
-    });
+    m_changeSubscription =
+        m_wave->addVersionObserver([this](const TWaveModel& current, const TWaveEditState& selection,
+                                          const TWaveModel&) { onModelChange(current, selection); });
 }
 
 void TWaveView::collapseOverviewIfNeeded(QWidget* parent)
@@ -542,6 +568,10 @@ void TWaveView::setInteractive(int32_t on, int32_t flags)
     if (on != 1)
         m_statusBar->clearMessage();
     const bool visible = on == 1;
+    if (TFileItemTabbedArea* area = WaveViewTabbedArea(this)) {
+        if (TTabBar* bar = area->tabBar())
+            bar->setTabBusy(area->indexOfDocView(this), !visible);
+    }
     for (QWidget* indicator : std::initializer_list<QWidget*>{m_mousePosition, m_editCursor, m_selection,
                                                              m_samplerKey, m_zoom, m_audioProperties})
         indicator->setVisible(visible);
@@ -626,6 +656,9 @@ void TWaveView::applyNavigationState(const TNavigationState& state)
 void TWaveView::updateCursor(bool visible)
 {
     Q_UNUSED(visible);
+    // Nothing of the window shows while the backstage covers the main window.
+    if (WaveViewBackstageShown())
+        return;
     const int64_t cursor = m_wave->cursorPosition();
     for (TWaveScene* scene : {mainScene(), overviewScene()}) {
         if (cursor >= scene->firstVisibleFrame() && cursor <= scene->lastVisibleFrame())
@@ -751,6 +784,69 @@ TRetainPtr<TWave> TWaveView::createDocumentForAudioFile(std::shared_ptr<TAudioFi
     } catch (...) {
         return {};
     }
+}
+
+TRetainPtr<TWave> TWaveView::copyRangeToNewDocument(const TAudioRange& range, int32_t mode, bool subtract)
+{
+    if (m_wave->length() <= 0)
+        return {};
+    TRetainPtr<TWave> copy;
+    if (mode == kWaveCopyMixdown && m_wave->audioFormat().channelLayout.channelCount == 2) {
+        if (const auto& process = WaveProcessHooks().channelProcess)
+            copy = process(*m_wave, range, subtract);
+        else
+            copy = MixStereoRangeToMono(m_wave->type(), *m_wave, range, subtract);
+    } else {
+        // Only the mixdown takes the whole file for an empty range.
+        if (range.isEmpty())
+            return {};
+        copy = TWave::createCopyOfRange(m_wave->type(), QString(), *m_wave, range, mode == kWaveCopyToStereo);
+    }
+    if (!copy)
+        return {};
+    if (TProject* project = GetProject())
+        project->insertDoc(TRetainPtr<TDocument>(copy.get()), EVisibility::TemporaryMoved,
+                           TDocViewPlacement::makeDefault(), EExecution::Asynchronous);
+    return copy;
+}
+
+bool TWaveView::editControlTimeFormat(QWidget* parent, TWaveControl* control)
+{
+    const auto& dialog = WaveViewHooks().editTimeFormat;
+    if (!control || !dialog)
+        return false;
+    TWaveScene* scene = control->scene();
+    TTimeFormat format = scene->timeFormat();
+    const bool main = control == m_mainWaveControl;
+    if (!dialog(parent, format, main))
+        return false;
+    scene->setTimeFormat(format);
+    scene->update();
+    if (main)
+        onNewTimeFormat(scene->timeFormat().kind, scene->timeFormat().metrics);
+    return true;
+}
+
+TMenu* TWaveView::buildAudioFileMenu(QWidget* parent, int32_t id, int32_t flags)
+{
+    auto* menu = new TMenu(TMenu::PopupMenu, parent);
+    menu->setObjectName(QStringLiteral("Wave"));
+    if (const TWaveMetaDocument* type = WaveMetaDocument())
+        menu->setTitle(type->displayName());
+    menu->setProperty("_kz_MenuGroupId", id);
+    // The group's entries come from its seed once one is registered.
+    const QByteArray key = QByteArrayLiteral("Wave");
+    const QList<TMenuSeedEntry>& seeds = MenuSeedList();
+    const bool seeded = std::any_of(seeds.begin(), seeds.end(), [&key](const TMenuSeedEntry& entry) {
+        return entry.key == key && !(entry.flags & MenuSeedFlag::kMenuBar);
+    });
+    if (seeded)
+        BuildMenuInto(key, menu, MainWindowRegistry());
+    if (flags & 0x2) {
+        menu->setIcon(GetNamedIcon("wave_ribbon 16"));
+        menu->setProperty("_kz_icon", QByteArrayLiteral("wave_ribbon 16"));
+    }
+    return menu;
 }
 
 int32_t TWaveView::activeStereoDisplayMode()
@@ -1058,6 +1154,11 @@ void TWaveView::_UserResizedSplitter()
     m_userSplitterSizes = m_waveControls->sizes();
 }
 
+void TWaveView::_ResetExportedRange()
+{
+    m_wave->resetExportedRange();
+}
+
 // ------------------------------------------------------------------ factory
 
 TWaveView* CreateWaveView(QWidget* parent, TWave& wave)
@@ -1089,6 +1190,8 @@ TWaveView* CreateWaveView(QWidget* parent, TWave& wave)
 void InstallWaveViewHooks()
 {
     InstallWaveViewSnapshotHooks();
+    // New markers are clamped and snapped by the focused window's control.
+    InstallWaveMarkerAdjuster();
     // Peak builds report their progress and their end to the scenes over
     // the file.
     if (!AudioFileHooks().notifyDocumentsOfImageChange)

@@ -15,6 +15,7 @@
 #include "source/wave_view/wave_scene.h"
 #include "source/wave_view/wave_styles.h"
 
+#include "foundation/events/connection.h"
 #include "lib.qtx/source/application/value_types.h"
 #include "lib.qtx/source/documents/doc_memento.h"
 
@@ -36,6 +37,8 @@ class QStatusBar;
 class QToolButton;
 class TDocument;
 class TMainWorkspace;
+class TMenu;
+struct TAudioRange;
 class TStatusBarLabel;
 class TWave;
 class TWaveControl;
@@ -50,6 +53,13 @@ enum EWaveTool : int32_t {
     // 4 to 7: the spectrum selection tools.
     kWaveToolFirstSpectral = 4,
     kWaveToolLastSpectral = 7,
+};
+
+// How copyRangeToNewDocument treats the channels of the range.
+enum EWaveRangeCopyMode : int32_t {
+    kWaveCopyAsIs = 0,
+    kWaveCopyToStereo = 1, // one channel becomes two
+    kWaveCopyMixdown = 3,  // two channels mixed into one by the channel process
 };
 
 // The pencil redraws single samples: beyond this zoom there are none to see.
@@ -99,6 +109,13 @@ struct TWaveViewHooks
     // The active audio-file window (the notification centre's); without it
     // the centre is asked directly.
     std::function<TWaveView*()> activeWaveView;
+    // The application's audio clipboard: its
+    // signalAboutToSetExportableAudioRangeClipboard() clears the document's
+    // exportable range. Without it only the document's own changes do.
+    std::function<QObject*()> audioClipboard;
+    // The time-format dialog of the preferences: edits the format in place
+    // and answers whether it was accepted. Without it nothing is edited.
+    std::function<bool(QWidget* parent, TTimeFormat& format, bool mainControl)> editTimeFormat;
 };
 TWaveViewHooks& WaveViewHooks();
 
@@ -225,6 +242,20 @@ public:
     // only inserts it. Null when the file is not valid or building it throws.
     static TRetainPtr<TWave> createDocumentForAudioFile(std::shared_ptr<TAudioFile> file, int32_t joinProject,
                                                         TRetainPtr<TMarkerSequence> markers = {});
+    // A new document over the range of this window's document, inserted
+    // into the project; a mixdown of a two-channel file goes through the
+    // channel process (an empty range: the whole file), subtract giving
+    // left minus right. Null when nothing was made: an empty file, an empty
+    // range to copy, a refused mixdown.
+    TRetainPtr<TWave> copyRangeToNewDocument(const TAudioRange& range, int32_t mode, bool subtract = false);
+    // The time-format dialog on the control's scene format; when accepted
+    // the scene repaints and, for the main control, the window takes the
+    // new format. Whether it was accepted.
+    bool editControlTimeFormat(QWidget* parent, TWaveControl* control);
+    // The menu group "Wave", with the icon "wave_ribbon 16" when flags has
+    // bit 1; the caller owns it.
+    static TMenu* buildAudioFileMenu(QWidget* parent, int32_t id, int32_t flags);
+
     // The document's first audio-file window; null when it has none.
     static TWaveView* viewOf(TDocument* document);
 
@@ -260,14 +291,21 @@ protected slots:
     void _DragStart();
     void _UserResizedSplitter();
 
+private slots:
+    // The audio clipboard's notice before a new export.
+    void _ResetExportedRange();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+public:
+    // The tool commands' states, after the tool or the display type changed.
+    void refreshToolCommands();
+
 private:
     void collapseOverviewIfNeeded(QWidget* parent);
     void buildStatusBar();
-    void refreshToolCommands();
     void installDocumentNotifier();
 
     TRetainPtr<TWave> m_wave;
@@ -282,9 +320,10 @@ private:
     int32_t m_tool = kWaveToolRangeSelection;
     int32_t m_toolOverride = -1;
     QList<int> m_userSplitterSizes;
-    // Cleared when the window goes: the document's observer list keeps the lambda.
-    std::shared_ptr<TWaveView*> m_changeSubscription;
-    bool m_notifierInstalled = false;
+    // Each window holds its own: two windows on one document both hear it,
+    // and a closed one is never called again.
+    TSubjectConnection m_notifierSubscription;
+    TSubjectConnection m_changeSubscription;
     TRetainPtr<TWaveModel> m_lastModel;
     TAudioEditState m_lastSelection;
 };

@@ -5,7 +5,13 @@
 #include "tests/support/offscreen_application.h"
 #include "source/audio_files/peaks/peak_code.h"
 #include "source/wave_view/wave_display_style.h"
+#include "source/wave_view/wave_magnets.h"
 #include "source/wave_view/wave_painter.h"
+
+#include "audio_types/envelope/envelope.h"
+#include "audio_types/envelope/envelope_render_cache.h"
+
+#include "lib.qtx/source/widgets/audio_controls/time_ruler_painter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +19,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -117,5 +124,88 @@ void BM_WavePainterSampleEightChannels(benchmark::State& state)
     PainterBenchRedraw(state, 8, 1.0 / 16.0);
 }
 BENCHMARK(BM_WavePainterSampleEightChannels)->Unit(benchmark::kMillisecond);
+
+// The overlays over a stereo peak-mode redraw: ruler band with grid, 200
+// transients registered as magnets, two envelopes of 400 points, their
+// point lists kept (a repaint) or built anew (a zoom or an edit).
+void PainterBenchOverlays(benchmark::State& state, bool rebuildEnvelopes)
+{
+    EnsureOffscreenApplication("bench_wave_view");
+    constexpr double kSamplesPerPixel = 256.0;
+    TPainterBenchSource source(2);
+    TWaveZoning zoning;
+    zoning.right = kPainterBenchWidth;
+    zoning.top = 30;
+    zoning.bottom = kPainterBenchHeight;
+    zoning.rulerBandHeight = 30;
+    zoning.firstRulerLineHeight = 14;
+    zoning.computeLanes(TWaveZoning::makeFlags(2), 4);
+    const TWaveDisplayStyle style;
+    const TTimelineZoom zoom = TTimelineZoom::samplesPerPixel(kSamplesPerPixel);
+    TTimeFormat format;
+    TTimeRulerPainter ruler(&zoom, {0, 0, 0, QColor(), QColor(), &format}, Qt::white);
+    const int64_t span = int64_t(kPainterBenchWidth * kSamplesPerPixel);
+    std::vector<int64_t> transients;
+    for (int64_t i = 0; i < 200; ++i)
+        transients.push_back(1000 + i * span / 200);
+    std::vector<std::unique_ptr<TEnvelope>> envelopes;
+    TWaveformEnvelopeSet set;
+    TWaveEnvelopePointCache cache;
+    TEnvelopeRenderCache store;
+    for (int8_t channel = 1; channel <= 2; ++channel) {
+        envelopes.push_back(std::make_unique<TEnvelope>());
+        TEnvelope& envelope = *envelopes.back();
+        envelope.typeKey.code = kVolume;
+        envelope.typeKey.channel = channel;
+        for (int i = 0; i < 400; ++i)
+            envelope.points.append({double(i) * span / 399.0, 0.5f + 0.4f * std::sin(i * 0.1f), kSustainInnerFlags});
+        set.envelopes.push_back(&envelope);
+    }
+    set.cache = &cache;
+    set.store = &store;
+    TWaveMagnetArray magnets;
+    QList<int> grid;
+    QImage image(kPainterBenchWidth, kPainterBenchHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (rebuildEnvelopes)
+            cache.markForRebuild();
+        magnets.removeKinds(EMagnetKind::TimeRulerMark, false, nullptr);
+        QPainter painter(&image);
+        TWaveformDrawRequest request;
+        request.painter = &painter;
+        request.image = &image;
+        request.clip = image.rect();
+        request.zoning = &zoning;
+        request.zoom = zoom;
+        request.source = &source;
+        request.first = 1000;
+        request.last = 1000 + span;
+        request.channelMask = 3;
+        request.style = &style;
+        request.ruler.painter = &ruler;
+        request.markColours.grid = QColor(180, 0, 180, 100);
+        request.markColours.transientMark = Qt::red;
+        request.gridPositions = &grid;
+        request.endOfFileLine = true;
+        request.showTransients = true;
+        request.transients.transients = &transients;
+        request.magnets = &magnets;
+        request.envelopes = &set;
+        DrawWaveform(request);
+    }
+    state.counters["frame_budget_ms"] = 16.0;
+}
+
+void BM_WavePainterOverlaysCachedEnvelopes(benchmark::State& state)
+{
+    PainterBenchOverlays(state, false);
+}
+BENCHMARK(BM_WavePainterOverlaysCachedEnvelopes)->Unit(benchmark::kMillisecond);
+
+void BM_WavePainterOverlaysRebuiltEnvelopes(benchmark::State& state)
+{
+    PainterBenchOverlays(state, true);
+}
+BENCHMARK(BM_WavePainterOverlaysRebuiltEnvelopes)->Unit(benchmark::kMillisecond);
 
 } // namespace

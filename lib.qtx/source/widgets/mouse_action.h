@@ -24,11 +24,11 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
+#include <QtWidgets/QWidget>
 
 #include <cstdint>
 #include <optional>
 
-class QWidget;
 class TMouseAction;
 class TMouseObserver;
 

@@ -55,6 +55,11 @@ TEST_F(WaveEditorActionsTest, RegistersTheListedCommands)
         EXPECT_EQ(action->key(), key);
     }
     EXPECT_EQ(registry->action("ActScrollToStart"), nullptr) << "only the editor's commands";
+    // The marker commands, carried out by the editing control.
+    for (const char* key : {"ActInsertGenericMarker", "ActCreateLoopFromSelection", "ActLockMarker",
+                            "ActMarkerFollowPlayback", "ActFilterRegionMarkers"}) {
+        EXPECT_NE(registry->action(key), nullptr) << key;
+    }
 }
 
 TEST_F(WaveEditorActionsTest, OtherObjectsThanARegistryAreLeftAlone)

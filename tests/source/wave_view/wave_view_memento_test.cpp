@@ -101,7 +101,9 @@ TEST_F(WaveViewMementoReopenTest, ClosedWindowComesBackWhenTheFileOpensAgain)
         view->splitter()->setSizes({70, 250});
         view->setViewsSynchronised(true, view->mainControl());
         view->mainScene()->setDisplayType(kRainbowDisplay);
-        view->mainScene()->setVisibleRange(1000, 9000, false);
+        // Fitted to the width: a range narrower than the window would be
+        // centred and start at 0.
+        view->mainScene()->setVisibleRange(1000, 9000, true);
         TWaveEditState& state = wave->waveEditState();
         state.selectionFirst = 200;
         state.selectionLast = 300;

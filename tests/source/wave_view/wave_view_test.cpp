@@ -6,18 +6,28 @@
 #include "source/wave/wave_meta_document.h"
 #include "source/wave/wave_options.h"
 #include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_notification_center.h"
+#include "source/wave_view/wave_process_hooks.h"
 #include "source/wave_view/wave_scene.h"
+#include "source/wave/wave_input_streamer.h"
+#include "source/wave/wave_transaction_kinds.h"
+#include "source/audio_engine/read_map/read_map.h"
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/numbers/time_text.h"
+#include "foundation/files/memory_file.h"
 #include "lib.qtx/source/docking/collapsible_splitter.h"
+#include "lib.qtx/source/docking/tab_bar.h"
+#include "lib.qtx/source/mainwindow/file_item_tabbed_area.h"
+#include "lib.qtx/source/style/menus/menu.h"
 #include "lib.qtx/source/widgets/status_bar_label.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -27,9 +37,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// Every sample of a document's current state, one vector per channel.
+std::vector<std::vector<double>> WaveViewDocumentSamples(const TWave& wave)
+{
+    const TRetainPtr<TWaveModel> version = wave.currentModel();
+    const int64_t length = version->length();
+    std::vector<std::vector<double>> samples(size_t(version->audioFormat.channelLayout.channelCount),
+                                             std::vector<double>(size_t(length)));
+    std::vector<double*> pointers;
+    for (std::vector<double>& channel : samples)
+        pointers.push_back(channel.data());
+    TWaveInputStreamer<double> streamer(version, version->channelMask(), TWaveInputStreamer<double>::DefaultReadSpec(),
+                                        TReadMapSystem(0, length));
+    TReadBlockRequest request;
+    EXPECT_EQ(streamer.readBlock(pointers.data(), 0, int32_t(length), request), length);
+    return samples;
+}
 
 // What a drag of a splitter handle does: QSplitter::moveSplitter, which
 // reports splitterMoved.
@@ -700,4 +729,267 @@ TEST_F(WaveViewWindowTest, ClosingForTheSequencerSendsCancelOnceUnlessQuitting)
     EXPECT_EQ(cancelled.size(), 1) << "nothing while the application quits";
 }
 
+// ------------------------------------------------- the window's leftovers
+
+// Two windows on one document: the document's notices reach both, and a
+// closed window is never called again and leaves no subscription behind.
+TEST_F(WaveViewWindowTest, TwoWindowsOnOneDocumentBothHearItAndAClosedOneNothing)
+{
+    TWaveView* first = open(2);
+    auto* second = new TWaveView(nullptr, m_wave.get(), nullptr);
+    second->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(m_wave->clientNotifierCount(), 2);
+    EXPECT_EQ(m_wave->versionObserverCount(), 2);
+
+    m_wave->onPlaybackPosition(700);
+    EXPECT_EQ(first->mainScene()->playbackPosition(), 700);
+    EXPECT_EQ(second->mainScene()->playbackPosition(), 700) << "the second window hears the document too";
+
+    delete second;
+    EXPECT_EQ(m_wave->clientNotifierCount(), 1);
+    EXPECT_EQ(m_wave->versionObserverCount(), 1);
+    m_wave->onPlaybackPosition(800);
+    EXPECT_EQ(first->mainScene()->playbackPosition(), 800);
+
+    QSignalSpy channelNotices(m_wave.get(), &TWave::signalNewEditCursorChannel);
+    emit GetWaveNotificationCenter()->signalCursorModeChange();
+    EXPECT_EQ(channelNotices.count(), 1);
+
+    delete m_view;
+    m_view = nullptr;
+    EXPECT_EQ(m_wave->clientNotifierCount(), 0) << "a closed window leaves nothing behind";
+    EXPECT_EQ(m_wave->versionObserverCount(), 0);
+    emit GetWaveNotificationCenter()->signalCursorModeChange();
+    EXPECT_EQ(channelNotices.count(), 1) << "nor a connection of the notification centre";
+    m_wave->onPlaybackPosition(900);
+}
+
+// The audio clipboard's announcement of a new export.
+class WaveViewTestClipboard : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void signalAboutToSetExportableAudioRangeClipboard();
+};
+
+class WaveViewDocumentTest : public WaveViewWindowTest
+{
+protected:
+    // A document of the channels holding frames of a ramp per channel.
+    TWaveView* openWithFrames(int32_t channels, int64_t frames)
+    {
+        auto memory = std::make_unique<TMemoryFile>(int(frames * channels * 2));
+        auto* samples = reinterpret_cast<int16_t*>(memory->bytes.data());
+        for (int64_t f = 0; f < frames; ++f) {
+            for (int32_t c = 0; c < channels; ++c)
+                samples[f * channels + c] = WaveViewSample(f, c);
+        }
+        m_wave = TWave::createFromMemory(m_type.get(), std::move(memory), TSamplePattern(kFormatInt16, channels, 44100),
+                                         BUntitledCopy(false));
+        m_view = new TWaveView(nullptr, m_wave.get(), nullptr);
+        m_view->setAttribute(Qt::WA_DeleteOnClose, false);
+        return m_view;
+    }
+    static int16_t WaveViewSample(int64_t frame, int32_t channel)
+    {
+        return int16_t((frame * 7 + channel * 1000) % 16000 - 8000);
+    }
+    static TExportableRangeCache preparedExport()
+    {
+        TExportableRangeCache cache;
+        cache.first = 10;
+        cache.last = 99;
+        cache.channelMask = 0b11;
+        cache.path = QStringLiteral("prepared.wav");
+        return cache;
+    }
+    void silenceStart()
+    {
+        TScopedWaveTransaction transaction(*m_wave, WaveKinds::kAudioProcessed);
+        TChannelLists& lists = m_wave->writableChannelLists();
+        TAudioSegmentList::Ptr silenced = TAudioSegmentList::copySegments(*lists[0]);
+        silenced->silenceRange(0, 9);
+        lists[0] = silenced;
+    }
+};
+
+TEST_F(WaveViewDocumentTest, ThePreparedExportIsDroppedByEveryChangeThatMakesItStale)
+{
+    WaveViewTestClipboard clipboard;
+    WaveViewHooks().audioClipboard = [&clipboard]() -> QObject* { return &clipboard; };
+    openWithFrames(2, 1000);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool dropped;
+    } cases[] = {
+        {"a new selection", [this] { m_wave->setSelectedRange({20, 399}, 0b11, BUserAction(true)); }, true},
+        {"another edit channel", [this] { emit m_wave->signalNewEditCursorChannel(); }, true},
+        {"an edit of the audio", [this] { silenceStart(); }, true},
+        {"a new export on the clipboard", [&clipboard] { emit clipboard.signalAboutToSetExportableAudioRangeClipboard(); },
+         true},
+        {"the cursor alone", [this] { m_wave->setCursor(m_wave->editChannelMask(), 500, false, BUserAction(true)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        m_wave->setExportableRange(preparedExport());
+        c.change();
+        EXPECT_EQ(m_wave->exportableRange().isEmpty(), c.dropped) << c.what;
+    }
+
+    // A closed window no longer touches the document's export.
+    delete m_view;
+    m_view = nullptr;
+    m_wave->setExportableRange(preparedExport());
+    emit clipboard.signalAboutToSetExportableAudioRangeClipboard();
+    m_wave->setSelectedRange({30, 299}, 0b11, BUserAction(true));
+    EXPECT_FALSE(m_wave->exportableRange().isEmpty());
+}
+
+TEST_F(WaveViewDocumentTest, CopyingARangeMakesANewDocument)
+{
+    const struct
+    {
+        const char* what;
+        int32_t channels;
+        std::pair<int64_t, int64_t> range;
+        int32_t mode;
+        bool subtract;
+        int32_t copiedChannels; // 0: nothing is made
+        int64_t copiedFrames;
+    } cases[] = {
+        {"as it is", 2, {100, 399}, kWaveCopyAsIs, false, 2, 300},
+        {"mono to stereo", 1, {0, 99}, kWaveCopyToStereo, false, 2, 100},
+        {"an empty range is refused", 2, {0, -1}, kWaveCopyAsIs, false, 0, 0},
+        {"mixdown of a range", 2, {100, 199}, kWaveCopyMixdown, false, 1, 100},
+        {"mixdown of the whole file for an empty range", 2, {0, -1}, kWaveCopyMixdown, true, 1, 1000},
+        {"mixdown of a mono file copies the range", 1, {0, 49}, kWaveCopyMixdown, false, 1, 50},
+    };
+    for (const auto& c : cases) {
+        delete m_view;
+        m_view = nullptr;
+        TWaveView* view = openWithFrames(c.channels, 1000);
+        const TRetainPtr<TWave> copy = view->copyRangeToNewDocument(TAudioRange(c.range), c.mode, c.subtract);
+        if (c.copiedChannels == 0) {
+            EXPECT_FALSE(copy) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(copy) << c.what;
+        EXPECT_NE(copy.get(), m_wave.get()) << c.what;
+        EXPECT_EQ(copy->audioFormat().channelLayout.channelCount, c.copiedChannels) << c.what;
+        EXPECT_EQ(copy->length(), c.copiedFrames) << c.what;
+        const int64_t first = c.range.second < c.range.first ? 0 : c.range.first;
+        const std::vector<std::vector<double>> samples = WaveViewDocumentSamples(*copy);
+        for (int64_t frame : {int64_t(0), c.copiedFrames - 1}) {
+            const double left = WaveViewSample(first + frame, 0) / 32768.0;
+            const double right = WaveViewSample(first + frame, c.channels == 2 ? 1 : 0) / 32768.0;
+            double expected = left;
+            if (c.mode == kWaveCopyMixdown && c.channels == 2)
+                expected = 0.5 * (c.subtract ? left - right : left + right);
+            EXPECT_NEAR(samples[0][size_t(frame)], expected, 1e-6) << c.what << " frame " << frame;
+        }
+    }
+
+    delete m_view;
+    m_view = nullptr;
+    m_wave = TWave::createEmpty(m_type.get(), TSamplePattern(kFormatInt16, 2, 44100));
+    m_view = new TWaveView(nullptr, m_wave.get(), nullptr);
+    m_view->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_FALSE(m_view->copyRangeToNewDocument(TAudioRange({0, -1}), kWaveCopyMixdown));
+    EXPECT_FALSE(m_view->copyRangeToNewDocument(TAudioRange({0, 10}), kWaveCopyAsIs)) << "an empty file does nothing";
+}
+
+TEST_F(WaveViewDocumentTest, AMixdownGoesThroughTheInstalledChannelProcess)
+{
+    const TWaveProcessHooks saved = WaveProcessHooks();
+    TAudioRange asked;
+    bool subtracted = false;
+    WaveProcessHooks().channelProcess = [&](TWave& source, const TAudioRange& range, bool subtract) {
+        asked = range;
+        subtracted = subtract;
+        return TWave::createCopyOfRange(nullptr, QString(), source, TAudioRange({0, 9}, 1), false);
+    };
+    TWaveView* view = openWithFrames(2, 1000);
+    const TRetainPtr<TWave> copy = view->copyRangeToNewDocument(TAudioRange({5, 50}, 3), kWaveCopyMixdown, true);
+    WaveProcessHooks() = saved;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->length(), 10);
+    EXPECT_EQ(asked, TAudioRange({5, 50}, 3));
+    EXPECT_TRUE(subtracted);
+}
+
+TEST_F(WaveViewWindowTest, TheTimeFormatDialogChangesTheControlsFormat)
+{
+    TWaveView* view = open(2);
+    QSignalSpy formats(view, &TAudioObjectView::signalNewTimeFormat);
+    const TTimeFormat before = view->mainScene()->timeFormat();
+    EXPECT_FALSE(view->editControlTimeFormat(nullptr, view->mainControl())) << "no dialog, nothing edited";
+
+    int shown = 0;
+    bool accept = false;
+    WaveViewHooks().editTimeFormat = [&](QWidget*, TTimeFormat& format, bool) {
+        ++shown;
+        format.kind = TTimeFormat::k_samples;
+        format.flags = 3;
+        return accept;
+    };
+    EXPECT_FALSE(view->editControlTimeFormat(nullptr, view->mainControl()));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(view->mainScene()->timeFormat().kind, before.kind) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(formats.count(), 0);
+
+    accept = true;
+    EXPECT_TRUE(view->editControlTimeFormat(nullptr, view->overviewControl()));
+    EXPECT_EQ(view->overviewScene()->timeFormat().kind, TTimeFormat::k_samples);
+    EXPECT_EQ(view->mainScene()->timeFormat().kind, before.kind);
+    EXPECT_EQ(formats.count(), 0) << "the overview's format stays its own";
+
+    EXPECT_TRUE(view->editControlTimeFormat(nullptr, view->mainControl()));
+    EXPECT_EQ(view->mainScene()->timeFormat().kind, TTimeFormat::k_samples);
+    ASSERT_EQ(formats.count(), 1);
+    EXPECT_EQ(formats.front().front().toInt(), int(TTimeFormat::k_samples));
+}
+
+TEST(WaveViewMenus, TheAudioFileMenuGroupTakesItsIconOnRequest)
+{
+    const std::unique_ptr<TMenu> plain(TWaveView::buildAudioFileMenu(nullptr, 7, 0));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->objectName(), QStringLiteral("Wave"));
+    EXPECT_TRUE(plain->icon().isNull());
+    EXPECT_TRUE(plain->property("_kz_icon").isNull());
+    const std::unique_ptr<TMenu> withIcon(TWaveView::buildAudioFileMenu(nullptr, 7, 0x2));
+    EXPECT_EQ(withIcon->property("_kz_icon").toByteArray(), QByteArrayLiteral("wave_ribbon 16"));
+}
+
+// Busy: the status bar's message and indicators go, the scenes take no
+// input, and the window's tab in its file tab area shows the busy mark.
+TEST_F(WaveViewWindowTest, ABusyWindowHidesItsIndicatorsAndMarksItsTab)
+{
+    TFileItemTabbedArea area(nullptr, QByteArrayLiteral("files"), QByteArray());
+    TWaveView* view = open(2);
+    const int index = area.tg_insertPanel(kPlaceUnset, view);
+    ASSERT_GE(index, 0);
+    area.show();
+    view->dv_statusBar()->showMessage(QStringLiteral("done"));
+
+    view->setInteractive(0, 0);
+    EXPECT_TRUE(view->dv_statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(view->selectionIndicator()->isHidden());
+    EXPECT_TRUE(view->mousePositionLabel()->isHidden());
+    EXPECT_FALSE(view->mainScene()->isEnabled());
+    EXPECT_FALSE(view->overviewScene()->isEnabled());
+    EXPECT_TRUE(area.tabBar()->isTabBusy(index));
+
+    view->setInteractive(1, 0);
+    EXPECT_FALSE(view->selectionIndicator()->isHidden());
+    EXPECT_TRUE(view->mainScene()->isEnabled());
+    EXPECT_FALSE(area.tabBar()->isTabBusy(index));
+    area.tg_removePanel(view);
+    view->setParent(nullptr);
+}
+
 } // namespace
+
+#include "wave_view_test.moc"
