@@ -28,17 +28,23 @@
 #include "lib.qtx/source/widgets/screen_queries.h"
 #include "platform/files/reveal_in_file_manager.h"
 #include "source/app/app_global_settings.h"
+#include "source/app/audio_clipboard.h"
 #include "source/app/device_layer_services.h"
 #include "source/app/korvane_application.h"
 #include "source/app/main_workspace_audio.h"
+#include "source/app/wave_editor_hooks.h"
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/audio_io/audio_device_mediator.h"
 #include "source/codecs/ffmpeg/ffmpeg_runner.h"
+#include "source/audio_objects/montage_main_settings.h"
 #include "source/audio_objects/views/audio_object_tool_windows.h"
+#include "source/audio_process/pitch_detection.h"
+#include "source/audio_process/transient_detection.h"
 #include "source/wave/wave_meta_document.h"
 #include "source/wave_view/history_control.h"
 #include "source/wave_view/markers_window.h"
 #include "source/wave_view/sample_attributes_tool_window.h"
+#include "source/wave_view/wave_mouse_tools.h"
 #include "source/wave_view/wave_notification_center.h"
 #include "source/wave_view/wave_view.h"
 
@@ -99,12 +105,34 @@ void InstallProgramHooks()
     // the active one and brings the editor's commands to the main window.
     InstallWaveViewHooks();
     InstallWaveNotificationHooks();
+    InstallWaveEditorHooks();
     // The history, markers and sample attributes panels, with the audio-file
     // pages of the first two.
     InstallAudioObjectToolWindows();
     InstallSampleAttributesToolWindow();
     InstallWaveHistoryPage();
     InstallWaveMarkersPage();
+    // Crossed markers are reported only while "markersFollowPlayback" is on;
+    // the windows drop their cached exportable range when the audio
+    // clipboard is about to take one.
+    InstallMarkersFollowPlaybackQuery();
+    WaveViewHooks().audioClipboard = [] { return static_cast<QObject*>(&AudioClipboard()); };
+    // The processes' analyses behind the editor: pitch for the sample
+    // attributes, cue points for the scene and the tools, whose switches
+    // ("d1" selecting, "d2" time ruler, "d3" cursor drag) they keep.
+    InstallPitchDetectionHooks();
+    InstallTransientDetectionHooks();
+    WaveMouseToolHooks().cuePointOption = [](const char* option) {
+        const TTransientDetectorConfig& config = TransientDetectorConfig();
+        const QByteArray key(option);
+        if (key == "d1")
+            return config.detectTransients_whenSelecting;
+        if (key == "d2")
+            return config.detectTransients_whenTimeRulerCursor;
+        if (key == "d3")
+            return config.detectTransients_whenCursorShift;
+        return false;
+    };
     // The play commands reach the active audio object and the engine.
     InstallMainWorkspaceAudioServices();
     // The main window's start-up reaches the device layer and the log of

@@ -146,7 +146,11 @@ TEST_P(ProgramQuitSignals, EndTheRunThroughItsQuitSequence)
     for (int i = 0; i < 300 && !QFileInfo::exists(runMarker()); ++i)
         process.waitForFinished(100);
     ASSERT_TRUE(QFileInfo::exists(runMarker())) << QString::fromLocal8Bit(process.readAll()).toStdString();
-    ASSERT_EQ(kill(pid_t(process.processId()), signalNumber), 0);
+    // A program that has already ended has no id: kill(0) would hit the
+    // test run's own process group.
+    const pid_t pid = pid_t(process.processId());
+    ASSERT_GT(pid, 0) << QString::fromLocal8Bit(process.readAll()).toStdString();
+    ASSERT_EQ(kill(pid, signalNumber), 0);
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();

@@ -77,7 +77,9 @@ protected:
     // Ends the first instance through its regular quit; its whole output.
     QString stopFirst()
     {
-        kill(pid_t(m_first.processId()), SIGTERM);
+        // An ended program has no id; kill(0) would end the test run itself.
+        if (const pid_t pid = pid_t(m_first.processId()); pid > 0)
+            kill(pid, SIGTERM);
         m_first.waitForFinished(30000);
         m_output += QString::fromLocal8Bit(m_first.readAll());
         return m_output;
