@@ -462,6 +462,19 @@ private:
     int64_t m_zoomLastCommandMs = -1;
     // end of zoom and scrolling
 
+    // cursor and selection commands
+public slots:
+    // The selection edge at the cursor moves by one point or one big step,
+    // as a selection drag would, and the cursor stays in view.
+    void _ActMoveCursorLeftOnePointSel(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorRightOnePointSel(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorLeftBigStepSel(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorRightBigStepSel(const TActionRegistry* registry = nullptr);
+
+private:
+    void selectionStepCommand(const TActionRegistry* registry, int32_t direction, bool bigStep);
+    // end of cursor and selection commands
+
     // ruler, display, tool and snapping commands
 public:
     // The time ruler's type (1 clock, 2 time code, 3 samples, 4 bars and

@@ -52,6 +52,13 @@ constexpr const char* kWaveEditorMarkerCommandKeys[] = {
 };
 // end of marker commands
 
+// cursor and selection commands
+constexpr const char* kWaveEditorSelectionStepKeys[] = {
+    "ActMoveCursorLeftOnePointSel", "ActMoveCursorRightOnePointSel", "ActMoveCursorLeftBigStepSel",
+    "ActMoveCursorRightBigStepSel",
+};
+// end of cursor and selection commands
+
 // ruler, display, tool and snapping commands
 // Those of the editing control's ruler, grid, sync and snapping commands
 // that the list above does not forward yet.
@@ -90,6 +97,9 @@ void RegisterWaveEditorActions(QObject* registryObject)
     for (const char* key : kWaveEditorMarkerCommandKeys)
         registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
     // end of marker commands
+    // cursor and selection commands
+    for (const char* key : kWaveEditorSelectionStepKeys)
+        registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
     // ruler, display, tool and snapping commands
     for (const char* key : kWaveEditorRulerCommandKeys)
         registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);

@@ -9,6 +9,8 @@
 
 #include "source/markers/marker_sequence.h"
 
+#include "lib.qtx/source/actions/action_registry.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
@@ -265,6 +267,38 @@ TEST_F(WaveSceneToolsTest, KeyboardStepZoomedInTakesOneSampleAtATime)
     EXPECT_EQ(selection().first, 48);
     EXPECT_EQ(selection().second, 49);
     EXPECT_EQ(m_wave->cursorPosition(), 48);
+}
+
+// The editing control's commands, called by name as a registry calls them:
+// left needs room before the cursor, and the moved edge stays in view.
+TEST_F(WaveSceneToolsTest, SelectionStepCommandsOfTheControlFollowTheCursor)
+{
+    open(1);
+    TWaveControl* control = m_view->mainControl();
+    ASSERT_NE(control, nullptr);
+    const auto run = [control](const char* slot) {
+        return QMetaObject::invokeMethod(control, slot, Qt::DirectConnection,
+                                         Q_ARG(const TActionRegistry*, nullptr));
+    };
+    m_wave->setCursor(0x1, 0, true, BUserAction(true));
+    ASSERT_TRUE(run("_ActMoveCursorLeftOnePointSel"));
+    EXPECT_FALSE(m_wave->hasSelection()) << "nothing lies left of frame 0";
+    ASSERT_TRUE(run("_ActMoveCursorRightBigStepSel"));
+    ASSERT_TRUE(m_wave->hasSelection());
+    EXPECT_EQ(selection().first, 0);
+
+    // Zoomed in far from the cursor: the step brings the cursor into view.
+    m_wave->clearSelection();
+    m_wave->setCursor(0x1, 6000, true, BUserAction(true));
+    m_scene->setVisibleRange(0, 199, true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run("_ActMoveCursorRightOnePointSel"));
+    ASSERT_TRUE(m_wave->hasSelection());
+    EXPECT_EQ(selection().first, 6000);
+    EXPECT_GE(m_wave->cursorPosition(), m_scene->firstVisibleFrame());
+    EXPECT_LE(m_wave->cursorPosition(), m_scene->lastVisibleFrame());
+    ASSERT_TRUE(run("_ActMoveCursorLeftBigStepSel"));
+    EXPECT_GE(m_wave->cursorPosition(), m_scene->firstVisibleFrame());
 }
 
 TEST_F(WaveSceneToolsTest, KeyboardStepAtTheFileStartStopsThere)
