@@ -12,6 +12,7 @@
 #include "source/wave_view/wave_scene.h"
 #include "source/wave_view/wave_view.h"
 #include "source/wave_view/wave_view_snapshot.h"
+#include "source/wave_view/wave_zoom_factors.h"
 
 #include "foundation/folders/folder_contents.h"
 #include "foundation/folders/temp_folders.h"
@@ -604,7 +605,7 @@ void TWaveTimeRulerMouseAction::onMove()
     const QPoint pointer = currentPosition();
     if (!inTwoLevelRuler()) {
         double zoom = WaveVerticalDragZoom(m_zoomBand.top, m_zoomBand.bottom, m_zoomBand.zoom, pointer.y());
-        zoom = WaveClampZoom(zoom, scene->displayExtent(), scene->width());
+        zoom = ClampZoomFactor(zoom, scene->displayExtent(), scene->width());
         if (zoom != scene->samplesPerPixel()) {
             const int64_t cursor = wave->cursorPosition();
             scene->zoomTo(zoom, cursor, int32_t(scene->frameToX(cursor, TWaveScene::kClampWide)), false);

@@ -71,9 +71,6 @@ public:
     virtual void refreshMagnets(TMagnetKinds kinds, bool onlyOwner, const void* owner) = 0;
     // Appends a record for every channel.
     virtual void addMagnet(EMagnetKind kind, int64_t position, const QRect& rect, const void* owner) = 0;
-
-    // The painters' and the scene's older name of refreshMagnets.
-    void removeKinds(TMagnetKinds kinds, bool onlyOwner, const void* owner) { refreshMagnets(kinds, onlyOwner, owner); }
 };
 
 // The view state the fixed records follow.
@@ -87,8 +84,6 @@ struct TWaveMagnetView
     int64_t cursor = -1; // -1: no cursor shown
     int64_t selectionFirst = 0;
     int64_t selectionLast = -1; // before first: no selection
-    // Not read: every record covers every channel.
-    uint64_t editChannels = ~uint64_t(0);
 };
 
 // One (dragged kind, pointer x) pair of a query.

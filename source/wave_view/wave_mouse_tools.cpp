@@ -14,6 +14,7 @@
 #include "source/wave_view/wave_lanes.h"
 #include "source/wave_view/wave_scene.h"
 #include "source/wave_view/wave_view.h"
+#include "source/wave_view/wave_zoom_factors.h"
 
 #include "foundation/files/memory_file.h"
 #include "foundation/system/exception.h"
@@ -162,12 +163,6 @@ double WaveVerticalDragZoom(int32_t bandTop, int32_t bandBottom, double startZoo
     return startZoom * std::pow(2.0, -double(distance) / 40.0);
 }
 
-double WaveClampZoom(double zoom, int64_t length, int32_t width)
-{
-    const double most = width > 0 ? std::max(1.0, double(std::max<int64_t>(length, 1)) / double(width)) : 1.0;
-    return std::clamp(zoom, 1.0 / double(TWaveSceneZoom::kMaxPixelsPerSample), most);
-}
-
 // ---- snapping side of a scene
 
 TWaveToolSnapScene::TWaveToolSnapScene(TWaveScene* scene)
@@ -253,10 +248,9 @@ const TWaveMagnetArray& TWaveToolSnapScene::magnets()
         const TFrameRange selection = wave->selectionRange();
         view.selectionFirst = selection.first;
         view.selectionLast = wave->hasSelection() ? selection.second : selection.first - 1;
-        view.editChannels = wave->editChannelMask();
     }
     m_magnets.setView(view);
-    m_magnets.removeKinds(TMagnetKinds(EMagnetKind::FileStart) | EMagnetKind::Cursor | EMagnetKind::LeftSelectionEdge
+    m_magnets.refreshMagnets(TMagnetKinds(EMagnetKind::FileStart) | EMagnetKind::Cursor | EMagnetKind::LeftSelectionEdge
                               | EMagnetKind::RightSelectionEdge | EMagnetKind::FileEnd,
                           false, nullptr);
     return m_magnets;
@@ -738,7 +732,7 @@ void TSelectWaveRangeAction::moveZoomDrag()
         m_channelsFollow = false;
     }
     double zoom = WaveVerticalDragZoom(m_zoomBand.top, m_zoomBand.bottom, m_zoomBand.zoom, y);
-    zoom = WaveClampZoom(zoom, scene->displayExtent(), scene->width());
+    zoom = ClampZoomFactor(zoom, scene->displayExtent(), scene->width());
     if (zoom == scene->samplesPerPixel())
         return;
     const int64_t cursor = wave->cursorPosition();

@@ -73,8 +73,6 @@ bool WaveToolIsBeingPlayed(const TWave& document);
 // pointer is inside the band, halved per 40 pixels above it and doubled per
 // 40 pixels below it.
 double WaveVerticalDragZoom(int32_t bandTop, int32_t bandBottom, double startZoom, int32_t y);
-// Between 1/32 and the zoom that shows the whole length across the width.
-double WaveClampZoom(double zoom, int64_t length, int32_t width);
 
 // The pencil's draw operation: the pairs (sample, value in -1 .. +1) are
 // joined by straight lines over every sample from the first to the last

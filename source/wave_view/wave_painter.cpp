@@ -997,9 +997,9 @@ void DrawWaveform(TWaveformDrawRequest& request)
         const TWaveformTransients& marks = request.transients;
         if (request.magnets) {
             if (marks.transients)
-                request.magnets->removeKinds(EMagnetKind::Transient | EMagnetKind::Release, true, marks.transients);
+                request.magnets->refreshMagnets(EMagnetKind::Transient | EMagnetKind::Release, true, marks.transients);
             if (marks.releases)
-                request.magnets->removeKinds(EMagnetKind::Transient | EMagnetKind::Release, true, marks.releases);
+                request.magnets->refreshMagnets(EMagnetKind::Transient | EMagnetKind::Release, true, marks.releases);
         }
         if (request.showTransients) {
             const QColor colour = request.markColours.transientMark;

@@ -806,10 +806,9 @@ void TWaveScene::refreshSnapTargets()
         view.cursor = state->cursor;
         view.selectionFirst = state->selectionFirst;
         view.selectionLast = state->selectionLast;
-        view.editChannels = m_document->editChannelMask();
     }
     m_snapTargets.setView(view);
-    m_snapTargets.removeKinds(TMagnetKinds(~0), false, nullptr);
+    m_snapTargets.refreshMagnets(TMagnetKinds(~0), false, nullptr);
 }
 
 int32_t TWaveScene::pageStep() const

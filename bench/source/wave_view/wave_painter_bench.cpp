@@ -169,7 +169,7 @@ void PainterBenchOverlays(benchmark::State& state, bool rebuildEnvelopes)
     for (auto _ : state) {
         if (rebuildEnvelopes)
             cache.markForRebuild();
-        magnets.removeKinds(EMagnetKind::TimeRulerMark, false, nullptr);
+        magnets.refreshMagnets(EMagnetKind::TimeRulerMark, false, nullptr);
         QPainter painter(&image);
         TWaveformDrawRequest request;
         request.painter = &painter;

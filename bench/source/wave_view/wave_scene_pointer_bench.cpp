@@ -80,7 +80,7 @@ void BM_WaveSceneSnapQueryPerMove(benchmark::State& state)
     view.selectionFirst = 20000;
     view.selectionLast = 40000;
     magnets.setView(view);
-    magnets.removeKinds(TMagnetKinds(~0), false, nullptr);
+    magnets.refreshMagnets(TMagnetKinds(~0), false, nullptr);
     for (int i = 0; i < kScenePointerBenchMarkers; ++i) {
         const int x = 19 * i;
         magnets.addMagnet(EMagnetKind::Marker, int64_t(x) * kScenePointerBenchFrames / kScenePointerBenchWidth,

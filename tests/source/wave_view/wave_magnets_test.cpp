@@ -24,7 +24,6 @@ TWaveMagnetView WaveMagnetsTestView()
     view.cursor = 1500;
     view.selectionFirst = 1200;
     view.selectionLast = 1799;
-    view.editChannels = 0x1;
     return view;
 }
 
@@ -150,14 +149,14 @@ TEST_F(WaveMagnetsTest, FixedRecordsFollowTheView)
         view.selectionFirst = c.selectionFirst;
         view.selectionLast = c.selectionLast;
         magnets.setView(view);
-        magnets.removeKinds(TMagnetKinds::fromInt(-1), false, nullptr);
+        magnets.refreshMagnets(TMagnetKinds::fromInt(-1), false, nullptr);
         ASSERT_EQ(magnets.records().size(), size_t(TWaveMagnetArray::kFixedCount)) << c.what;
         for (int32_t i = 0; i < TWaveMagnetArray::kFixedCount; ++i)
             EXPECT_EQ(magnets.records()[size_t(i)].position, c.expected[i]) << c.what << " record " << i;
     }
     // The x of a fixed record is its frame's pixel; it spans the area.
     magnets.setView(WaveMagnetsTestView());
-    magnets.removeKinds(EMagnetKind::Cursor, false, nullptr);
+    magnets.refreshMagnets(EMagnetKind::Cursor, false, nullptr);
     const TWaveMagnet& cursor = fixed(EMagnetKind::Cursor);
     EXPECT_EQ(cursor.x1, 50);
     EXPECT_EQ(cursor.x2, 51);
@@ -191,11 +190,11 @@ TEST_F(WaveMagnetsTest, RefreshRemovesByKindAndOwnerInOrder)
     EXPECT_EQ(magnets.waitingKinds(), TMagnetKinds(EMagnetKind::Marker));
 
     // A refresh of fixed kinds rewrites those records and leaves the rest.
-    magnets.removeKinds(EMagnetKind::Cursor, false, nullptr);
+    magnets.refreshMagnets(EMagnetKind::Cursor, false, nullptr);
     EXPECT_EQ(dynamicPositions(), (std::vector<int64_t>{1200, 1300, 1400}));
     EXPECT_EQ(magnets.records()[1].position, 1500);
 
-    magnets.removeKinds(EMagnetKind::Transient | EMagnetKind::Marker, false, nullptr);
+    magnets.refreshMagnets(EMagnetKind::Transient | EMagnetKind::Marker, false, nullptr);
     EXPECT_EQ(magnets.records().size(), size_t(TWaveMagnetArray::kFixedCount));
     EXPECT_FALSE(magnets.waitingKinds());
     // The fixed records keep their order whatever was refreshed.
@@ -211,7 +210,7 @@ TEST_F(WaveMagnetsTest, RefreshRemovesByKindAndOwnerInOrder)
 TEST_F(WaveMagnetsTest, BestMagnetNearThePointer)
 {
     // View: cursor at x 50, selection edges at x 20 and 80, end of file at x 150.
-    magnets.removeKinds(TMagnetKinds::fromInt(-1), false, nullptr);
+    magnets.refreshMagnets(TMagnetKinds::fromInt(-1), false, nullptr);
     int owner = 0;
     magnets.addMagnet(EMagnetKind::Marker, 1400, QRect(40, 20, 1, 200), nullptr);
     magnets.addMagnet(EMagnetKind::Transient, 1420, QRect(42, 20, 1, 200), nullptr);
@@ -272,7 +271,7 @@ TEST_F(WaveMagnetsTest, BestMagnetNearThePointer)
 
 TEST_F(WaveMagnetsTest, TheLaneChannelDoesNotOutweighDistance)
 {
-    magnets.removeKinds(TMagnetKinds::fromInt(-1), false, nullptr);
+    magnets.refreshMagnets(TMagnetKinds::fromInt(-1), false, nullptr);
     // A marker right under the pointer and the left selection edge (x 20)
     // three pixels off, the pointer over a lane of an edit channel or not.
     magnets.addMagnet(EMagnetKind::Marker, 1170, QRect(17, 20, 1, 200), nullptr);
@@ -289,7 +288,7 @@ TEST_F(WaveMagnetsTest, TheLaneChannelDoesNotOutweighDistance)
 
 TEST_F(WaveMagnetsTest, OfTwoQueriesTheCloserWinsAndAFullTieGoesToTheSecond)
 {
-    magnets.removeKinds(TMagnetKinds::fromInt(-1), false, nullptr);
+    magnets.refreshMagnets(TMagnetKinds::fromInt(-1), false, nullptr);
     magnets.addMagnet(EMagnetKind::Marker, 1400, QRect(40, 20, 1, 200), nullptr);
     magnets.addMagnet(EMagnetKind::Marker, 1900, QRect(90, 20, 1, 200), nullptr);
     const TMagnetKinds all = TMagnetKinds::fromInt(-1);
