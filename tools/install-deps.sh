@@ -14,7 +14,7 @@ xvfb xauth xdotool openbox
 libopus-dev libopusfile-dev libopusenc-dev libogg-dev libvorbis-dev
 libmp3lame-dev libmpg123-dev libwavpack-dev libsoxr-dev libexpat1-dev libpcre3-dev zlib1g-dev libsndfile1-dev
 libtinyxml2-dev libnanomsg-dev libfmt-dev libflac-dev libfftw3-dev libebur128-dev
-liblapacke-dev libopenblas-dev
+liblapacke-dev libopenblas-dev librubberband-dev
 libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
 libabsl-dev ffmpeg
 libasound2-dev libjack-jackd2-dev

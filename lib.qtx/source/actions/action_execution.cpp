@@ -99,7 +99,10 @@ bool TActionRegistry::connectAction(TAction* action, const TActionKey& key, bool
             connected = bool(connect(action, SIGNAL(triggered(bool)), target, slot.constData(), type));
         } else {
             connect(action, SIGNAL(triggered()), target, slot.constData(), type);
-            connected = bool(connect(action, SIGNAL(signalUpdateRequest()), target, slot.constData(), type));
+            // An update is answered while it lasts; queued, the handler would
+            // run after it and take the call for a trigger.
+            connected = bool(connect(action, SIGNAL(signalUpdateRequest()), target, slot.constData(),
+                                     Qt::DirectConnection));
         }
     }
     action->setConnected(true);

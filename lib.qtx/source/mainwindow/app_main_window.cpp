@@ -81,6 +81,7 @@ TAppMainWindow::TAppMainWindow(QWidget*, const QString& title, const QByteArray&
     if (hooks.registerMainWindow)
         hooks.registerMainWindow(this);
     gAppMainWindow = this;
+    SetMainWindowRegistry(actionRegistry());
     // The close handling calls this before it closes the other workspaces,
     // so the kept layout still holds the control windows.
     TMainWindowHooks& windowHooks = MainWindowHooks();
@@ -112,6 +113,8 @@ TAppMainWindow::~TAppMainWindow()
 {
     if (gAppMainWindow == this)
         gAppMainWindow = nullptr;
+    if (MainWindowRegistry() == actionRegistry())
+        SetMainWindowRegistry(nullptr);
     m_hiddenSideWindows.clear();
     m_menuRegistry.clear();
 }

@@ -157,6 +157,22 @@ TEST_F(ActionUpdate, NotificationsAtOnceAndCoalesced)
     EXPECT_TRUE(PumpUntil([&] { return laterSignals == 3; })) << "a refusal is an answer too";
 }
 
+TEST_F(ActionUpdate, QueuedHandlersAnswerUpdatesAtOnceAndNeverRun)
+{
+    // A queued update would reach the handler after the update ended, where
+    // it reads as a real trigger: updating "exit" would quit the program.
+    TAction* queued = connected("ActTQueued");
+    queued->setEnabled(false);
+    window.registry()->updateOneAction(queued);
+    EXPECT_TRUE(queued->isEnabled()) << "answered during the update";
+    PumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(window.runs("ActTQueued"), 0);
+
+    queued->trigger();
+    EXPECT_EQ(window.runs("ActTQueued"), 0) << "a trigger still runs after the triggering event";
+    EXPECT_TRUE(PumpUntil([&] { return window.runs("ActTQueued") == 1; }));
+}
+
 TEST_F(ActionUpdate, ThrowingHandlersLeaveTheStackBalanced)
 {
     TAction* failing = connected("ActTThrow");

@@ -27,6 +27,8 @@ const TCommandDescriptor kTestCommands[] = {
      ActionOption::NotifyUpdatedLater, 0},
     {"ActTNow", nullptr, 0x200, 2, -1, nullptr, nullptr, "Now", nullptr, nullptr, nullptr, nullptr, nullptr, {},
      ActionOption::NotifyUpdatedAtOnce, 0},
+    {"ActTQueued", nullptr, 0x200, 2, -1, nullptr, nullptr, "Queued", nullptr, nullptr, nullptr, nullptr, nullptr,
+     {}, ActionOption::QueuedHandler, 0},
     {"ActTDoc", nullptr, 0x10300, 2, -1, nullptr, nullptr, "Doc", nullptr, nullptr, nullptr, nullptr, nullptr, {},
      ActionOption::ActiveDocUpdate, 0},
     {"ActTGlobal", nullptr, 0x200, 2, -1, nullptr, nullptr, "Global", nullptr, nullptr, nullptr, nullptr, nullptr, {},
@@ -144,6 +146,11 @@ void TTestWindow::_ActTLater()
 void TTestWindow::_ActTNow()
 {
     handle("ActTNow");
+}
+
+void TTestWindow::_ActTQueued()
+{
+    handle("ActTQueued");
 }
 
 void TTestWindow::_ActTDoc()

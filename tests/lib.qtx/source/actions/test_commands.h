@@ -56,6 +56,7 @@ public slots:
     void _ActTThrow();
     void _ActTLater();
     void _ActTNow();
+    void _ActTQueued();
     void _ActTDoc();
     void _ActTKeyA();
     void _ActTKeyB();
