@@ -81,6 +81,14 @@ void TAudioClipboard::setClipboardDocument(TDocumentRef document)
     emit signalUpdatedClipboard();
 }
 
+void TAudioClipboard::setSourceRange(const QStringList& files, int64_t first, int64_t last, uint64_t channels)
+{
+    m_sourceFiles = files;
+    m_rangeFirst = files.isEmpty() ? 0 : first;
+    m_rangeLast = files.isEmpty() ? -1 : last;
+    m_rangeChannels = files.isEmpty() ? 0 : channels;
+}
+
 void TAudioClipboard::setShapeDocument(TDocumentRef document, int64_t value)
 {
     m_shapeDocument = std::move(document);

@@ -64,6 +64,8 @@ public:
     void setClipboardDocument(TDocumentRef document);
     void setShapeDocument(TDocumentRef document, int64_t value);
     const QStringList& sourceFiles() const { return m_sourceFiles; }
+    // The files and range the copied audio came from; no files forget it.
+    void setSourceRange(const QStringList& files, int64_t first, int64_t last, uint64_t channels);
     // The range stored with the copied audio (channel mask -1: all).
     int64_t rangeFirst() const { return m_rangeFirst; }
     int64_t rangeLast() const { return m_rangeLast; }

@@ -12,6 +12,8 @@
 #include "source/app/audio_clipboard.h"
 #include "source/app/sequencer_link.h"
 #include "source/audio_engine/hooks/playback_hooks.h"
+#include "source/audio_process/channel_merging.h"
+#include "source/audio_process/range_edits.h"
 #include "source/audio_process/rendered_audio_delivery.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_rendering.h"
@@ -57,6 +59,34 @@ void WaveEditorHooksClearStatus()
         bar->clearMessage();
 }
 
+// The clipboard holds a shared reference that keeps one retain of the
+// document for as long as it lives.
+TDocumentRef WaveEditorHooksSharedDocument(const TRetainPtr<TWave>& document)
+{
+    if (!document)
+        return nullptr;
+    auto* held = new TRetainPtr<TWave>(document);
+    return TDocumentRef(document.get(), [held](TDocument*) { delete held; });
+}
+
+void WaveEditorHooksInstallRangeEdits()
+{
+    TRangeEditHooks& edits = RangeEditHooks();
+    edits.clipboardDocument = [] { return dynamic_cast<TWave*>(AudioClipboard().clipboardDocument().get()); };
+    edits.setClipboardDocument = [](const TRetainPtr<TWave>& document) {
+        AudioClipboard().setClipboardDocument(WaveEditorHooksSharedDocument(document));
+    };
+    edits.emptyClipboard = [] {
+        AudioClipboard().clearAll();
+        AudioClipboard().setSourceRange({}, 0, -1, 0);
+    };
+    edits.setClipboardRegion = [](const TClipboardRegion& region) {
+        AudioClipboard().setSourceRange(region.isEmpty() ? QStringList() : region.filePaths, region.first,
+                                        region.last, region.channelMask);
+    };
+    InstallChannelMerging();
+}
+
 // Every existing file is asked for on its own; the first refusal keeps all.
 bool WaveEditorHooksConfirmOverwrite(const QStringList& existing)
 {
@@ -89,6 +119,8 @@ void InstallWaveEditorHooks()
     // the spectral features, the marker synchronisation and the control's
     // own context menu come from their owners; menus and text questions run
     // modally, and the markers window shows on its own (with the marker).
+    WaveEditorHooksInstallRangeEdits();
+
     TWaveScenePointerHooks& pointer = WaveScenePointerHooks();
     pointer.canPasteMimeData = [](const QMimeData* mime, const TWave&) {
         TAudioRegion region;

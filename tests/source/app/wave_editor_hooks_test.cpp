@@ -16,6 +16,7 @@
 #include "lib.qtx/source/style/menus/install_menu_hooks.h"
 #include "lib.qtx/source/style/menus/menu_seeds.h"
 #include "source/app/audio_clipboard.h"
+#include "source/audio_process/range_edits.h"
 #include "source/audio_engine/hooks/playback_hooks.h"
 #include "source/markers/editable_markers.h"
 #include "source/markers/marker.h"
@@ -167,6 +168,40 @@ TEST_F(WaveEditorHooksTest, MarkersWindowComesUpOnTheMarkerOfTheId)
     }
     show(*wave, verse);
     EXPECT_EQ(selected.size(), 1);
+}
+
+TEST_F(WaveEditorHooksTest, RangeEditsReachTheProgramsClipboardWhichHoldsTheDocument)
+{
+    const TRangeEditHooks& edits = RangeEditHooks();
+    ASSERT_TRUE(edits.clipboardDocument && edits.setClipboardDocument && edits.emptyClipboard &&
+                edits.setClipboardRegion);
+    QPointer<TDocument> watched;
+    {
+        const TRetainPtr<TWave> wave = makeWave();
+        watched = wave.get();
+        edits.setClipboardDocument(wave);
+        EXPECT_EQ(edits.clipboardDocument(), wave.get());
+        EXPECT_TRUE(IsClipboardDocument(wave.get()));
+    }
+    EXPECT_FALSE(watched.isNull()) << "the clipboard keeps its document alive";
+
+    TClipboardRegion region;
+    region.filePaths = {QStringLiteral("a.wav")};
+    region.first = 10;
+    region.last = 99;
+    region.channelMask = 2;
+    edits.setClipboardRegion(region);
+    EXPECT_EQ(AudioClipboard().sourceFiles(), QStringList{QStringLiteral("a.wav")});
+    EXPECT_EQ(AudioClipboard().rangeFirst(), 10);
+    EXPECT_EQ(AudioClipboard().rangeLast(), 99);
+    EXPECT_EQ(AudioClipboard().rangeChannels(), 2u);
+
+    edits.emptyClipboard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(edits.clipboardDocument(), nullptr);
+    EXPECT_TRUE(watched.isNull()) << "emptied, the last reference goes";
+    EXPECT_TRUE(AudioClipboard().sourceFiles().isEmpty());
+    EXPECT_EQ(AudioClipboard().rangeLast(), -1);
 }
 
 TEST_F(WaveEditorHooksTest, DroppedClipboardFormatsThatArePasteable)
