@@ -15,8 +15,9 @@ class TWave;
 struct TWaveProcessHooks
 {
     // The channel process: a range of a two-channel file mixed into a new
-    // mono document (subtract: left minus right). Null when it made none.
-    // Without it: MixStereoRangeToMono.
+    // mono document (subtract: left minus right), which it places in the
+    // project itself. Null when it made none. Without it: MixStereoRangeToMono,
+    // placed by the view.
     std::function<TRetainPtr<TWave>(TWave& source, const TAudioRange& range, bool subtract)> channelProcess;
 };
 TWaveProcessHooks& WaveProcessHooks();

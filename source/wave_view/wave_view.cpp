@@ -792,10 +792,11 @@ TRetainPtr<TWave> TWaveView::copyRangeToNewDocument(const TAudioRange& range, in
         return {};
     TRetainPtr<TWave> copy;
     if (mode == kWaveCopyMixdown && m_wave->audioFormat().channelLayout.channelCount == 2) {
+        // The installed process delivers its document itself; placing it
+        // here too would open it twice.
         if (const auto& process = WaveProcessHooks().channelProcess)
-            copy = process(*m_wave, range, subtract);
-        else
-            copy = MixStereoRangeToMono(m_wave->type(), *m_wave, range, subtract);
+            return process(*m_wave, range, subtract);
+        copy = MixStereoRangeToMono(m_wave->type(), *m_wave, range, subtract);
     } else {
         // Only the mixdown takes the whole file for an empty range.
         if (range.isEmpty())
