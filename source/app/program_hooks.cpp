@@ -38,6 +38,7 @@
 #include "source/codecs/ffmpeg/ffmpeg_runner.h"
 #include "source/audio_objects/montage_main_settings.h"
 #include "source/audio_objects/views/audio_object_tool_windows.h"
+#include "source/audio_process/easy_fades.h"
 #include "source/audio_process/pitch_detection.h"
 #include "source/audio_process/transient_detection.h"
 #include "source/wave/wave_meta_document.h"
@@ -122,6 +123,9 @@ void InstallProgramHooks()
     // ("d1" selecting, "d2" time ruler, "d3" cursor drag) they keep.
     InstallPitchDetectionHooks();
     InstallTransientDetectionHooks();
+    // A crop fades its edges; the fade commands draw their shapes.
+    InstallEasyFadeHooks();
+    AppServices().fadeShapePixmap = &DrawFadeIcon;
     WaveMouseToolHooks().cuePointOption = [](const char* option) {
         const TTransientDetectorConfig& config = TransientDetectorConfig();
         const QByteArray key(option);
