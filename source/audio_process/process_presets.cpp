@@ -1,5 +1,8 @@
 #include "source/audio_process/process_presets.h"
 
+#include "source/audio_process/gain.h"
+#include "source/audio_process/time_stretch.h"
+
 #include "source/audio_objects/selection_ranges.h"
 #include "source/wave/wave.h"
 #include "source/wave_view/wave_control.h"
@@ -42,6 +45,13 @@ void TProcessPresetRegistration::loadHook(TArchiveDeserializer*)
 }
 
 void TProcessPresetRegistration::saveHook(bool, TArchiveSerializer*) {}
+
+void RegisterProcessPresets()
+{
+    // In the order of the registration table; each row is made once.
+    (void)GainPresetRegistration();
+    (void)TimeStretchPresetRegistration();
+}
 
 std::optional<TAudioRange> ProcessRunRange(TWave& document)
 {

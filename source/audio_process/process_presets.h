@@ -49,6 +49,18 @@ private:
     TFactory m_factory;
 };
 
+// Start-up registration of the process commands. A static registration
+// object in this static library could be dropped by the linker, so none is
+// made during static initialisation: each process's own file defines
+//     const TProcessPresetRegistration& <Process>PresetRegistration();
+// returning a function-local static row (declared in the process's own
+// header), and RegisterProcessPresets calls every such function. A new
+// process adds its include and its one call to RegisterProcessPresets
+// (process_presets.cpp). The program calls RegisterProcessPresets once,
+// before the settings are loaded, so the rows' start-up hooks run with the
+// settings; further calls do nothing new.
+void RegisterProcessPresets();
+
 // The range a process runs over, or nothing when the document is busy
 // (which the document reports itself): the selection, the whole file when
 // the preference says so, or an empty range.
