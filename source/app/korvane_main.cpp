@@ -35,6 +35,7 @@
 #include "source/app/older_settings.h"
 #include "source/app/program_hooks.h"
 #include "source/app/standard_error.h"
+#include "source/audio_process/process_presets.h"
 #include "source/wave_view/wave_styles.h"
 
 #include <QtCore/QDir>
@@ -160,6 +161,8 @@ int TKorvaneMain::run()
 {
     // Groups the settings scope loads must be registered before it opens.
     EnsureRibbonSettingGroups();
+    // The processes' window and preset commands register with the settings.
+    RegisterProcessPresets();
     // The "Theme" group loads the audio-file display styles of the stored
     // theme with the other settings; asking it keeps it in the link.
     (void)WaveStyleTheme();
