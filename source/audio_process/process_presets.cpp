@@ -1,6 +1,7 @@
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_process/gain.h"
+#include "source/audio_process/level_normalizer.h"
 #include "source/audio_process/loudness_normalizer.h"
 #include "source/audio_process/time_stretch.h"
 
@@ -52,6 +53,7 @@ void RegisterProcessPresets()
     // In the order of the registration table; each row is made once.
     (void)GainPresetRegistration();
     (void)LoudnessNormalizerPresetRegistration();
+    (void)NormalizerPresetRegistration();
     (void)TimeStretchPresetRegistration();
 }
 
