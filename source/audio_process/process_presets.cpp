@@ -1,8 +1,10 @@
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_process/gain.h"
+#include "source/audio_process/level_envelope.h"
 #include "source/audio_process/level_normalizer.h"
 #include "source/audio_process/loudness_normalizer.h"
+#include "source/audio_process/silence_generator.h"
 #include "source/audio_process/time_stretch.h"
 
 #include "source/audio_objects/selection_ranges.h"
@@ -52,9 +54,11 @@ void RegisterProcessPresets()
 {
     // In the order of the registration table; each row is made once.
     (void)GainPresetRegistration();
+    (void)LevelEnvelopePresetRegistration();
     (void)LoudnessNormalizerPresetRegistration();
     (void)NormalizerPresetRegistration();
     (void)TimeStretchPresetRegistration();
+    (void)SilencePresetRegistration();
 }
 
 std::optional<TAudioRange> ProcessRunRange(TWave& document)
