@@ -8,6 +8,7 @@
 #include "source/wave_view/wave_painter.h"
 #include "source/wave_view/wave_scene.h"
 #include "source/wave_view/wave_view.h"
+#include "source/wave_view/wave_zoom_factors.h"
 
 #include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/application/application.h"
@@ -44,12 +45,6 @@ constexpr int kWaveControlWheelUnit = 30;
 // Input gestures of this kind (touch-pad swipes) own the scrolling for a while.
 constexpr int32_t kWaveControlGestureKind = 4;
 constexpr int64_t kWaveControlGestureQuietMs = 250;
-// Zoomed in, one sample takes at most this many pixels.
-constexpr double kWaveControlMaxPixelsPerSample = 32.0;
-constexpr int32_t kWaveControlHorzStepsPerOctave = 8;
-// A wheel notch makes four steps: four page steps of a quarter octave halve
-// or double the zoom.
-constexpr int32_t kWaveControlHorzPageStep = 2;
 // Units of the vertical scroll range at zoom 1 (waveform) and of the full
 // frequency range (spectral displays).
 constexpr int64_t kWaveControlVerticalUnits = 10000;
@@ -377,9 +372,9 @@ TWaveControl::TWaveControl(QWidget* parent, bool overview)
     m_baselineSnapshot = std::make_shared<TWaveViewSnapshot>();
     m_vertZoomMapWaveform.setRange(1.0, 1048576.0, 5);
     m_vertZoomMapSpectral.setRange(1.0, 100.0, 1000);
-    m_horzZoomMap.setRange(1.0 / kWaveControlMaxPixelsPerSample, 1.0, kWaveControlHorzStepsPerOctave);
 
     setupUi(this, this, m_overview);
+    configureZoomWheel(1, 1, 1.0);
     // The window's splitter may give an overview less than the form's rows
     // ask for; the scene keeps at least the level ruler's height.
     setMinimumHeight(m_levelRuler->minimumHeight());
@@ -496,6 +491,8 @@ void TWaveControl::attach(TWaveView* window, TWave* document, const TWaveSceneSt
                    : tr("This is the main place to visualize and interact with various representations of the "
                         "audio."));
     m_scene->setDocument(document, m_overview != 0, savedState);
+    if (!savedState)
+        applySavedTimeRulerDefault();
     {
         const QSignalBlocker blocker(m_sceneSwitches);
         m_sceneSwitches->setCurrentIndex(WaveTabIndex(m_scene->displayType()));
@@ -519,6 +516,14 @@ void TWaveControl::attach(TWaveView* window, TWave* document, const TWaveSceneSt
         followLinked();
     });
     connect(m_scene, &TWaveScene::signalSceneZoomingX, this, [this] { syncHorizontalWidgets(); });
+    // Once the zoom has settled: the spectral displays keep their time scale.
+    connect(
+        m_scene, &TWaveScene::signalSceneZoomingX, this,
+        [this] {
+            if (WaveControlIsSpectral(m_scene->displayType()))
+                checkSpectrogramZoomLimits();
+        },
+        Qt::QueuedConnection);
     if (document) {
         connect(document, &TAudioObject::signalNewSize, this, &TWaveControl::_OnNewAudioObjectSize);
         if (!m_overview)
@@ -533,6 +538,7 @@ void TWaveControl::attach(TWaveView* window, TWave* document, const TWaveSceneSt
     m_latestSnapshot = WaveSnapshot::captureSnapshot(*this, true, TWaveViewSnapshot::kViewState);
     applyDisplayType(m_scene->displayType(), false);
     syncHorizontalWidgets();
+    connectDisplaySwitches();
 }
 
 void TWaveControl::onObservedEvent(int32_t, int64_t, double, int64_t, const QVariant&, TEventPublisher*, int32_t)
@@ -866,9 +872,7 @@ QString TWaveControl::frameText(int64_t frame) const
 void TWaveControl::recomputeHorizontal(int32_t width)
 {
     // From 32 pixels per sample to the whole extent across the width.
-    const double widest = std::max(1.0, double(displayExtent()) / double(std::max(1, width)));
-    m_horzZoomMap.setRange(1.0 / kWaveControlMaxPixelsPerSample, std::max(2.0, widest),
-                           kWaveControlHorzStepsPerOctave);
+    configureZoomWheel(width, displayExtent(), m_scene->samplesPerPixel());
     syncHorizontalWidgets();
 }
 
@@ -883,32 +887,58 @@ void TWaveControl::syncHorizontalWidgets()
         const QSignalBlocker barBlocker(m_horzScrollBar);
         m_horzScrollBar->SetRange(first, total, visible, std::max<int64_t>(1, visible / 10));
     }
-    const QSignalBlocker blocker(m_horzZoomControl);
-    m_horzZoomControl->setRange(0, std::max(0, m_horzZoomMap.positionCount() - 1));
-    m_horzZoomControl->setSingleStep(1);
-    m_horzZoomControl->setPageStep(kWaveControlHorzPageStep);
     if (m_scene->samplesPerPixel() > 0.0)
-        m_horzZoomControl->setValue(m_horzZoomControl->maximum()
-                                    - WaveControlWheelPosition(m_horzZoomMap, m_scene->samplesPerPixel(), true));
+        SetZoomWheelPosition(m_horzZoomControl, m_scene->samplesPerPixel(), m_horzZoomMap);
 }
 
 void TWaveControl::_OnHorzZoomWheelChange(int index)
 {
+    const int32_t direction = m_horzZoomHint;
     m_horzZoomHint = 0;
-    // Turning the wheel up zooms in: the largest factor sits at position 0.
-    const double zoom = m_horzZoomMap.positionToValue(m_horzZoomControl->maximum() - index, false);
-    if (!std::isfinite(zoom) || zoom <= 0.0 || zoom == m_scene->samplesPerPixel())
+    const int32_t last = m_horzZoomMap.positionCount() - 1;
+    if (last < 1 || m_scene->width() <= 0)
         return;
     const TScopedNavigationStep step(this, false, false, m_overview != 0);
-    // The middle of the view stays where it is.
-    const int64_t centre = (m_scene->firstVisibleFrame() + m_scene->lastVisibleFrame()) / 2;
-    m_scene->zoomTo(zoom, centre, 0, true);
+    // Turning the wheel up zooms in: the widest factor sits at position 0.
+    double factor = m_horzZoomMap.positionToValue(last - std::clamp(index, 0, last), false);
+    if (index > 0 && index < last) {
+        // Zoom keys and wheel turns land on whole samples or whole pixels.
+        if (direction != 0) {
+            const double current = m_scene->samplesPerPixel() > 0.0 ? m_scene->samplesPerPixel() : 1.0;
+            factor = SnapZoomFactor(direction == 1, factor, current, devicePixelRatioF());
+        }
+        factor = clampedZoomFactor(factor);
+        SetZoomWheelPosition(m_horzZoomControl, factor, m_horzZoomMap);
+    }
+    int64_t anchor = -1;
+    int32_t anchorPixel = 0;
+    bool centre = true;
+    if (m_wheelNesting > 0) {
+        // A mouse wheel zooms around the frame under the pointer, or with
+        // Shift around the edit cursor.
+        const int32_t width = m_scene->width();
+        centre = false;
+        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers() | GetAsyncKeyboardModifiers();
+        if (held.testFlag(Qt::ShiftModifier) && m_document) {
+            anchor = m_document->cursorPosition();
+            const bool shown = anchor >= m_scene->firstVisibleFrame() && anchor <= m_scene->lastVisibleFrame();
+            anchorPixel = shown ? int32_t(std::clamp<int64_t>(m_scene->frameToX(anchor), 0, width)) : width / 2;
+        } else {
+            anchorPixel = std::clamp(m_wheelPointerX, 0, width);
+            anchor = m_scene->xToFrame(anchorPixel);
+        }
+    }
+    setZoomFactor(factor, anchor, anchorPixel, centre, false);
 }
 
 void TWaveControl::_ResetHorizontalZoom()
 {
-    const TScopedNavigationStep step(this, false, false, m_overview != 0);
-    m_scene->fitWidth();
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers() | GetAsyncKeyboardModifiers();
+    if (held.testFlag(Qt::ControlModifier) && m_document) {
+        zoomToRange(0, m_document->length() - 1, 0, true);
+        return;
+    }
+    m_horzZoomControl->setValue(m_horzZoomControl->minimum());
 }
 
 void TWaveControl::_GuiOnHorzScrolling(int64_t pos)
@@ -947,18 +977,6 @@ void TWaveControl::scrollToShow(int64_t frame, int32_t side)
     else if (side == 2)
         start = frame - span;
     m_scene->setVisibleRange(std::max<int64_t>(0, start), std::max<int64_t>(0, start) + span, false);
-}
-
-void TWaveControl::moveCursorByPixels(int64_t pixels)
-{
-    if (!m_document)
-        return;
-    const TScopedNavigationStep step(this, false, true, m_overview != 0);
-    const double zoom = m_scene->samplesPerPixel() > 0.0 ? m_scene->samplesPerPixel() : 1.0;
-    const int64_t frames = int64_t(std::llround(double(pixels) * zoom));
-    const int64_t target = std::clamp<int64_t>(m_document->cursorPosition() + frames, 0, m_document->length());
-    m_document->setCursor(m_document->waveEditState().focusedChannels, target, true, BUserAction(true));
-    scrollToShow(target, pixels < 0 ? 1 : 2);
 }
 
 void TWaveControl::setCursorAndShow(TWave& document, int64_t position, int64_t channels, bool centre)
@@ -1091,6 +1109,7 @@ void TWaveControl::wheelEvent(QWheelEvent* event)
 {
     event->accept();
     ++m_wheelNesting;
+    m_wheelPointerX = m_scene->mapFrom(this, event->position().toPoint()).x();
     bool forward = false;
     const int steps = m_wheel.step(DominantWheelDelta(event->angleDelta()), forward, kWaveControlWheelUnit);
     if (steps > 0) {
@@ -1207,51 +1226,6 @@ void TWaveControl::_NewCursorPosition()
 }
 
 // ---------------------------------------------------------------- commands
-
-void TWaveControl::_ActNavigateBackwards(const TActionRegistry* registry)
-{
-    if (TActionRegistry::reportActionState(registry, canNavigateBackwards()))
-        navigateBackwards();
-}
-
-void TWaveControl::_ActNavigateForwards(const TActionRegistry* registry)
-{
-    if (TActionRegistry::reportActionState(registry, canNavigateForwards()))
-        navigateForwards();
-}
-
-void TWaveControl::_ActNavigateBackwards2(const TActionRegistry* registry)
-{
-    _ActNavigateBackwards(registry);
-}
-
-void TWaveControl::_ActNavigateForwards2(const TActionRegistry* registry)
-{
-    _ActNavigateForwards(registry);
-}
-
-void TWaveControl::_ActNavigateBackwards3(const TActionRegistry* registry)
-{
-    _ActNavigateBackwards(registry);
-}
-
-void TWaveControl::_ActNavigateForwards3(const TActionRegistry* registry)
-{
-    _ActNavigateForwards(registry);
-}
-
-void TWaveControl::_ActSynchronizeCursor(const TActionRegistry* registry)
-{
-    if (!TActionRegistry::reportActionState(registry, m_document != nullptr) || !m_document)
-        return;
-    scrollToShow(m_document->cursorPosition(), 0);
-}
-
-void TWaveControl::_ActEditCursorPosition(const TActionRegistry* registry)
-{
-    // The cursor position dialog belongs to the editing commands, not built yet.
-    TActionRegistry::reportActionState(registry, false);
-}
 
 void TWaveControl::_ZoomOutSelectionOrAll(const TActionRegistry* registry)
 {

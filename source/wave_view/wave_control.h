@@ -20,6 +20,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -35,6 +36,7 @@ class QtThumbWheel;
 class TActionRegistry;
 class TArchiveDeserializer;
 class TArchiveSerializer;
+class TMenu;
 class TScrollBar;
 class TWave;
 class TWaveLevelRuler;
@@ -463,16 +465,94 @@ private:
     // end of zoom and scrolling
 
     // cursor and selection commands
+public:
+    // The frames of the scene's big step (a tenth of its width, 5 to 30 pixels).
+    int32_t bigStepPixels() const;
+    // Remote control and key parameters: unit 0 pixels (the amount
+    // truncated), 1 big steps, 2 ten big steps; direction 2 moves left.
+    void moveCursor(int32_t direction, double amount, int32_t unit);
+    // The cursor-position dialog over the main window, opened on the
+    // position; true with the entered position written back, false on cancel.
+    static bool EditCursorPosition(int64_t& position);
+    // 0 left/right, 1 mid/side (two-channel files only); the displays, the
+    // level ruler and the channel commands follow.
+    void setStereoDisplayMode(int32_t mode);
+
 public slots:
+    void _ActMoveCursorToStart(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToEnd(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToStartSel(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToEndSel(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToPrevMarker(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToNextMarker(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToPrevRegionEdge(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorToNextRegionEdge(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorLeftOnePoint(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorRightOnePoint(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorLeftBigStep(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorLeftBigStep2(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorRightBigStep(const TActionRegistry* registry = nullptr);
+    void _ActMoveCursorRightBigStep2(const TActionRegistry* registry = nullptr);
     // The selection edge at the cursor moves by one point or one big step,
     // as a selection drag would, and the cursor stays in view.
     void _ActMoveCursorLeftOnePointSel(const TActionRegistry* registry = nullptr);
     void _ActMoveCursorRightOnePointSel(const TActionRegistry* registry = nullptr);
     void _ActMoveCursorLeftBigStepSel(const TActionRegistry* registry = nullptr);
     void _ActMoveCursorRightBigStepSel(const TActionRegistry* registry = nullptr);
+    void _ActSnapCursor(const TActionRegistry* registry = nullptr);
+    void _ActGotoPrevTransient(const TActionRegistry* registry = nullptr);
+    void _ActGotoNextTransient(const TActionRegistry* registry = nullptr);
+    void _ActClearAudioCuePoints(const TActionRegistry* registry = nullptr);
+    void _ActStickyAudioCuePoints(const TActionRegistry* registry = nullptr);
+    void _ActSelectAllWave(const TActionRegistry* registry = nullptr);
+    void _ActToggleWaveSelection(const TActionRegistry* registry = nullptr);
+    void _ActSelectFromPlaybackHeadToEnd(const TActionRegistry* registry = nullptr);
+    void _ActSelectFromStartToPlaybackHead(const TActionRegistry* registry = nullptr);
+    void _ActSelectRangeFromCursorTillStart(const TActionRegistry* registry = nullptr);
+    void _ActSelectRangeFromCursorTillEnd(const TActionRegistry* registry = nullptr);
+    void _ActSelectRangeFromCursorTillPrevEdge(const TActionRegistry* registry = nullptr);
+    void _ActSelectRangeFromCursorTillNextEdge(const TActionRegistry* registry = nullptr);
+    void _ActExtendSelectedRangeTillStart(const TActionRegistry* registry = nullptr);
+    void _ActExtendSelectedRangeTillEnd(const TActionRegistry* registry = nullptr);
+    void _ActExtendSelectedRangeTillPrevEdge(const TActionRegistry* registry = nullptr);
+    void _ActExtendSelectedRangeTillNextEdge(const TActionRegistry* registry = nullptr);
+    void _ActExtendSelectedRangeTillCursor(const TActionRegistry* registry = nullptr);
+    void _ActShiftSelectedRangeLeft(const TActionRegistry* registry = nullptr);
+    void _ActShiftSelectedRangeRight(const TActionRegistry* registry = nullptr);
+    void _ActDoubleSelectedRange(const TActionRegistry* registry = nullptr);
+    void _ActHalveSelectedRange(const TActionRegistry* registry = nullptr);
+    void _ActSelectAllWaveChannels(const TActionRegistry* registry = nullptr);
+    void _ActSelectLeftChannelOnly(const TActionRegistry* registry = nullptr);
+    void _ActSelectRightChannelOnly(const TActionRegistry* registry = nullptr);
+    void _ActSelectWaveLoopRegion(const TActionRegistry* registry = nullptr);
+    void _ActSelectWaveMuteRegion(const TActionRegistry* registry = nullptr);
+    void _ActSelectWaveGenericRegion(const TActionRegistry* registry = nullptr);
+    void _ActToggleCursorChannel(const TActionRegistry* registry = nullptr);
+    void _ActToggleCursorChannelInv(const TActionRegistry* registry = nullptr);
+    void _ActWaveCursorMode(const TActionRegistry* registry = nullptr);
+    void _ActPlayChannelAtCursor(const TActionRegistry* registry = nullptr);
+    // The automatic vertical zoom of the main control, and of the overview
+    // under the overview's key.
+    void _ActWaveMainViewAutoVertZoom(const TActionRegistry* registry = nullptr);
+    void _ActShowOverViewEditMarks(const TActionRegistry* registry = nullptr);
 
 private:
-    void selectionStepCommand(const TActionRegistry* registry, int32_t direction, bool bigStep);
+    void selectionStepCommand(const TActionRegistry* registry, const char* key, int32_t direction, bool bigStep);
+    void cursorStepCommand(const TActionRegistry* registry, const char* key, int32_t direction, bool bigStep);
+    void markerMoveCommand(const TActionRegistry* registry, const char* key, bool previous, uint32_t typeMask);
+    void extendToFileEdgeCommand(const TActionRegistry* registry, const char* key, bool toStart);
+    void extendToMarkerEdgeCommand(const TActionRegistry* registry, const char* key, bool previous);
+    void channelOnlyCommand(const TActionRegistry* registry, const char* key, uint64_t mask);
+    void regionSelectCommand(const TActionRegistry* registry, const char* key, int32_t startType);
+    void autoVerticalZoomCommand(const TActionRegistry* registry, const char* key, bool onOverview);
+    // Refreshes the channel commands, whose texts follow the stereo display mode.
+    void refreshChannelCommands();
+    // The stereo-mode and automatic-zoom buttons, once attached.
+    void connectDisplaySwitches();
+    // A new scene's ruler starts from the saved default of its kind.
+    void applySavedTimeRulerDefault();
+    // The scene column under the pointer of the wheel event being handled.
+    int32_t m_wheelPointerX = 0;
     // end of cursor and selection commands
 
     // ruler, display, tool and snapping commands
@@ -556,6 +636,92 @@ private:
     uint32_t m_rulerClockFlags = 961;
     uint32_t m_rulerTimeCodeFlags = 0x42;
     // end of ruler, display, tool and snapping commands
+
+    // edit commands
+public:
+    // Where an audio file goes in: 0 the start, 1 the end, 2 the edit cursor.
+    enum EInsertPlace : int32_t { kInsertAtStart = 0, kInsertAtEnd = 1, kInsertAtCursor = 2 };
+    // The position of a place in the document now.
+    int64_t insertPosition(int32_t place) const;
+    // Asks for an audio file and inserts it at the place ("Audio File
+    // Inserted"). Nothing for a locked document, no file or a sample rate
+    // the user declines.
+    void insertAudioFileAt(int32_t place);
+    // The chosen entry of a recent-file menu (payload: its index in
+    // entries, or its path) inserted at the place into the active
+    // audio-file window's document ("Audio Pasted").
+    static void InsertRecentAudioFile(const QStringList& entries, int32_t place, const QVariant& payload);
+    // The menu of the selection's commands from the window's registry;
+    // the caller owns it.
+    TMenu* buildAudioSelectionMenu(QWidget* parent) const;
+    // Opens that menu at a global position (a context click in the selection).
+    void ShowAudioSelectionMenu(QPoint globalPosition);
+
+public slots:
+    void _ActCutWave(const TActionRegistry* registry = nullptr);
+    void _ActCopyWave(const TActionRegistry* registry = nullptr);
+    void _ActPasteWave(const TActionRegistry* registry = nullptr);
+    void _ActPasteOverwrite(const TActionRegistry* registry = nullptr);
+    void _ActPasteAppend(const TActionRegistry* registry = nullptr);
+    void _ActPastePrepend(const TActionRegistry* registry = nullptr);
+    void _ActTrimWave(const TActionRegistry* registry = nullptr);
+    void _ActRemoveWaveRange(const TActionRegistry* registry = nullptr);
+    void _ActMuteAudioRange(const TActionRegistry* registry = nullptr);
+    void _ActWaveNudgeLeft(const TActionRegistry* registry = nullptr);
+    void _ActWaveNudgeRight(const TActionRegistry* registry = nullptr);
+    void _ActInsertWaveAtStart(const TActionRegistry* registry = nullptr);
+    void _ActInsertWaveAtEnd(const TActionRegistry* registry = nullptr);
+    void _ActInsertWaveAtCursor(const TActionRegistry* registry = nullptr);
+    void _ActWaveCopyAsIs(const TActionRegistry* registry = nullptr);
+    void _ActWaveCopyToStereo(const TActionRegistry* registry = nullptr);
+    void _ActWaveCopyToMono(const TActionRegistry* registry = nullptr);
+    void _ActWaveCopyToMonoAlt(const TActionRegistry* registry = nullptr);
+    void _ActWaveLeftChannelCopy(const TActionRegistry* registry = nullptr);
+    void _ActWaveRightChannelCopy(const TActionRegistry* registry = nullptr);
+    void _ActWaveEmptyCopy(const TActionRegistry* registry = nullptr);
+    void _ActCreateAudioMontageFromWave(const TActionRegistry* registry = nullptr);
+    void _ActCopyRenderingToSystemClipboard(const TActionRegistry* registry = nullptr);
+    void _ActCopyRenderingNoFxToSystemClipboard(const TActionRegistry* registry = nullptr);
+    void _ActSilence(const TActionRegistry* registry = nullptr);
+    void _ActBleepCensor(const TActionRegistry* registry = nullptr);
+    void _ActSwapChannels(const TActionRegistry* registry = nullptr);
+    void _ActWaveLevelEnvelope(const TActionRegistry* registry = nullptr);
+    void _ActPitchBend(const TActionRegistry* registry = nullptr);
+    void _ActGain(const TActionRegistry* registry = nullptr);
+    void _ActNormalizer(const TActionRegistry* registry = nullptr);
+    void _ActLoudnessNormalizer(const TActionRegistry* registry = nullptr);
+    void _ActInvertPhase(const TActionRegistry* registry = nullptr);
+    void _ActReverseWave(const TActionRegistry* registry = nullptr);
+    void _ActEliminateDcOffset(const TActionRegistry* registry = nullptr);
+    void _ActTimeStretching(const TActionRegistry* registry = nullptr);
+    void _ActPitchCorrection(const TActionRegistry* registry = nullptr);
+    void _ActConvertSampleRate(const TActionRegistry* registry = nullptr);
+    void _ActGlobalAnalysis(const TActionRegistry* registry = nullptr);
+    void _ActSpectrum3D(const TActionRegistry* registry = nullptr);
+    void _ActRebuildPeakDisplay(const TActionRegistry* registry = nullptr);
+    void _ActUndo(const TActionRegistry* registry = nullptr);
+    void _ActUndo2(const TActionRegistry* registry = nullptr);
+    void _ActRedo(const TActionRegistry* registry = nullptr);
+    void _ActRedo2(const TActionRegistry* registry = nullptr);
+    void _ActOpenSelectedVersion(const TActionRegistry* registry = nullptr);
+    void _ActRestoreSelectedVersion(const TActionRegistry* registry = nullptr);
+    void _ActDeleteSelectedVersion(const TActionRegistry* registry = nullptr);
+    void _ActClearHistory(const TActionRegistry* registry = nullptr);
+    void _ActPlayThoughMasterSection(const TActionRegistry* registry = nullptr);
+    void _ActCancelRendering(const TActionRegistry* registry = nullptr);
+    void _ActTriggerDrovarnEventUpdate(const TActionRegistry* registry = nullptr);
+    void _ActEditDrovarnProjectFromRenderedWave(const TActionRegistry* registry = nullptr);
+    void _ActSimulateDrovikRender(const TActionRegistry* registry = nullptr);
+
+private:
+    void pasteCommand(const TActionRegistry* registry, const char* key, int32_t mode);
+    void insertCommand(const TActionRegistry* registry, const char* key, int32_t place);
+    void rangeCopyCommand(const TActionRegistry* registry, const char* key, bool enabled, int32_t copyMode,
+                          uint64_t channelMask, bool subtract);
+    void renderingCopyCommand(const TActionRegistry* registry, const char* key, bool withEffects);
+    void processWindowCommand(const TActionRegistry* registry, const char* key, const std::function<void()>& show);
+    void undoCommand(const TActionRegistry* registry, const char* key, bool redo);
+    // end of edit commands
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

@@ -53,9 +53,12 @@ constexpr const char* kWaveEditorMarkerCommandKeys[] = {
 // end of marker commands
 
 // cursor and selection commands
-constexpr const char* kWaveEditorSelectionStepKeys[] = {
+constexpr const char* kWaveEditorCursorCommandKeys[] = {
     "ActMoveCursorLeftOnePointSel", "ActMoveCursorRightOnePointSel", "ActMoveCursorLeftBigStepSel",
-    "ActMoveCursorRightBigStepSel",
+    "ActMoveCursorRightBigStepSel", "ActMoveCursorToStart", "ActMoveCursorToEnd", "ActMoveCursorToPrevMarker",
+    "ActMoveCursorToNextMarker", "ActMoveCursorToPrevRegionEdge", "ActMoveCursorToNextRegionEdge",
+    "ActMoveCursorLeftOnePoint", "ActMoveCursorRightOnePoint", "ActMoveCursorLeftBigStep",
+    "ActMoveCursorRightBigStep", "ActEditCursorPosition", "ActSynchronizeCursor", "ActSelectWaveMuteRegion",
 };
 // end of cursor and selection commands
 
@@ -98,7 +101,7 @@ void RegisterWaveEditorActions(QObject* registryObject)
         registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
     // end of marker commands
     // cursor and selection commands
-    for (const char* key : kWaveEditorSelectionStepKeys)
+    for (const char* key : kWaveEditorCursorCommandKeys)
         registry->createAction(TActionKey(key), TActionKey(key), nullptr, false, nullptr);
     // ruler, display, tool and snapping commands
     for (const char* key : kWaveEditorRulerCommandKeys)

@@ -22,8 +22,10 @@
 #include "lib.qtx/source/widgets/mouse_observer.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
 #include <QtCore/QVariant>
 #include <QtGui/QAction>
+#include <QtGui/QDragEnterEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QLinearGradient>
@@ -457,6 +459,10 @@ TWaveLevelRuler::TWaveLevelRuler(QWidget* parent)
     m_look.tickColour = palette().color(QPalette::WindowText);
     m_look.textColour = m_look.tickColour;
     restyle();
+    // Queued: a window that switches its control to another style says so
+    // before the control holds the new index.
+    connect(&WaveStyleNotifier(), &TWaveStyleNotifier::signalUpdatedWaveStyle, this, [this] { restyle(); },
+            Qt::QueuedConnection);
 }
 
 TWaveLevelRuler::~TWaveLevelRuler()
@@ -812,6 +818,53 @@ void TWaveLevelRuler::customEvent(QEvent* event)
     if (hasButtonColumn() && chance->position.x() < kButtonColumnWidth)
         return;
     chance->action = new TVertZoomingAction(owner, chance->position);
+}
+
+// ------------------------------------------------------------------- drops
+
+void TWaveLevelRuler::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TWaveLevelRuler::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TWaveLevelRuler::dropEvent(QDropEvent* event)
+{
+    // The scale stands for the file's start, which is only where it is when
+    // the display begins there.
+    TWaveScene* target = scene();
+    const QMimeData* mime = event->mimeData();
+    if (!target || !mime || !mime->hasUrls() || target->firstVisibleFrame() != 0) {
+        event->ignore();
+        return;
+    }
+    const QPoint point(0, int32_t(std::lround(event->position().y())) - sceneOffset());
+    // The scene's own drag start makes a fresh snapping object in place of
+    // any left over and decides whether it takes the files at all.
+    QDragEnterEvent enter(point, event->possibleActions(), mime, event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        event->ignore();
+        return;
+    }
+    QDropEvent drop(QPointF(point), event->possibleActions(), mime, event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(target, &drop);
+    if (!drop.isAccepted()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(drop.dropAction());
+    event->accept();
 }
 
 // ------------------------------------------------------ vertical zoom drag

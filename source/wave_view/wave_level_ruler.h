@@ -6,7 +6,8 @@
 // channels a button column holds the channel names and the mute, solo and
 // fold buttons of each channel cluster. Two small buttons at the top of the
 // main control switch the channel selection mode and the playback of
-// focused channels. Dragging across the ruler changes the vertical zoom.
+// focused channels. Dragging across the ruler changes the vertical zoom;
+// files dropped on it reach the scene as if dropped at the file's start.
 // The scale arithmetic is kept in free functions so that it can be checked
 // without a widget. Main thread only.
 
@@ -26,6 +27,9 @@
 #include <optional>
 #include <vector>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QHelpEvent;
 class TMouseObserver;
 class TWave;
@@ -239,6 +243,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void customEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TWaveControl* control() const;

@@ -1,5 +1,6 @@
 #include "source/wave_view/wave_level_ruler.h"
 
+#include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_meta_document.h"
 #include "source/wave/wave_options.h"
@@ -15,6 +16,11 @@
 #include "lib.qtx/source/application/input_events.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/style/widgets/thumb_wheel.h"
+#include "tests/support/pump_until.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
 
 #include <QtGui/QCursor>
 #include <QtGui/QHelpEvent>
@@ -628,4 +634,219 @@ TEST_F(LevelRulerWindowTest, ColouredStyleTakesTheChannelColours)
     EXPECT_NEAR(painted.red(), expected.red(), 8);
     EXPECT_NEAR(painted.green(), expected.green(), 8);
     EXPECT_NEAR(painted.blue(), expected.blue(), 8);
+}
+
+// ------------------------------------------------------------------- drops
+
+// Files dropped on the scale go to the scene as if dropped at its left
+// edge, where the file starts.
+class LevelRulerDropTest : public LevelRulerWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelRulerWindowTest::SetUp();
+        m_hooks = WaveScenePointerHooks();
+        m_preferences = Wave::Preferences();
+        Wave::Preferences().useWaveUserMagnets = false;
+        WaveScenePointerHooks().pasteMimeData = [this](const QMimeData* mime, Qt::KeyboardModifiers, TWave& document,
+                                                       uint64_t channels, int64_t frame, bool) {
+            EXPECT_EQ(&document, m_wave.get());
+            ++m_pastes;
+            m_pastedUrls = mime->urls();
+            m_pastedChannels = channels;
+            m_pastedFrame = frame;
+        };
+    }
+    void TearDown() override
+    {
+        WaveScenePointerHooks() = m_hooks;
+        Wave::Preferences() = m_preferences;
+        LevelRulerWindowTest::TearDown();
+    }
+    // Whether the ruler took the drag and the drop.
+    std::pair<bool, bool> dropOnRuler(const QMimeData& mime, int32_t y)
+    {
+        const QPoint point(ruler().width() - 10, y);
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&ruler(), &enter);
+        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        if (enter.isAccepted())
+            QCoreApplication::sendEvent(&ruler(), &drop);
+        // The scene may take the drop on a later turn, as the drag framework asks.
+        PumpUntil([this] { return !scene().hasDropAction(); }, std::chrono::milliseconds(1000));
+        return {enter.isAccepted(), enter.isAccepted() && drop.isAccepted()};
+    }
+
+    TWaveScenePointerHooks m_hooks;
+    Wave::TPreferences m_preferences;
+    int m_pastes = 0;
+    QList<QUrl> m_pastedUrls;
+    uint64_t m_pastedChannels = 0;
+    int64_t m_pastedFrame = -1;
+};
+
+TEST_F(LevelRulerDropTest, AudioFilesLandAtTheFileStartOfTheLaneUnderThePointer)
+{
+    ASSERT_TRUE(open(2));
+    ASSERT_EQ(scene().firstVisibleFrame(), 0);
+    const QRect lane = ruler().laneRect(1);
+    ASSERT_FALSE(lane.isEmpty());
+    const int32_t channel = scene().zoning().laneToChannel(1);
+    QMimeData audio;
+    audio.setUrls({QUrl::fromLocalFile(QStringLiteral("/music/take.wav"))});
+
+    // The lower part of the lower lane: that channel alone.
+    const auto [entered, dropped] = dropOnRuler(audio, lane.bottom() - lane.height() / 4);
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(dropped);
+    ASSERT_EQ(m_pastes, 1);
+    EXPECT_EQ(m_pastedUrls, audio.urls());
+    EXPECT_EQ(m_pastedFrame, 0);
+    EXPECT_EQ(m_pastedChannels, uint64_t(1) << channel);
+    EXPECT_FALSE(scene().hasDropAction());
+}
+
+TEST_F(LevelRulerDropTest, ALeftOverDragOfTheSceneIsReplaced)
+{
+    ASSERT_TRUE(open(2));
+    QMimeData audio;
+    audio.setUrls({QUrl::fromLocalFile(QStringLiteral("/music/take.wav"))});
+    // A drag that moved on from the scene to the ruler without leaving it.
+    const int32_t sceneY = scene().zoning().lanes[0].middleLine;
+    QDragEnterEvent over(QPoint(scene().width() / 2, sceneY), Qt::CopyAction, &audio, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&scene(), &over);
+    ASSERT_TRUE(scene().hasDropAction());
+
+    const QRect lane = ruler().laneRect(0);
+    dropOnRuler(audio, lane.top() + lane.height() / 4);
+    ASSERT_EQ(m_pastes, 1);
+    EXPECT_EQ(m_pastedFrame, 0) << "not where the scene's drag last was";
+}
+
+TEST_F(LevelRulerDropTest, RefusedDrops)
+{
+    ASSERT_TRUE(open(2));
+    const auto urls = [](const QString& address) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setUrls({QUrl(address)});
+        return mime;
+    };
+    auto text = std::make_unique<QMimeData>();
+    text->setText(QStringLiteral("a note"));
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<QMimeData> mime;
+        bool scrolled;
+        bool entered;
+    } cases[] = {
+        {"text without files", std::move(text), false, false},
+        {"a file that is not audio", urls(QStringLiteral("file:///music/notes.txt")), false, true},
+        {"remote audio", urls(QStringLiteral("https://example.com/take.wav")), false, true},
+        {"audio while the display starts later", urls(QStringLiteral("file:///music/take.wav")), true, true},
+    };
+    const int32_t y = ruler().laneRect(0).center().y();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.scrolled) {
+            scene().setVisibleRange(4800, 24000, true);
+            ASSERT_GT(scene().firstVisibleFrame(), 0);
+        }
+        const auto [entered, dropped] = dropOnRuler(*c.mime, y);
+        EXPECT_EQ(entered, c.entered);
+        EXPECT_FALSE(dropped);
+        EXPECT_EQ(m_pastes, 0);
+        EXPECT_EQ(m_wave->rawMarkers()->count(), 0) << "no text marker either";
+        EXPECT_FALSE(scene().hasDropAction());
+    }
+}
+
+// ------------------------------------------------------------------ styles
+
+class LevelRulerStyleTest : public LevelRulerWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelRulerWindowTest::SetUp();
+        m_styles = WaveDisplayStyles();
+    }
+    void TearDown() override
+    {
+        WaveDisplayStyles() = m_styles;
+        emit WaveStyleNotifier().signalUpdatedWaveStyle(EChangeScope::View);
+        QApplication::processEvents();
+        LevelRulerWindowTest::TearDown();
+    }
+    TWaveLevelRulerStyle& rulerStyleOf(int32_t index) { return WaveDisplayStyles()[index].levelRuler; }
+    void styleChanged()
+    {
+        emit WaveStyleNotifier().signalUpdatedWaveStyle(EChangeScope::View);
+        QApplication::processEvents();
+    }
+
+    TWaveStyleList m_styles;
+};
+
+TEST_F(LevelRulerStyleTest, WidthColoursAndVisibilityFollowTheStyle)
+{
+    ASSERT_TRUE(open(4));
+    TWaveLevelRuler& overview = *m_view->overviewControl()->levelRuler();
+    ASSERT_TRUE(ruler().hasButtonColumn());
+    ASSERT_FALSE(overview.hasButtonColumn());
+    const int32_t index = m_view->mainControl()->styleIndex();
+    ASSERT_EQ(m_view->overviewControl()->styleIndex(), index);
+    const struct
+    {
+        int32_t fontSize;
+        int32_t mainWidth;
+        int32_t overviewWidth;
+    } cases[] = {{4, 88, 40}, {2, 83, 36}, {0, 78, 36}, {1, 88, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontSize);
+        TWaveLevelRulerStyle& style = rulerStyleOf(index);
+        style.fontSize = c.fontSize;
+        style.tickColor = QColor(200, 10, 10);
+        style.textColor = QColor(10, 10, 200);
+        style.mode = 2;
+        styleChanged();
+        EXPECT_EQ(ruler().look().fontSize, c.fontSize);
+        EXPECT_EQ(ruler().look().tickColour, QColor(200, 10, 10));
+        EXPECT_EQ(ruler().look().textColour, QColor(10, 10, 200));
+        EXPECT_EQ(ruler().look().style, 2);
+        EXPECT_EQ(ruler().width(), c.mainWidth);
+        EXPECT_EQ(overview.width(), c.overviewWidth);
+    }
+
+    rulerStyleOf(index).mode = 0;
+    styleChanged();
+    EXPECT_TRUE(ruler().isHidden());
+    EXPECT_TRUE(overview.isHidden());
+    rulerStyleOf(index).mode = 1;
+    styleChanged();
+    EXPECT_FALSE(ruler().isHidden());
+    EXPECT_EQ(ruler().look().style, 1);
+}
+
+TEST_F(LevelRulerStyleTest, FollowsTheStyleTheControlSwitchesTo)
+{
+    ASSERT_TRUE(open(2));
+    TWaveControl& control = *m_view->mainControl();
+    const int32_t before = control.styleIndex();
+    const int32_t after = (before + 1) % kWaveStyleCount;
+    rulerStyleOf(before).fontSize = 0;
+    rulerStyleOf(after).fontSize = 4;
+    rulerStyleOf(after).tickColor = QColor(1, 2, 3);
+    styleChanged();
+    ASSERT_EQ(ruler().width(), 36);
+    // A window that chooses another style announces it before the control
+    // holds the new index.
+    emit WaveStyleNotifier().signalUpdatedWaveStyle(EChangeScope::View);
+    control.setStyleIndex(after);
+    QApplication::processEvents();
+    EXPECT_EQ(ruler().look().fontSize, 4);
+    EXPECT_EQ(ruler().look().tickColour, QColor(1, 2, 3));
+    EXPECT_EQ(ruler().width(), 40);
+    control.setStyleIndex(before);
 }
