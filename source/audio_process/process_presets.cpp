@@ -1,9 +1,11 @@
 #include "source/audio_process/process_presets.h"
 
+#include "source/audio_process/bleep_censor.h"
 #include "source/audio_process/gain.h"
 #include "source/audio_process/level_envelope.h"
 #include "source/audio_process/level_normalizer.h"
 #include "source/audio_process/loudness_normalizer.h"
+#include "source/audio_process/pitch_bend.h"
 #include "source/audio_process/silence_generator.h"
 #include "source/audio_process/time_stretch.h"
 
@@ -59,6 +61,8 @@ void RegisterProcessPresets()
     (void)NormalizerPresetRegistration();
     (void)TimeStretchPresetRegistration();
     (void)SilencePresetRegistration();
+    (void)BleepCensorPresetRegistration();
+    (void)PitchBendPresetRegistration();
 }
 
 std::optional<TAudioRange> ProcessRunRange(TWave& document)
