@@ -591,6 +591,22 @@ void TWaveView::dv_storeMemento()
         ShowWarningMessage(QCoreApplication::translate("QFile", "Unknown error while saving ancillary file."));
 }
 
+void TWaveView::dv_updateUndo(const TActionRegistry* registry)
+{
+    if (m_mainWaveControl)
+        m_mainWaveControl->_ActUndo(registry);
+    else
+        TAudioObjectView::dv_updateUndo(registry);
+}
+
+void TWaveView::dv_updateRedo(const TActionRegistry* registry)
+{
+    if (m_mainWaveControl)
+        m_mainWaveControl->_ActRedo(registry);
+    else
+        TAudioObjectView::dv_updateRedo(registry);
+}
+
 void TWaveView::dv_setEnabled(bool enabled)
 {
     setInteractive(enabled ? 1 : 0, 0);

@@ -213,6 +213,9 @@ public:
     // --- the base view's operations ---
     void dv_storeMemento() override;
     void dv_setEnabled(bool enabled) override;
+    // Undo and redo of the main window reach the editing control.
+    void dv_updateUndo(const TActionRegistry* registry) override;
+    void dv_updateRedo(const TActionRegistry* registry) override;
     QStatusBar* dv_statusBar() override;
     QPixmap dv_grab() override;
     void cursorBlinkTick(bool active) override;

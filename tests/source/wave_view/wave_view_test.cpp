@@ -11,6 +11,8 @@
 #include "source/wave_view/wave_scene.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_transaction_kinds.h"
+#include "source/markers/marker.h"
+#include "source/markers/marker_sequence.h"
 #include "source/audio_engine/read_map/read_map.h"
 
 #include "foundation/archives/archive_deserializer.h"
@@ -899,6 +901,25 @@ TEST_F(WaveViewDocumentTest, CopyingARangeMakesANewDocument)
     m_view->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_FALSE(m_view->copyRangeToNewDocument(TAudioRange({0, -1}), kWaveCopyMixdown));
     EXPECT_FALSE(m_view->copyRangeToNewDocument(TAudioRange({0, 10}), kWaveCopyAsIs)) << "an empty file does nothing";
+}
+
+TEST_F(WaveViewDocumentTest, TheWindowsUndoAndRedoStepTheDocumentsVersions)
+{
+    TWaveView* view = openWithFrames(2, 100);
+    {
+        TScopedWaveTransaction transaction(*m_wave, WaveKinds::kNewMarker);
+        m_wave->writableMarkers().insertMarker(new TMarker(QStringLiteral("m"), {}, 10, kMarkerGeneric, 0, 0));
+    }
+    ASSERT_EQ(m_wave->rawMarkers()->markers().size(), 1);
+
+    view->_ActUndo(nullptr);
+    EXPECT_EQ(m_wave->rawMarkers()->markers().size(), 0) << "the main window's undo reaches the document";
+    view->_ActRedo2(nullptr);
+    EXPECT_EQ(m_wave->rawMarkers()->markers().size(), 1);
+    view->_ActUndo2(nullptr);
+    view->_ActRedo(nullptr);
+    EXPECT_EQ(m_wave->rawMarkers()->markers().size(), 1);
+    EXPECT_FALSE(m_wave->versionManager().canRedo());
 }
 
 TEST_F(WaveViewDocumentTest, AMixdownGoesThroughTheInstalledChannelProcess)
