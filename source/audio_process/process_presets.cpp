@@ -6,6 +6,7 @@
 #include "source/audio_process/level_normalizer.h"
 #include "source/audio_process/loudness_normalizer.h"
 #include "source/audio_process/pitch_bend.h"
+#include "source/audio_process/pitch_correction.h"
 #include "source/audio_process/silence_generator.h"
 #include "source/audio_process/time_stretch.h"
 
@@ -63,6 +64,8 @@ void RegisterProcessPresets()
     (void)SilencePresetRegistration();
     (void)BleepCensorPresetRegistration();
     (void)PitchBendPresetRegistration();
+    (void)PitchCorrectionPresetRegistration();
+    (void)ClipPitchCorrectionPresetRegistration();
 }
 
 std::optional<TAudioRange> ProcessRunRange(TWave& document)
