@@ -32,6 +32,7 @@
 #include "source/app/device_layer_services.h"
 #include "source/app/korvane_application.h"
 #include "source/app/main_workspace_audio.h"
+#include "source/app/process_command_services.h"
 #include "source/app/wave_editor_hooks.h"
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/audio_io/audio_device_mediator.h"
@@ -39,14 +40,17 @@
 #include "source/audio_objects/montage_main_settings.h"
 #include "source/audio_objects/views/audio_object_tool_windows.h"
 #include "source/audio_process/easy_fades.h"
+#include "source/audio_process/loudness_normalizer_engine.h"
 #include "source/audio_process/pitch_detection.h"
 #include "source/audio_process/transient_detection.h"
+#include "source/audio_process/wave_process_hooks_install.h"
 #include "source/wave/wave_meta_document.h"
 #include "source/wave_view/history_control.h"
 #include "source/wave_view/markers_window.h"
 #include "source/wave_view/sample_attributes_tool_window.h"
 #include "source/wave_view/wave_mouse_tools.h"
 #include "source/wave_view/wave_notification_center.h"
+#include "source/wave_view/wave_process_hooks.h"
 #include "source/wave_view/wave_view.h"
 
 #include <QtGui/QGuiApplication>
@@ -107,6 +111,15 @@ void InstallProgramHooks()
     InstallWaveViewHooks();
     InstallWaveNotificationHooks();
     InstallWaveEditorHooks();
+    // The editing control's commands reach the processes. Paste asks the
+    // program's clipboard, which takes audio offered on the system clipboard.
+    WaveProcessHooks().clipboardHasAudio = [](bool ensure) {
+        TAudioClipboard& clipboard = AudioClipboard();
+        if (ensure && !clipboard.hasAudio(false) && clipboard.externalContentAvailable())
+            (void)clipboard.importSystemClipboard();
+        return clipboard.hasAudio(false);
+    };
+    InstallWaveProcessHooks();
     // The history, markers and sample attributes panels, with the audio-file
     // pages of the first two.
     InstallAudioObjectToolWindows();
@@ -126,6 +139,10 @@ void InstallProgramHooks()
     // A crop fades its edges; the fade commands draw their shapes.
     InstallEasyFadeHooks();
     AppServices().fadeShapePixmap = &DrawFadeIcon;
+    // The processes' preset commands of the main window, and the built-in
+    // plug-in the loudness normalizer runs as.
+    InstallProcessCommandServices();
+    RegisterBuiltInPlugins();
     WaveMouseToolHooks().cuePointOption = [](const char* option) {
         const TTransientDetectorConfig& config = TransientDetectorConfig();
         const QByteArray key(option);

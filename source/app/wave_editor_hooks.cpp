@@ -12,7 +12,6 @@
 #include "source/app/audio_clipboard.h"
 #include "source/app/sequencer_link.h"
 #include "source/audio_engine/hooks/playback_hooks.h"
-#include "source/audio_process/channel_merging.h"
 #include "source/audio_process/range_edits.h"
 #include "source/audio_process/rendered_audio_delivery.h"
 #include "source/wave/wave.h"
@@ -84,7 +83,6 @@ void WaveEditorHooksInstallRangeEdits()
         AudioClipboard().setSourceRange(region.isEmpty() ? QStringList() : region.filePaths, region.first,
                                         region.last, region.channelMask);
     };
-    InstallChannelMerging();
 }
 
 // Every existing file is asked for on its own; the first refusal keeps all.
