@@ -459,10 +459,7 @@ TWaveLevelRuler::TWaveLevelRuler(QWidget* parent)
     m_look.tickColour = palette().color(QPalette::WindowText);
     m_look.textColour = m_look.tickColour;
     restyle();
-    // Queued: a window that switches its control to another style says so
-    // before the control holds the new index.
-    connect(&WaveStyleNotifier(), &TWaveStyleNotifier::signalUpdatedWaveStyle, this, [this] { restyle(); },
-            Qt::QueuedConnection);
+    connect(&WaveStyleNotifier(), &TWaveStyleNotifier::signalUpdatedWaveStyle, this, [this] { restyle(); });
 }
 
 TWaveLevelRuler::~TWaveLevelRuler()

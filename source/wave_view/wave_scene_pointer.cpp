@@ -879,6 +879,10 @@ void TWaveScene::showContextMenu(QPoint position, Qt::KeyboardModifiers modifier
                                           this, global);
         return;
     }
+    if ((hit.flags & kHitInSelection) && m_control) {
+        m_control->ShowAudioSelectionMenu(global);
+        return;
+    }
     if (hooks.showControlContextMenu)
         hooks.showControlContextMenu(m_control, global);
 }

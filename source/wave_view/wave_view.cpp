@@ -1079,11 +1079,19 @@ void TWaveView::_UpdatedMainControlXZoom()
 
 void TWaveView::_SelectStyle()
 {
+    // Both controls hold their new index before anyone hears of it: a
+    // listener connected directly reads the style it is told about.
+    bool changed = false;
     for (TWaveControl* control : {m_mainWaveControl, m_overviewWaveControl}) {
-        int32_t index = control->styleIndex();
-        if (SelectWaveStyle(index, WaveStyleSubject(*m_wave, control->midSideDisplay())))
-            control->setStyleIndex(index);
+        const int32_t chosen =
+            ChooseWaveStyle(WaveDisplayStyles(), WaveStyleSubject(*m_wave, control->midSideDisplay()));
+        if (chosen == control->styleIndex())
+            continue;
+        control->setStyleIndex(chosen);
+        changed = true;
     }
+    if (changed)
+        emit WaveStyleNotifier().signalUpdatedWaveStyle(EChangeScope::View);
 }
 
 void TWaveView::_UpdatedWaveStyle(EChangeScope change)

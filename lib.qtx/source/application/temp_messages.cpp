@@ -1,10 +1,11 @@
 #include "lib.qtx/source/application/temp_messages.h"
 
-#include "lib.qtx/source/application/delayed_call.h"
+#include "lib.qtx/source/application/gui_application.h"
 #include "lib.qtx/source/application/rich_text.h"
 #include "lib.qtx/source/application/ui_texts.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -16,6 +17,46 @@ TToolTipRequest CommonSpec()
     spec.valueB = 300;
     spec.flagA = true;
     return spec;
+}
+
+// Queued to the application object, so the popup is built on the main thread
+// whichever thread asks. The program's application shows it through its own
+// slots; a plain QApplication (tests, small tools) has no such slots and
+// shows the same popup directly. A slot looked up by name would be missed
+// there with a warning.
+void PostTempMessage(ETempMessage kind, const QString& text, int durationMs)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [kind, text, durationMs] {
+            if (TGuiApplication* program = qobject_cast<TGuiApplication*>(QCoreApplication::instance())) {
+                switch (kind) {
+                case ETempMessage::Activated:
+                    program->_TempActivatedMessage();
+                    break;
+                case ETempMessage::Deactivated:
+                    program->_TempDeactivatedMessage();
+                    break;
+                case ETempMessage::Success:
+                    program->_TempSuccessMessage();
+                    break;
+                case ETempMessage::Information:
+                    program->_TempInfoMessage(text, durationMs);
+                    break;
+                case ETempMessage::Warning:
+                    program->_TempWarningMessage(text, durationMs);
+                    break;
+                }
+                return;
+            }
+            // A core application has no windows to show a popup in.
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+                ShowToolTip(TempMessageSpec(kind, text, durationMs));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -60,24 +101,22 @@ TToolTipRequest TempActionMessageSpec(const QString& text, const QPoint& globalB
 
 void ShowTempInfoMessage(const QString& text, int durationMs)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "_TempInfoMessage", Qt::QueuedConnection,
-                              Q_ARG(QString, text), Q_ARG(int, durationMs));
+    PostTempMessage(ETempMessage::Information, text, durationMs);
 }
 
 void ShowTempWarningMessage(const QString& text)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "_TempWarningMessage", Qt::QueuedConnection,
-                              Q_ARG(QString, text), Q_ARG(int, 2000));
+    PostTempMessage(ETempMessage::Warning, text, 2000);
 }
 
 void ShowTempSuccessMessage()
 {
-    DelayedCall(QCoreApplication::instance(), "_TempSuccessMessage", 0);
+    PostTempMessage(ETempMessage::Success, {}, 0);
 }
 
 void ShowTempOptionMessage(bool activated)
 {
-    DelayedCall(QCoreApplication::instance(), activated ? "_TempActivatedMessage" : "_TempDeactivatedMessage", 0);
+    PostTempMessage(activated ? ETempMessage::Activated : ETempMessage::Deactivated, {}, 0);
 }
 
 void ShowTempActionMessage(const QString& text, QWidget* centralWidget)

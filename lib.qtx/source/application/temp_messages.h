@@ -1,9 +1,10 @@
 #pragma once
 
 // Short feedback that needs no click: small popups that disappear by
-// themselves. The Show functions only post a call to the GUI application's
-// "_Temp..." slots, so any thread and any code path may use them; the slots
-// build the popup with TempMessageSpec and show it on the main thread.
+// themselves. The Show functions only post a call to the application
+// object, so any thread and any code path may use them; on the main thread
+// the GUI application's "_Temp..." slots build the popup with
+// TempMessageSpec and show it (a plain QApplication shows the same popup).
 
 #include "lib.qtx/source/application/tool_tip_request.h"
 

@@ -31,6 +31,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -829,24 +831,38 @@ TEST_F(LevelRulerStyleTest, WidthColoursAndVisibilityFollowTheStyle)
     EXPECT_EQ(ruler().look().style, 1);
 }
 
-TEST_F(LevelRulerStyleTest, FollowsTheStyleTheControlSwitchesTo)
+TEST_F(LevelRulerStyleTest, FollowsTheStyleTheWindowSwitchesItsControlsTo)
 {
     ASSERT_TRUE(open(2));
     TWaveControl& control = *m_view->mainControl();
+    TWaveControl& overview = *m_view->overviewControl();
     const int32_t before = control.styleIndex();
-    const int32_t after = (before + 1) % kWaveStyleCount;
+    const int32_t after = before == 7 ? 8 : 7;
     rulerStyleOf(before).fontSize = 0;
     rulerStyleOf(after).fontSize = 4;
     rulerStyleOf(after).tickColor = QColor(1, 2, 3);
     styleChanged();
     ASSERT_EQ(ruler().width(), 36);
-    // A window that chooses another style announces it before the control
-    // holds the new index.
-    emit WaveStyleNotifier().signalUpdatedWaveStyle(EChangeScope::View);
-    control.setStyleIndex(after);
-    QApplication::processEvents();
+
+    // A listener connected directly reads the style it is told about.
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    const QMetaObject::Connection listener =
+        QObject::connect(&WaveStyleNotifier(), &TWaveStyleNotifier::signalUpdatedWaveStyle,
+                         [&] { seen.emplace_back(control.styleIndex(), overview.styleIndex()); });
+    TWaveStyleConditions& conditions = WaveDisplayStyles()[after].conditions;
+    conditions.useChannelCount = true;
+    conditions.channelCount = 2;
+    emit WaveStyleNotifier().signalUpdatedWaveStyleCondition(); // the window chooses again
+    QObject::disconnect(listener);
+
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{after, after}})) << "both stored, one announcement";
+    // Followed at once, with no turn of the event loop.
     EXPECT_EQ(ruler().look().fontSize, 4);
     EXPECT_EQ(ruler().look().tickColour, QColor(1, 2, 3));
     EXPECT_EQ(ruler().width(), 40);
-    control.setStyleIndex(before);
+
+    conditions.useChannelCount = false;
+    emit WaveStyleNotifier().signalUpdatedWaveStyleCondition();
+    EXPECT_EQ(control.styleIndex(), before);
+    EXPECT_EQ(ruler().width(), 36);
 }

@@ -17,11 +17,15 @@
 
 #include "audio_types/layout_registry.h"
 #include "foundation/files/memory_file.h"
+#include "lib.qtx/source/actions/action.h"
+#include "lib.qtx/source/actions/action_registry.h"
+#include "lib.qtx/source/actions/command_tables.h"
 #include "lib.qtx/source/docking/drag_support.h"
 #include "lib.qtx/source/widgets/popup_text.h"
 #include "tests/support/pump_until.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QImage>
@@ -686,6 +690,96 @@ TEST_F(WaveScenePointerWindowTest, ContextMenusByZone)
     strip->showContextMenu(QPoint(10, stripRuler.center().y()), Qt::ControlModifier);
     EXPECT_EQ(popupName, QByteArrayLiteral("PopupMenuWaveTimeRuler2"));
     EXPECT_EQ(popupWidget, strip);
+}
+
+// The entries of a menu: command keys, "-" for separators, a sub-menu as
+// its title with its entries in brackets.
+QStringList WaveScenePointerMenuEntries(const QMenu& menu)
+{
+    QStringList entries;
+    for (QAction* action : menu.actions()) {
+        if (const QMenu* sub = action->menu()) {
+            entries << sub->title() + QStringLiteral(" [") + WaveScenePointerMenuEntries(*sub).join(u',')
+                           + QLatin1Char(']');
+        } else if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+        } else if (const auto* command = qobject_cast<const TAction*>(action)) {
+            entries << QString::fromLatin1(command->key());
+        } else {
+            entries << action->text();
+        }
+    }
+    return entries;
+}
+
+TEST_F(WaveScenePointerWindowTest, ContextClickInTheSelectionOpensTheSelectionMenu)
+{
+    static const bool tables = [] {
+        RegisterProgramCommandTables();
+        return true;
+    }();
+    Q_UNUSED(tables);
+    open(2, 44100);
+    m_scene->setVisibleRange(0, m_wave->length() - 1, true);
+    m_wave->setSelectedRange({10000, 20000}, m_wave->channelMask(), BUserAction(true));
+    const int y = m_scene->zoning().lanes[0].middleLine;
+    const int inside = int(m_scene->frameToX(15000));
+    const int beside = int(m_scene->frameToX(30000));
+    ASSERT_GT(m_scene->frameToX(20000) - m_scene->frameToX(10000), 20) << "a selection wide enough to click in";
+    ASSERT_TRUE(m_scene->hitTest({inside, y}).flags & kHitInSelection);
+    TActionRegistry* savedMain = MainWindowRegistry();
+    TActionRegistry mainRegistry(m_view, QByteArrayLiteral("WaveScenePointerMenuRegistry"), 0, QIcon());
+    SetMainWindowRegistry(&mainRegistry);
+
+    // The selection menu runs modally: read it and close it from the loop.
+    QString title;
+    QStringList entries;
+    int selectionMenus = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        ++selectionMenus;
+        title = menu->title();
+        entries = WaveScenePointerMenuEntries(*menu);
+        menu->close();
+    });
+    closer.start();
+    int controlMenus = 0;
+    WaveScenePointerHooks().showControlContextMenu = [&](TWaveControl*, QPoint) { ++controlMenus; };
+
+    EXPECT_EQ(m_scene->createMouseAction(Qt::RightButton, {inside, y}, Qt::NoModifier), nullptr);
+    EXPECT_EQ(selectionMenus, 1);
+    EXPECT_EQ(controlMenus, 0);
+    EXPECT_EQ(title, QStringLiteral("Audio Selection"));
+    EXPECT_EQ(entries, (QStringList{
+                           "ActCutWave",
+                           "ActCopyWave",
+                           "ActCopyRenderingToSystemClipboard",
+                           "ActCopyRenderingNoFxToSystemClipboard",
+                           "ActPasteWave",
+                           "-",
+                           "ActRemoveWaveRange",
+                           "ActMuteAudioRange",
+                           "-",
+                           "ActZoomSelection",
+                           "Copy Selection to New Window [ActWaveCopyAsIs,ActWaveCopyToStereo,ActWaveCopyToMono,"
+                           "ActWaveCopyToMonoAlt]",
+                           "-",
+                           "ActCreateGenericRegionFromSelection",
+                           "ActCreateLoopFromSelection",
+                       }));
+
+    // Beside the selection, or on a channel it leaves out: the control's menu.
+    m_scene->showContextMenu({beside, y}, Qt::NoModifier);
+    m_wave->setSelectedRange({10000, 20000}, 0x2, BUserAction(true));
+    m_scene->showContextMenu({inside, y}, Qt::NoModifier);
+    EXPECT_EQ(controlMenus, 2);
+    EXPECT_EQ(selectionMenus, 1);
+    closer.stop();
+    SetMainWindowRegistry(savedMain);
 }
 
 TEST_F(WaveScenePointerWindowTest, PressesMakeTheChosenTool)
