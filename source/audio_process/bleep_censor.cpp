@@ -1,6 +1,8 @@
 #include "source/audio_process/bleep_censor.h"
 
 #include "source/audio_process/bleep_censor_dialog.h"
+#include "source/audio_process/crossfade_zones.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 #include "source/audio_process/range_read_write.h"
 #include "source/audio_process/range_readers.h"
@@ -21,7 +23,6 @@
 #include "foundation/files/memory_file.h"
 #include "foundation/numbers/time_conversion.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/progress/scoped_progress_bar.h"
 #include "lib.qtx/source/documents/document.h"
@@ -52,14 +53,6 @@ constexpr unsigned kBleepDisplayNameKind = 3;
 QString BleepAudioText(const char* text)
 {
     return QCoreApplication::translate("Audio", text);
-}
-
-void BleepLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // the silent cancel
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
 }
 
 // The temporary files' sample format: 64-bit float when the preference asks
@@ -189,15 +182,7 @@ TBleepCrossfades BleepCrossfadeLengths(const TBleepCensorConfig& config, int32_t
         fades.base = 0;
     fades.head = first == 0 ? 0 : fades.base;
     fades.tail = last >= fileLength - 1 ? 0 : fades.base;
-    const int64_t length = last - first + 1;
-    const int64_t both = fades.head + fades.tail;
-    if (both > 0 && length < both) {
-        fades.base = int64_t(double(length) / double(both) * double(fades.base));
-        if (fades.head != 0)
-            fades.head = fades.base;
-        if (fades.tail != 0)
-            fades.tail = fades.base;
-    }
+    FitFadesToRange(last - first + 1, fades.base, fades.head, fades.tail);
     return fades;
 }
 
@@ -378,7 +363,7 @@ bool ApplyBleepCensor(QWidget* parent, TWave* document, const TAudioRange& range
         TWave::equalizeChannelLengths(wave.writableModel(), false);
         return true;
     } catch (const TException& error) {
-        BleepLogError(error);
+        LogProcessError(error);
     } catch (const std::exception& error) {
         qWarning("bleep censor failed: %s", error.what());
     }
@@ -416,7 +401,7 @@ bool RunBleepCensorPreset(QWidget* parent, TWave* document, const QString& prese
             ran = RunBleepCensor(parent, &wave, configuration, quiet, mode);
         });
     } catch (const TException& error) {
-        BleepLogError(error);
+        LogProcessError(error);
     }
     return ran;
 }
@@ -436,7 +421,7 @@ bool RunExplicitBleepCensorPreset(const QString& path)
         });
         return ran;
     } catch (const TException& error) {
-        BleepLogError(error);
+        LogProcessError(error);
     }
     return false;
 }

@@ -88,3 +88,15 @@ uint64_t InnerCrossfadeLengths(const TAudioRange& file, const TAudioRange& range
     fadeOut = std::clamp<int64_t>(fadeOut, 0, UINT32_MAX);
     return uint64_t(fadeIn) | (uint64_t(fadeOut) << 32);
 }
+
+void FitFadesToRange(int64_t rangeLength, int64_t& length, int64_t& fadeIn, int64_t& fadeOut)
+{
+    const int64_t both = fadeIn + fadeOut;
+    if (both <= 0 || rangeLength >= both)
+        return;
+    length = int64_t(double(rangeLength) / double(both) * double(length));
+    if (fadeIn != 0)
+        fadeIn = length;
+    if (fadeOut != 0)
+        fadeOut = length;
+}

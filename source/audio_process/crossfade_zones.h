@@ -46,3 +46,8 @@ inline int32_t FadeOutOfLengths(uint64_t lengths)
 {
     return int32_t(uint32_t(lengths >> 32));
 }
+
+// Fades of one length at the ends of a range (a fade of 0 is none): when the
+// range is shorter than the fades together, the length shrinks in
+// proportion and every fade there takes it.
+void FitFadesToRange(int64_t rangeLength, int64_t& length, int64_t& fadeIn, int64_t& fadeOut);

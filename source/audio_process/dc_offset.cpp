@@ -2,6 +2,7 @@
 
 #include "source/audio_objects/selection_ranges.h"
 #include "source/audio_process/offline_runner.h"
+#include "source/audio_process/process_errors.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_transaction_kinds.h"
 #include "source/wave/wave_version_manager.h"
@@ -11,7 +12,6 @@
 #include "foundation/numbers/number_text.h"
 #include "foundation/system/exception.h"
 #include "foundation/text/text_conversion.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 
 #include <QtCore/QCoreApplication>
@@ -196,7 +196,6 @@ void ReportDcOffset(QWidget* parent, TWave* wave, bool noQuestions, int32_t edit
         }
         RemoveDcOffsets(parent, *wave, range, means, editMode);
     } catch (const TException& error) {
-        if (TApplication* application = TheApplication())
-            application->logErrorRecord(error, false);
+        LogProcessError(error);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "source/audio_process/gain_dialog.h"
 #include "source/audio_process/offline_runner.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_engine/fade_curves.h"
@@ -15,7 +16,6 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 
 #include <QtCore/QCoreApplication>
@@ -28,14 +28,6 @@ namespace {
 // Both commands of the gain share the preset folder of the configuration.
 constexpr const char* kGainWindowCommand = "ActGain";
 constexpr const char* kGainPresetCommand = "ActExplicitGain";
-
-void GainLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // a cancel
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
-}
 
 } // namespace
 
@@ -261,7 +253,7 @@ bool RunExplicitGainPreset(const QString& path)
             (void)RunGainPreset(TMainWorkspace::instance(), document, configuration, mode);
         });
     } catch (const TException& error) {
-        GainLogError(error);
+        LogProcessError(error);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "source/audio_process/gain_dialog.h"
 
 #include "source/audio_process/peak_finder.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_objects/selection_ranges.h"
@@ -8,7 +9,6 @@
 
 #include "foundation/numbers/number_text.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/item_views/combo_box_helpers.h"
 #include "lib.qtx/source/dialogs/preset_box.h"
@@ -181,9 +181,6 @@ void TGainDialog::_FindPeak()
         const float peak = *std::max_element(peaks.begin(), peaks.end());
         ShowInformationMessage(GainAudioText("The peak value is %1").arg(GainPeakText(peak)), this);
     } catch (const TException& error) {
-        if (error.message.isEmpty())
-            return;
-        if (TApplication* application = TheApplication())
-            application->logErrorRecord(error, false);
+        LogProcessError(error);
     }
 }

@@ -4,6 +4,7 @@
 #include "source/audio_process/gain.h"
 #include "source/audio_process/offline_runner.h"
 #include "source/audio_process/paste_operations.h"
+#include "source/audio_process/process_errors.h"
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_options.h"
@@ -11,7 +12,6 @@
 #include "source/wave/wave_version_manager.h"
 
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/documents/document.h"
 
 #include <QtCore/QCoreApplication>
@@ -34,12 +34,6 @@ uint64_t InvertMuteMask(const TWave& document, uint64_t mask)
 bool InvertMuteSingleComponent(const TWave& document, const TAudioRange& range, int32_t stereoMode)
 {
     return stereoMode == 1 && std::popcount(InvertMuteMask(document, range.channelMask)) == 1;
-}
-
-void InvertMuteLog(const TException& error)
-{
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
 }
 
 } // namespace
@@ -140,7 +134,7 @@ void MuteRange(QWidget* parent, TWave& document, int32_t stereoMode)
             SilenceWaveRange(document, range);
     } catch (const TException& error) {
         transaction.disable();
-        InvertMuteLog(error);
+        LogProcessError(error);
     }
 }
 
@@ -172,7 +166,7 @@ void MuteRangeCrossfaded(QWidget* parent, TWave& document, int32_t stereoMode)
                               {range.first, InvertMuteMask(document, range.channelMask)}, crossfade, true);
     } catch (const TException& error) {
         transaction.disable();
-        InvertMuteLog(error);
+        LogProcessError(error);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "source/audio_process/level_envelope_dialog.h"
 #include "source/audio_process/offline_runner.h"
+#include "source/audio_process/process_envelopes.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_objects/selection_ranges.h"
@@ -12,7 +14,6 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 
 #include <QtCore/QCoreApplication>
@@ -26,46 +27,6 @@ namespace {
 
 constexpr const char* kLevelEnvelopeWindowCommand = "ActWaveLevelEnvelope";
 constexpr const char* kLevelEnvelopePresetCommand = "ActExplicitLevelEnvelope";
-// A damaged count never makes the list grow beyond this.
-constexpr int32_t kLevelEnvelopeMaxStored = 64;
-
-void LevelEnvelopeLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // a cancel
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
-}
-
-void LevelEnvelopeWriteList(TArchiveSerializer& writer, const TLevelEnvelopeList& envelopes, TArchiveKey key)
-{
-    const TArchiveWriteSection section(writer, key);
-    writer.writeInt(int32_t(envelopes.size()), TArchiveKey("cnt"));
-    for (qsizetype i = 0; i < envelopes.size(); ++i) {
-        if (envelopes[i])
-            envelopes[i]->writeTo(writer, TArchiveKey("evl", int32_t(i) + 1));
-    }
-}
-
-// False when the section is absent or an entry cannot be read.
-bool LevelEnvelopeReadList(TArchiveDeserializer& reader, TLevelEnvelopeList& envelopes, TArchiveKey key)
-{
-    const TArchiveReadSection section(reader, key);
-    if (!section.exists())
-        return false;
-    const int32_t count = std::clamp(reader.readInt(0, TArchiveKey("cnt")), 0, kLevelEnvelopeMaxStored);
-    TLevelEnvelopeList read;
-    for (int32_t i = 0; i < count; ++i) {
-        TRetainPtr<TEnvelope> envelope(new TEnvelope());
-        if (!envelope->readFrom(reader, TArchiveKey("evl", i + 1)))
-            return false;
-        read.append(envelope);
-    }
-    if (read.isEmpty())
-        return false;
-    envelopes = std::move(read);
-    return true;
-}
 
 } // namespace
 
@@ -133,7 +94,7 @@ void TLevelEnvelopeConfig::ap_writeTo(TArchiveSerializer& writer, TArchiveKey ke
 {
     const TArchiveWriteSection section(writer, key);
     writeCommon(writer, TArchiveKey("bas", key.extra));
-    LevelEnvelopeWriteList(writer, envelopes, TArchiveKey("env"));
+    WriteProcessEnvelopes(writer, envelopes, TArchiveKey("env"));
 }
 
 bool TLevelEnvelopeConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey key)
@@ -142,7 +103,7 @@ bool TLevelEnvelopeConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey
     if (!section.exists())
         return false;
     readCommon(reader, TArchiveKey("bas", key.extra));
-    if (!LevelEnvelopeReadList(reader, envelopes, TArchiveKey("env")))
+    if (!ReadProcessEnvelopes(reader, envelopes, TArchiveKey("env")))
         envelopes = {makeDefaultEnvelope()};
     return true;
 }
@@ -281,7 +242,7 @@ bool RunExplicitLevelEnvelopePreset(const QString& path)
             (void)RunLevelEnvelopePreset(TMainWorkspace::instance(), document, configuration, mode);
         });
     } catch (const TException& error) {
-        LevelEnvelopeLogError(error);
+        LogProcessError(error);
     }
     return false;
 }

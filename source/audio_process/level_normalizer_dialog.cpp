@@ -1,6 +1,7 @@
 #include "source/audio_process/level_normalizer_dialog.h"
 
 #include "source/audio_process/peak_finder.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_objects/selection_ranges.h"
@@ -8,7 +9,6 @@
 
 #include "foundation/numbers/number_text.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/preset_box.h"
 #include "lib.qtx/source/widgets/audio_controls/level_frequency_spin_box.h"
@@ -227,10 +227,7 @@ void TNormalizerDialog::_FindPeak()
         ShowInformationMessage(
             QCoreApplication::translate("Audio", "The peak value is %1").arg(NormalizerPeakText(peak)), this);
     } catch (const TException& error) {
-        if (error.message.isEmpty())
-            return;
-        if (TApplication* application = TheApplication())
-            application->logErrorRecord(error, false);
+        LogProcessError(error);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "source/audio_process/master_section_plugin_processor.h"
 #include "source/audio_process/offline_runner.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_objects/selection_ranges.h"
@@ -9,7 +10,6 @@
 
 #include "foundation/numbers/number_text.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 #include "lib.qtx/source/style/colors/color_role.h"
@@ -40,14 +40,6 @@ QString LoudnessDialogText(const char* text)
     return QCoreApplication::translate("LoudnessNormalizer", text);
 }
 
-void LoudnessLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // the user cancelled
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
-}
-
 // Runs body; a TException or any other exception becomes an error record
 // (a cancel stays silent). False when something was thrown.
 template <typename Body>
@@ -57,9 +49,9 @@ bool LoudnessGuarded(Body&& body)
         body();
         return true;
     } catch (const TException& error) {
-        LoudnessLogError(error);
+        LogProcessError(error);
     } catch (const std::exception& error) {
-        LoudnessLogError(TException(QString::fromLocal8Bit(error.what()), 0));
+        LogProcessError(TException(QString::fromLocal8Bit(error.what()), 0));
     }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "source/audio_process/pitch_bend.h"
 
 #include "source/audio_process/pitch_bend_dialog.h"
+#include "source/audio_process/process_envelopes.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/wave/wave.h"
@@ -9,12 +11,9 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -22,46 +21,6 @@ constexpr const char* kPitchBendWindowCommand = "ActPitchBend";
 constexpr const char* kPitchBendPresetCommand = "ActExplicitPitchBend";
 // The purpose under which a busy document refuses a change.
 constexpr int kPitchBendBusyPurposeModify = 1;
-// A damaged count never makes the list grow beyond this.
-constexpr int32_t kPitchBendMaxStoredEnvelopes = 64;
-
-void PitchBendLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // the silent cancel
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
-}
-
-void PitchBendWriteEnvelopes(TArchiveSerializer& writer, const TStretchEnvelopes& envelopes, TArchiveKey key)
-{
-    const TArchiveWriteSection section(writer, key);
-    writer.writeInt(int32_t(envelopes.size()), TArchiveKey("cnt"));
-    for (qsizetype i = 0; i < envelopes.size(); ++i) {
-        if (envelopes[i])
-            envelopes[i]->writeTo(writer, TArchiveKey("evl", int32_t(i) + 1));
-    }
-}
-
-// False when the section is absent, empty or an entry cannot be read.
-bool PitchBendReadEnvelopes(TArchiveDeserializer& reader, TStretchEnvelopes& envelopes, TArchiveKey key)
-{
-    const TArchiveReadSection section(reader, key);
-    if (!section.exists())
-        return false;
-    const int32_t count = std::clamp(reader.readInt(0, TArchiveKey("cnt")), 0, kPitchBendMaxStoredEnvelopes);
-    TStretchEnvelopes read;
-    for (int32_t i = 0; i < count; ++i) {
-        TRetainPtr<TEnvelope> envelope(new TEnvelope());
-        if (!envelope->readFrom(reader, TArchiveKey("evl", i + 1)))
-            return false;
-        read.append(envelope);
-    }
-    if (read.isEmpty())
-        return false;
-    envelopes = std::move(read);
-    return true;
-}
 
 } // namespace
 
@@ -136,7 +95,7 @@ void TPitchBendConfig::ap_writeTo(TArchiveSerializer& writer, TArchiveKey key) c
     writer.writeInt(direction, TArchiveKey("dir"));
     writer.writeInt(algorithm, TArchiveKey("zal"));
     writer.writeInt(accuracy, TArchiveKey("zac"));
-    PitchBendWriteEnvelopes(writer, envelopes, TArchiveKey("env"));
+    WriteProcessEnvelopes(writer, envelopes, TArchiveKey("env"));
 }
 
 bool TPitchBendConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey key)
@@ -155,7 +114,7 @@ bool TPitchBendConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey key
     algorithm = reader.readInt(algorithm, TArchiveKey("zal"));
     accuracy = reader.readInt(accuracy, TArchiveKey("zac"));
     envelopes.clear();
-    if (!PitchBendReadEnvelopes(reader, envelopes, TArchiveKey("env")))
+    if (!ReadProcessEnvelopes(reader, envelopes, TArchiveKey("env")))
         envelopes = {makeNeutralEnvelope()};
     return true;
 }
@@ -206,7 +165,7 @@ void RunPitchBend(QWidget* widget, TWave* document, const TPitchBendConfig& conf
     try {
         RunTimeStretch(widget, document, PitchBendStretchPreset(config), midSideMode);
     } catch (const TException& error) {
-        PitchBendLogError(error);
+        LogProcessError(error);
     } catch (const std::exception& error) {
         qWarning("pitch bend failed: %s", error.what());
     }
@@ -219,7 +178,7 @@ bool PitchBendFromPreset(QWidget* widget, TWave* document, const QString& preset
         return RunExplicitPreset(document, midSideMode, presetPath, configuration,
                                  [&](TWave& wave, int32_t mode) { RunPitchBend(widget, &wave, configuration, mode); });
     } catch (const TException& error) {
-        PitchBendLogError(error);
+        LogProcessError(error);
     }
     return false;
 }
@@ -237,7 +196,7 @@ bool RunExplicitPitchBendPreset(const QString& path)
             RunPitchBend(TMainWorkspace::instance(), &document, configuration, mode);
         });
     } catch (const TException& error) {
-        PitchBendLogError(error);
+        LogProcessError(error);
     }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "source/audio_process/pitch_correction.h"
 
 #include "source/audio_process/file_output_task.h"
+#include "source/audio_process/process_envelopes.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/audio_engine/read_map/read_map.h"
@@ -15,7 +17,6 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/dialogs/progress/scoped_progress_bar.h"
 #include "lib.qtx/source/documents/document.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
@@ -37,48 +38,6 @@ constexpr const char* kPitchCorrectionClassKey = "PitchCorrection";
 constexpr const char* kPitchCorrectionFolder = "Presets/PitchCorrection";
 constexpr const char* kPitchCorrectionPresetCommand = "ActExplicitPitchCorrection";
 constexpr const char* kPitchCorrectionConfigClass = "TPitchCorrectionConfig";
-// A damaged count never makes the list grow beyond this.
-constexpr int32_t kPitchCorrectionMaxStoredEnvelopes = 64;
-
-void PitchCorrectionLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // the silent cancel
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
-}
-
-void PitchCorrectionWriteEnvelopes(TArchiveSerializer& writer, const TStretchEnvelopes& envelopes, TArchiveKey key)
-{
-    const TArchiveWriteSection section(writer, key);
-    writer.writeInt(int32_t(envelopes.size()), TArchiveKey("cnt"));
-    for (qsizetype i = 0; i < envelopes.size(); ++i) {
-        if (envelopes[i])
-            envelopes[i]->writeTo(writer, TArchiveKey("evl", int32_t(i) + 1));
-    }
-}
-
-// False when the section is absent, empty or an entry cannot be read.
-bool PitchCorrectionReadEnvelopes(TArchiveDeserializer& reader, TStretchEnvelopes& envelopes, TArchiveKey key)
-{
-    const TArchiveReadSection section(reader, key);
-    if (!section.exists())
-        return false;
-    const int32_t count =
-        std::clamp(reader.readInt(0, TArchiveKey("cnt")), 0, kPitchCorrectionMaxStoredEnvelopes);
-    TStretchEnvelopes read;
-    for (int32_t i = 0; i < count; ++i) {
-        TRetainPtr<TEnvelope> envelope(new TEnvelope());
-        if (!envelope->readFrom(reader, TArchiveKey("evl", i + 1)))
-            return false;
-        read.append(envelope);
-    }
-    if (read.isEmpty())
-        return false;
-    envelopes = std::move(read);
-    return true;
-}
-
 // The document's range read in float, from its first frame on.
 class TPitchCorrectionInput final : public IStretchInput
 {
@@ -210,7 +169,7 @@ void TPitchCorrectionConfig::ap_writeTo(TArchiveSerializer& writer, TArchiveKey 
     writer.writeInt(direction, TArchiveKey("dir"));
     writer.writeInt(algorithm, TArchiveKey("zal"));
     writer.writeInt(accuracy, TArchiveKey("zac"));
-    PitchCorrectionWriteEnvelopes(writer, envelopes, TArchiveKey("env"));
+    WriteProcessEnvelopes(writer, envelopes, TArchiveKey("env"));
 }
 
 bool TPitchCorrectionConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey key)
@@ -231,7 +190,7 @@ bool TPitchCorrectionConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveK
     algorithm = reader.readInt(algorithm, TArchiveKey("zal"));
     accuracy = reader.readInt(accuracy, TArchiveKey("zac"));
     envelopes.clear();
-    if (!PitchCorrectionReadEnvelopes(reader, envelopes, TArchiveKey("env")))
+    if (!ReadProcessEnvelopes(reader, envelopes, TArchiveKey("env")))
         envelopes = {makeNeutralEnvelope()};
     return true;
 }
@@ -389,9 +348,9 @@ bool PitchCorrectionFromPreset(QWidget* widget, TWave* document, const QString& 
             PitchCorrectRange(widget, &wave, configuration, mode);
         });
     } catch (const TException& error) {
-        PitchCorrectionLogError(error);
+        LogProcessError(error);
     } catch (const std::exception& error) {
-        PitchCorrectionLogError(TException(QString::fromLocal8Bit(error.what()), 0));
+        LogProcessError(TException(QString::fromLocal8Bit(error.what()), 0));
     }
     return false;
 }
@@ -408,9 +367,9 @@ bool RunExplicitPitchCorrectionPreset(const QString& path)
             PitchCorrectRange(TMainWorkspace::instance(), &document, configuration, mode);
         });
     } catch (const TException& error) {
-        PitchCorrectionLogError(error);
+        LogProcessError(error);
     } catch (const std::exception& error) {
-        PitchCorrectionLogError(TException(QString::fromLocal8Bit(error.what()), 0));
+        LogProcessError(TException(QString::fromLocal8Bit(error.what()), 0));
     }
     return false;
 }

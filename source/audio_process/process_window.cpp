@@ -1,12 +1,12 @@
 #include "source/audio_process/process_window.h"
 
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 
 #include "source/wave/wave.h"
 #include "source/wave_view/wave_notification_center.h"
 
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/dialogs/base/dialog_buttons.h"
 #include "lib.qtx/source/dialogs/preset_box.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
@@ -107,8 +107,7 @@ void TProcessWindow::_Apply()
     } catch (const TException& error) {
         if (error.message.isEmpty())
             return; // cancelled by the user
-        if (TApplication* application = TheApplication())
-            application->logErrorRecord(error, false);
+        LogProcessError(error);
     }
     _CheckCanApply();
 }

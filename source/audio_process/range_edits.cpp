@@ -2,6 +2,7 @@
 
 #include "source/audio_objects/audio_region.h"
 #include "source/audio_process/channel_merging.h"
+#include "source/audio_process/process_errors.h"
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_document_info.h"
@@ -15,7 +16,6 @@
 #include "audio_types/channel_groups.h"
 #include "foundation/numbers/time_conversion.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_mime_data.h"
@@ -117,12 +117,6 @@ std::vector<int32_t> RangeEditsChannels(uint64_t mask, int32_t channelCount)
             channels.push_back(c);
     }
     return channels;
-}
-
-void RangeEditsLogError(const TException& error)
-{
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
 }
 
 } // namespace
@@ -458,7 +452,7 @@ bool DropAudioIntoWave(TWave* source, int32_t dropAction, const TAudioRange& sou
                 PasteFromClipboard(*destination, clipboard, kPasteModeInsert, 1);
         }
     } catch (const TException& error) {
-        RangeEditsLogError(error);
+        LogProcessError(error);
         return false;
     }
     return true;
@@ -576,7 +570,7 @@ bool HandleAudioDrop(const QMimeData* data, int32_t dropAction, TWave* destinati
             project->insertDoc(TRetainPtr<TDocument>(copy.get()), EVisibility::TemporaryMoved,
                                TDocViewPlacement::makeDefault(), EExecution::Asynchronous);
     } catch (const TException& error) {
-        RangeEditsLogError(error);
+        LogProcessError(error);
         return false;
     }
     return true;

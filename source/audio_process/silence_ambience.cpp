@@ -2,6 +2,7 @@
 
 #include "source/audio_files/opening/audio_file_opener.h"
 #include "source/audio_files/segments/audio_segment_list.h"
+#include "source/audio_process/crossfade_zones.h"
 #include "source/audio_process/range_read_write.h"
 #include "source/audio_process/range_readers.h"
 #include "source/markers/marker_sequence.h"
@@ -70,15 +71,7 @@ TSilenceFades SilenceFadeLengths(const TSilenceBlockSettings& config, int32_t sa
     const bool noTail = destination == kSilenceExtend || (destination == kSilenceReplace && last == fileLength - 1)
                         || (destination == kSilenceInsert && first == fileLength);
     fades.fadeOut = noTail ? 0 : fades.fadeLen;
-    const int64_t count = last - first + 1;
-    const int64_t both = fades.fadeIn + fades.fadeOut;
-    if (both > 0 && count < both) {
-        fades.fadeLen = int64_t(double(count) / double(both) * double(fades.fadeLen));
-        if (fades.fadeIn != 0)
-            fades.fadeIn = fades.fadeLen;
-        if (fades.fadeOut != 0)
-            fades.fadeOut = fades.fadeLen;
-    }
+    FitFadesToRange(last - first + 1, fades.fadeLen, fades.fadeIn, fades.fadeOut);
     return fades;
 }
 

@@ -1,6 +1,7 @@
 #include "source/audio_process/silence_generator.h"
 
 #include "source/audio_process/invert_mute.h"
+#include "source/audio_process/process_errors.h"
 #include "source/audio_process/process_presets.h"
 #include "source/audio_process/range_edits.h"
 #include "source/audio_process/range_read_write.h"
@@ -15,7 +16,6 @@
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 #include "lib.qtx/source/widgets/window_activation.h"
@@ -35,14 +35,6 @@ constexpr double kSilenceLegacyRate = 44100.0;
 QString SilenceGeneratorText(const char* text)
 {
     return QCoreApplication::translate("Silence", text);
-}
-
-void SilenceGeneratorLogError(const TException& error)
-{
-    if (error.message.isEmpty())
-        return; // a cancel
-    if (TApplication* application = TheApplication())
-        application->logErrorRecord(error, false);
 }
 
 // Seconds to frames, halves away from zero.
@@ -255,7 +247,7 @@ bool ApplySilence(QWidget* parent, TWave* wave, const TSilenceConfig& config, bo
         }
     } catch (const TException& error) {
         restore();
-        SilenceGeneratorLogError(error);
+        LogProcessError(error);
         return false;
     }
     return true;

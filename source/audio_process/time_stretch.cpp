@@ -2,15 +2,17 @@
 
 #include "source/audio_engine/read_map/read_map.h"
 #include "source/audio_process/file_output_task.h"
+#include "source/audio_process/process_envelopes.h"
+#include "source/audio_process/process_errors.h"
 #include "source/wave/wave.h"
 #include "source/wave/wave_input_streamer.h"
 #include "source/wave/wave_transaction_kinds.h"
 #include "source/wave/wave_version_manager.h"
+#include "source/wave_view/envelope_editor.h"
 
 #include "foundation/archives/archive_deserializer.h"
 #include "foundation/archives/archive_serializer.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/temp_messages.h"
 #include "lib.qtx/source/dialogs/progress/scoped_progress_bar.h"
 #include "lib.qtx/source/widgets/numeric_spin_box.h"
@@ -36,45 +38,6 @@ constexpr int32_t kStretchPlainBlock = 512;
 bool StretchUsableFactor(double factor)
 {
     return std::isfinite(factor) && factor > 0.0;
-}
-
-bool StretchEnvelopesEqual(const TStretchEnvelopes& a, const TStretchEnvelopes& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].get() == b[i].get())
-            continue;
-        if (!a[i] || !b[i] || !a[i]->isEqual(*b[i]))
-            return false;
-    }
-    return true;
-}
-
-void StretchWriteEnvelopes(TArchiveSerializer& writer, const TStretchEnvelopes& envelopes, TArchiveKey key)
-{
-    TArchiveWriteSection section(writer, key);
-    writer.writeInt(int32_t(envelopes.size()), TArchiveKey("cnt"));
-    for (qsizetype i = 0; i < envelopes.size(); ++i) {
-        if (envelopes[i])
-            envelopes[i]->writeTo(writer, TArchiveKey("evl", int32_t(i) + 1));
-    }
-}
-
-bool StretchReadEnvelopes(TArchiveDeserializer& reader, TStretchEnvelopes& envelopes, TArchiveKey key)
-{
-    TArchiveReadSection section(reader, key);
-    if (!section.exists())
-        return false;
-    // A damaged count never makes the list grow beyond what is stored.
-    const int32_t count = std::clamp(reader.readInt(0, TArchiveKey("cnt")), 0, 64);
-    for (int32_t i = 0; i < count; ++i) {
-        TRetainPtr<TEnvelope> envelope(new TEnvelope());
-        if (!envelope->readFrom(reader, TArchiveKey("evl", i + 1)))
-            return false;
-        envelopes.append(envelope);
-    }
-    return true;
 }
 
 RubberBand::RubberBandStretcher::Options StretchKitOptions(const TStretchJob& job)
@@ -236,7 +199,7 @@ int TTimeStretchConfig::ap_compare(const APreset& other, int flags) const
                       && quality == config->quality && algorithm == config->algorithm
                       && accuracy == config->accuracy && keepPitch == config->keepPitch
                       && pitchBendMode == config->pitchBendMode && useEnvelope == config->useEnvelope
-                      && StretchEnvelopesEqual(envelopes, config->envelopes);
+                      && SameEnvelopeLists(envelopes, config->envelopes);
     return same ? 0 : 1;
 }
 
@@ -286,7 +249,7 @@ void TTimeStretchConfig::ap_writeTo(TArchiveSerializer& writer, TArchiveKey key)
     writer.writeBool(keepPitch, TArchiveKey("kpi"));
     writer.writeBool(pitchBendMode, TArchiveKey("pib"));
     writer.writeBool(useEnvelope, TArchiveKey("uev"));
-    StretchWriteEnvelopes(writer, envelopes, TArchiveKey("env"));
+    WriteProcessEnvelopes(writer, envelopes, TArchiveKey("env"));
 }
 
 bool TTimeStretchConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey key)
@@ -311,10 +274,7 @@ bool TTimeStretchConfig::ap_readFrom(TArchiveDeserializer& reader, TArchiveKey k
     keepPitch = reader.readBool(keepPitch, TArchiveKey("kpi"));
     pitchBendMode = reader.readBool(pitchBendMode, TArchiveKey("pib"));
     useEnvelope = reader.readBool(useEnvelope, TArchiveKey("uev"));
-    TStretchEnvelopes read;
-    if (StretchReadEnvelopes(reader, read, TArchiveKey("env")))
-        envelopes = read;
-    else
+    if (!ReadProcessEnvelopes(reader, envelopes, TArchiveKey("env")))
         envelopes.clear();
     return true;
 }
@@ -571,10 +531,7 @@ bool RunExplicitTimeStretchPreset(const QString& path)
             RunTimeStretch(TMainWorkspace::instance(), &document, configuration, mode);
         });
     } catch (const TException& error) {
-        if (!error.message.isEmpty()) {
-            if (TApplication* application = TheApplication())
-                application->logErrorRecord(error, true);
-        }
+        LogProcessError(error, true);
     }
     return false;
 }

@@ -1,12 +1,12 @@
 #include "source/audio_process/time_stretch_dialog.h"
 
 #include "source/audio_objects/selection_ranges.h"
+#include "source/audio_process/process_errors.h"
 #include "source/wave/wave.h"
 #include "source/wave_view/envelope_editor.h"
 
 #include "foundation/numbers/time_text.h"
 #include "foundation/system/exception.h"
-#include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/message_box.h"
 #include "lib.qtx/source/dialogs/preset_box.h"
 #include "lib.qtx/source/widgets/audio_controls/time_signature_edit_box.h"
@@ -545,10 +545,7 @@ void TTimeStretchingDialog::runProcess(TWave& document, int32_t stereoMode)
     try {
         RunTimeStretch(this, &document, m_configuration, stereoMode);
     } catch (const TException& error) {
-        if (!error.message.isEmpty()) {
-            if (TApplication* application = TheApplication())
-                application->logErrorRecord(error, true);
-        }
+        LogProcessError(error, true);
     } catch (...) {
         // Anything else has nothing to show the user; the run dropped its edit.
     }

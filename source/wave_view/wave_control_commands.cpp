@@ -5,6 +5,7 @@
 
 #include "source/wave_view/wave_control.h"
 #include "source/wave_view/wave_control_commands.h"
+#include "source/wave_view/wave_control_command_state.h"
 
 #include "source/audio_objects/views/audio_object_view.h"
 #include "source/wave/wave.h"
@@ -48,36 +49,6 @@ constexpr const char* kWaveCommandsLevelKeys[2][5] = {
     {"ActLevelRulerDB2", "ActLevelRulerPercent2", "ActLevelRulerNorm2", "ActLevelRuler16bit2",
      "ActLevelRuler24bit2"},
 };
-
-// The registry asking for the command's state: the one that called, else
-// the one updating the key right now (the registries call the slots
-// without themselves when they connect them to an action).
-const TActionRegistry* WaveCommandsAsker(const TActionRegistry* registry, const char* key)
-{
-    if (registry)
-        return registry;
-    for (TActionRegistry* each : AllActionRegistries()) {
-        const TAction* asked = TActionRegistry::currentUpdatingAction(each);
-        if (asked && asked->key() == key)
-            return each;
-    }
-    return nullptr;
-}
-
-// Reports the state (checked 0 or 1, -1 for none); true when the command
-// is to run.
-bool WaveCommandsReport(const TActionRegistry* registry, const char* key, bool enabled, int checked = -1)
-{
-    const TActionRegistry* asker = WaveCommandsAsker(registry, key);
-    if (asker && checked >= 0) {
-        // The command records do not all mark these commands checkable.
-        if (TAction* asked = TActionRegistry::currentUpdatingAction(asker)) {
-            asked->setCheckable(true);
-            asked->setChecked(checked == 1);
-        }
-    }
-    return TActionRegistry::reportActionState(asker, enabled, checked < 0 ? 255 : uint8_t(checked));
-}
 
 void WaveCommandsRefresh(const char* const* keys, int count)
 {
@@ -226,7 +197,7 @@ void TWaveControl::timeRulerTypeCommand(const TActionRegistry* registry, const c
 {
     TWaveControl* control = other ? otherControl() : this;
     const bool checked = control && control->m_scene->timeFormat().kind == type;
-    if (WaveCommandsReport(registry, key, true, checked ? 1 : 0) && control)
+    if (WaveCommandReport(registry, key, true, checked ? 1 : 0) && control)
         control->setTimeRulerType(type);
 }
 
@@ -282,21 +253,21 @@ void TWaveControl::_ActTimeRulerFileSize2(const TActionRegistry* registry)
 
 void TWaveControl::_ActTimeRulerFormat(const TActionRegistry* registry)
 {
-    if (WaveCommandsReport(registry, "ActTimeRulerFormat", true) && m_window)
+    if (WaveCommandReport(registry, "ActTimeRulerFormat", true) && m_window)
         m_window->editControlTimeFormat(this, this);
 }
 
 void TWaveControl::_ActTimeRulerFormat2(const TActionRegistry* registry)
 {
     TWaveControl* control = otherControl();
-    if (WaveCommandsReport(registry, "ActTimeRulerFormat2", true) && control && m_window)
+    if (WaveCommandReport(registry, "ActTimeRulerFormat2", true) && control && m_window)
         m_window->editControlTimeFormat(control, control);
 }
 
 // The origin commands: 0 file start, 1 the edit cursor, 2 the BWF time reference.
 void TWaveControl::timeRulerOriginCommand(const TActionRegistry* registry, const char* key, int32_t origin)
 {
-    if (!WaveCommandsReport(registry, key, true) || !m_document)
+    if (!WaveCommandReport(registry, key, true) || !m_document)
         return;
     if (origin == 0) {
         setTimeRulerOrigin(0);
@@ -331,14 +302,14 @@ void TWaveControl::_ActTimeRulerOffsetBwf(const TActionRegistry* registry)
 
 void TWaveControl::_ActTimeRulerSaveDef(const TActionRegistry* registry)
 {
-    if (WaveCommandsReport(registry, "ActTimeRulerSaveDef", true))
+    if (WaveCommandReport(registry, "ActTimeRulerSaveDef", true))
         saveTimeRulerDefault();
 }
 
 void TWaveControl::_ActTimeRulerSaveDef2(const TActionRegistry* registry)
 {
     TWaveControl* control = otherControl();
-    if (WaveCommandsReport(registry, "ActTimeRulerSaveDef2", true) && control)
+    if (WaveCommandReport(registry, "ActTimeRulerSaveDef2", true) && control)
         control->saveTimeRulerDefault();
 }
 
@@ -355,7 +326,7 @@ void TWaveControl::levelUnitCommand(const TActionRegistry* registry, const char*
 {
     TWaveControl* control = other ? otherControl() : this;
     const bool checked = control && control->m_levelRuler->unit() == unit;
-    if (WaveCommandsReport(registry, key, true, checked ? 1 : 0) && control)
+    if (WaveCommandReport(registry, key, true, checked ? 1 : 0) && control)
         control->setLevelRulerUnit(unit);
 }
 
@@ -411,7 +382,7 @@ void TWaveControl::_ActLevelRuler24bit2(const TActionRegistry* registry)
 
 void TWaveControl::_ActLevelRulerSaveDef(const TActionRegistry* registry)
 {
-    if (!WaveCommandsReport(registry, "ActLevelRulerSaveDef", true))
+    if (!WaveCommandReport(registry, "ActLevelRulerSaveDef", true))
         return;
     TWaveControlSettings& settings = WaveControlSettings();
     (m_overview ? settings.altLevelUnit : settings.mainLevelUnit) = m_levelRuler->unit();
@@ -420,7 +391,7 @@ void TWaveControl::_ActLevelRulerSaveDef(const TActionRegistry* registry)
 void TWaveControl::_ActLevelRulerSaveDef2(const TActionRegistry* registry)
 {
     TWaveControl* control = otherControl();
-    if (!WaveCommandsReport(registry, "ActLevelRulerSaveDef2", true) || !control)
+    if (!WaveCommandReport(registry, "ActLevelRulerSaveDef2", true) || !control)
         return;
     TWaveControlSettings& settings = WaveControlSettings();
     (control->m_overview ? settings.altLevelUnit : settings.mainLevelUnit) = control->m_levelRuler->unit();
@@ -431,7 +402,7 @@ void TWaveControl::_ActLevelRulerSaveDef2(const TActionRegistry* registry)
 void TWaveControl::_ActShowGridMainView(const TActionRegistry* registry)
 {
     bool& shown = Wave::Preferences().showGridMainView;
-    if (!WaveCommandsReport(registry, "ActShowGridMainView", true, shown ? 1 : 0))
+    if (!WaveCommandReport(registry, "ActShowGridMainView", true, shown ? 1 : 0))
         return;
     shown = !shown;
     // The grid is part of the cached background.
@@ -442,7 +413,7 @@ void TWaveControl::_ActShowGridMainView(const TActionRegistry* registry)
 void TWaveControl::_ActShowGridOverView(const TActionRegistry* registry)
 {
     bool& shown = Wave::Preferences().showGridOverView;
-    if (!WaveCommandsReport(registry, "ActShowGridOverView", true, shown ? 1 : 0))
+    if (!WaveCommandReport(registry, "ActShowGridOverView", true, shown ? 1 : 0))
         return;
     shown = !shown;
     if (TWaveControl* control = otherControl()) {
@@ -457,21 +428,21 @@ void TWaveControl::_ActNavigationSync(const TActionRegistry* registry)
 {
     TWaveControl* main = m_window ? m_window->mainControl() : nullptr;
     const bool on = main && main->isNavigationSyncChecked();
-    if (WaveCommandsReport(registry, "ActNavigationSync", true, on ? 1 : 0) && main)
+    if (WaveCommandReport(registry, "ActNavigationSync", true, on ? 1 : 0) && main)
         TAudioObjectView::setNavigationSync(m_window, main->navigationSyncButton(), !on, false);
 }
 
 void TWaveControl::_ActNavigationSyncBroadcast(const TActionRegistry* registry)
 {
     TWaveControl* main = m_window ? m_window->mainControl() : nullptr;
-    if (WaveCommandsReport(registry, "ActNavigationSyncBroadcast", true) && main)
+    if (WaveCommandReport(registry, "ActNavigationSyncBroadcast", true) && main)
         TAudioObjectView::setNavigationSync(m_window, main->navigationSyncButton(), true, true);
 }
 
 void TWaveControl::_ActNavigationSyncAllOff(const TActionRegistry* registry)
 {
     TWaveControl* main = m_window ? m_window->mainControl() : nullptr;
-    if (!WaveCommandsReport(registry, "ActNavigationSyncAllOff", true))
+    if (!WaveCommandReport(registry, "ActNavigationSyncAllOff", true))
         return;
     TAudioObjectView::setNavigationSync(m_window, main ? main->navigationSyncButton() : nullptr, false, true);
     // The editors are those of the open documents; this one is switched off
@@ -485,7 +456,7 @@ void TWaveControl::_ActNavigationSyncAllOff(const TActionRegistry* registry)
 void TWaveControl::toolCommand(const TActionRegistry* registry, const char* key, int32_t tool)
 {
     const bool checked = m_window && m_window->currentTool() == tool;
-    if (!WaveCommandsReport(registry, key, m_window != nullptr, checked ? 1 : 0) || !m_window)
+    if (!WaveCommandReport(registry, key, m_window != nullptr, checked ? 1 : 0) || !m_window)
         return;
     // The zoom tool is taken for the moment; the others become the tool.
     if (tool == kWaveToolZoom)
@@ -514,7 +485,7 @@ void TWaveControl::_ActWaveToolPen(const TActionRegistry* registry)
     const int32_t type = m_scene->displayType();
     const bool enabled = m_window && (type == kWaveformDisplay || type == kRainbowDisplay);
     const bool checked = m_window && m_window->currentTool() == kWaveToolPencil;
-    if (!WaveCommandsReport(registry, "ActWaveToolPen", enabled, checked ? 1 : 0) || !enabled)
+    if (!WaveCommandReport(registry, "ActWaveToolPen", enabled, checked ? 1 : 0) || !enabled)
         return;
     if (m_scene->samplesPerPixel() > kWavePencilMaxSamplesPerPixel) {
         ShowCriticalMessage(QCoreApplication::translate(
@@ -528,7 +499,7 @@ void TWaveControl::_ActWaveToolPen(const TActionRegistry* registry)
 
 void TWaveControl::switchCommand(const TActionRegistry* registry, const char* key, bool& value)
 {
-    if (!WaveCommandsReport(registry, key, true, value ? 1 : 0))
+    if (!WaveCommandReport(registry, key, true, value ? 1 : 0))
         return;
     value = !value;
     WaveCommandsAnnounce(key, value);
@@ -537,7 +508,7 @@ void TWaveControl::switchCommand(const TActionRegistry* registry, const char* ke
 void TWaveControl::magnetCommand(const TActionRegistry* registry, const char* key, uint32_t bits)
 {
     int32_t& flags = Wave::Preferences().magnetFlags;
-    if (!WaveCommandsReport(registry, key, true, (uint32_t(flags) & bits) != 0 ? 1 : 0))
+    if (!WaveCommandReport(registry, key, true, (uint32_t(flags) & bits) != 0 ? 1 : 0))
         return;
     const TWaveMagnetToggle toggled = ToggleWaveMagnet(uint32_t(flags), bits);
     flags = int32_t(toggled.flags);

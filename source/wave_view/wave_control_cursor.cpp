@@ -3,6 +3,7 @@
 // to the registry that asks and acts only when it is triggered.
 
 #include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_control_command_state.h"
 
 #include "source/audio_engine/playback/global_playback.h"
 #include "source/audio_objects/playback_commands.h"
@@ -20,6 +21,7 @@
 
 #include "lib.qtx/source/actions/action.h"
 #include "lib.qtx/source/actions/action_registry.h"
+#include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/mainwindow/main_workspace.h"
 
@@ -46,33 +48,6 @@ struct TWaveCursorRememberedSelection : TWave
         return wave.*(&TWaveCursorRememberedSelection::m_previousSelection);
     }
 };
-
-// Reports the state to the registry asking for it: the one that called,
-// else the one updating the key right now (registries call forwarded slots
-// without themselves). checked: 0 or 1, -1 for none. True when the command
-// is to run.
-bool WaveCursorReport(const TActionRegistry* registry, const char* key, bool enabled, int checked = -1,
-                      const QString* text = nullptr)
-{
-    const TActionRegistry* asker = registry;
-    if (!asker) {
-        for (TActionRegistry* each : AllActionRegistries()) {
-            const TAction* asked = TActionRegistry::currentUpdatingAction(each);
-            if (asked && asked->key() == key) {
-                asker = each;
-                break;
-            }
-        }
-    }
-    if (asker && checked >= 0) {
-        // Not every command record marks its command checkable.
-        if (TAction* asked = TActionRegistry::currentUpdatingAction(asker)) {
-            asked->setCheckable(true);
-            asked->setChecked(checked == 1);
-        }
-    }
-    return TActionRegistry::reportActionState(asker, enabled, checked < 0 ? 255 : uint8_t(checked), text);
-}
 
 bool WaveCursorIsWaveform(int32_t type)
 {
@@ -182,7 +157,7 @@ bool TWaveControl::EditCursorPosition(int64_t& position)
 
 void TWaveControl::_ActMoveCursorToStart(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActMoveCursorToStart", m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, "ActMoveCursorToStart", m_document != nullptr) || !m_document)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     const int64_t returned = WaveCursorStopAndReturn(*m_document);
@@ -198,7 +173,7 @@ void TWaveControl::_ActMoveCursorToStart(const TActionRegistry* registry)
 void TWaveControl::_ActMoveCursorToEnd(const TActionRegistry* registry)
 {
     const bool enabled = m_document && m_document->cursorPosition() != m_document->length();
-    if (!WaveCursorReport(registry, "ActMoveCursorToEnd", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActMoveCursorToEnd", enabled) || !enabled)
         return;
     StopPlayback(false);
     PumpEventLoop("void __cdecl TWaveControl::_ActMoveCursorToEnd(const class TActionRegistry *)", 1);
@@ -212,7 +187,7 @@ void TWaveControl::_ActMoveCursorToEnd(const TActionRegistry* registry)
 void TWaveControl::_ActMoveCursorToStartSel(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActMoveCursorToStartSel", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActMoveCursorToStartSel", enabled) || !enabled)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     m_document->moveCursorToSelectionStart();
@@ -222,7 +197,7 @@ void TWaveControl::_ActMoveCursorToStartSel(const TActionRegistry* registry)
 void TWaveControl::_ActMoveCursorToEndSel(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActMoveCursorToEndSel", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActMoveCursorToEndSel", enabled) || !enabled)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     m_document->moveCursorToSelectionEnd();
@@ -231,7 +206,7 @@ void TWaveControl::_ActMoveCursorToEndSel(const TActionRegistry* registry)
 
 void TWaveControl::markerMoveCommand(const TActionRegistry* registry, const char* key, bool previous, uint32_t typeMask)
 {
-    if (!WaveCursorReport(registry, key, m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, key, m_document != nullptr) || !m_document)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     TWave& wave = *m_document;
@@ -272,7 +247,7 @@ void TWaveControl::cursorStepCommand(const TActionRegistry* registry, const char
 {
     // Nothing lies left of frame 0; to the right the cursor may always move.
     const bool enabled = m_document && (direction > 0 || m_document->cursorPosition() > 0);
-    if (!WaveCursorReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     const int64_t pixels = bigStep ? bigStepPixels() : 1;
     moveCursorByPixels(direction < 0 ? -pixels : pixels);
@@ -314,7 +289,7 @@ void TWaveControl::selectionStepCommand(const TActionRegistry* registry, const c
 {
     // Nothing lies left of frame 0; to the right the selection may always grow.
     const bool enabled = m_document && (direction > 0 || m_document->cursorPosition() > 0);
-    if (!WaveCursorReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     const int32_t side = direction < 0 ? 1 : 2;
     ensureVisible(m_document->cursorPosition(), side);
@@ -344,7 +319,7 @@ void TWaveControl::_ActMoveCursorRightBigStepSel(const TActionRegistry* registry
 
 void TWaveControl::_ActEditCursorPosition(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActEditCursorPosition", m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, "ActEditCursorPosition", m_document != nullptr) || !m_document)
         return;
     int64_t position = m_document->cursorPosition();
     if (!EditCursorPosition(position) || !m_document)
@@ -356,7 +331,7 @@ void TWaveControl::_ActEditCursorPosition(const TActionRegistry* registry)
 
 void TWaveControl::_ActSynchronizeCursor(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActSynchronizeCursor", m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, "ActSynchronizeCursor", m_document != nullptr) || !m_document)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     int64_t position = m_document->cursorPosition();
@@ -374,7 +349,7 @@ void TWaveControl::_ActSynchronizeCursor(const TActionRegistry* registry)
 
 void TWaveControl::_ActSnapCursor(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActSnapCursor", m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, "ActSnapCursor", m_document != nullptr) || !m_document)
         return;
     TWave& wave = *m_document;
     const int64_t length = wave.length();
@@ -402,7 +377,7 @@ void TWaveControl::_ActSnapCursor(const TActionRegistry* registry)
 
 void TWaveControl::_ActGotoPrevTransient(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActGotoPrevTransient", m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, "ActGotoPrevTransient", m_document != nullptr) || !m_document)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     m_scene->gotoTransient(-1);
@@ -414,7 +389,7 @@ void TWaveControl::_ActGotoPrevTransient(const TActionRegistry* registry)
 
 void TWaveControl::_ActGotoNextTransient(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActGotoNextTransient", m_document != nullptr) || !m_document)
+    if (!WaveCommandReport(registry, "ActGotoNextTransient", m_document != nullptr) || !m_document)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     m_scene->gotoTransient(1);
@@ -426,14 +401,14 @@ void TWaveControl::_ActGotoNextTransient(const TActionRegistry* registry)
 
 void TWaveControl::_ActClearAudioCuePoints(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActClearAudioCuePoints", true))
+    if (WaveCommandReport(registry, "ActClearAudioCuePoints", true))
         m_scene->clearCuePoints(true);
 }
 
 void TWaveControl::_ActStickyAudioCuePoints(const TActionRegistry* registry)
 {
     const bool sticky = StickyAudioCuePoints();
-    if (!WaveCursorReport(registry, "ActStickyAudioCuePoints", true, sticky ? 1 : 0))
+    if (!WaveCommandReport(registry, "ActStickyAudioCuePoints", true, sticky ? 1 : 0))
         return;
     SetStickyAudioCuePoints(!sticky);
     if (sticky)
@@ -445,7 +420,7 @@ void TWaveControl::_ActStickyAudioCuePoints(const TActionRegistry* registry)
 void TWaveControl::_ActSelectAllWave(const TActionRegistry* registry)
 {
     const bool enabled = m_document && m_document->length() > 0;
-    if (!WaveCursorReport(registry, "ActSelectAllWave", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSelectAllWave", enabled) || !enabled)
         return;
     m_document->setSelectedRange({0, m_document->length() - 1}, m_document->channelMask(), BUserAction(true));
 }
@@ -456,7 +431,7 @@ void TWaveControl::_ActToggleWaveSelection(const TActionRegistry* registry)
         m_document ? TWaveCursorRememberedSelection::of(*m_document) : TFrameRange{0, -1};
     const bool selected = WaveCursorHasSelection(m_document.get());
     const bool enabled = m_document && (selected || remembered.second >= remembered.first);
-    if (!WaveCursorReport(registry, "ActToggleWaveSelection", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActToggleWaveSelection", enabled) || !enabled)
         return;
     if (selected) {
         m_document->clearSelection();
@@ -469,20 +444,20 @@ void TWaveControl::_ActToggleWaveSelection(const TActionRegistry* registry)
 
 void TWaveControl::_ActSelectFromPlaybackHeadToEnd(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActSelectFromPlaybackHeadToEnd", m_document != nullptr) && m_document)
+    if (WaveCommandReport(registry, "ActSelectFromPlaybackHeadToEnd", m_document != nullptr) && m_document)
         SelectFromPlayPosition(*m_document);
 }
 
 void TWaveControl::_ActSelectFromStartToPlaybackHead(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActSelectFromStartToPlaybackHead", m_document != nullptr) && m_document)
+    if (WaveCommandReport(registry, "ActSelectFromStartToPlaybackHead", m_document != nullptr) && m_document)
         SelectToPlayPosition(*m_document);
 }
 
 void TWaveControl::_ActSelectRangeFromCursorTillStart(const TActionRegistry* registry)
 {
     const bool enabled = m_document && m_document->length() > 0 && m_document->cursorPosition() > 0;
-    if (!WaveCursorReport(registry, "ActSelectRangeFromCursorTillStart", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSelectRangeFromCursorTillStart", enabled) || !enabled)
         return;
     SelectFromCursorToStart(*m_document);
     ensurePositionVisible(m_document->cursorPosition());
@@ -492,7 +467,7 @@ void TWaveControl::_ActSelectRangeFromCursorTillEnd(const TActionRegistry* regis
 {
     const bool enabled =
         m_document && m_document->length() > 0 && m_document->cursorPosition() < m_document->length();
-    if (!WaveCursorReport(registry, "ActSelectRangeFromCursorTillEnd", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSelectRangeFromCursorTillEnd", enabled) || !enabled)
         return;
     SelectFromCursorToEnd(*m_document);
     ensurePositionVisible(m_document->cursorPosition());
@@ -501,7 +476,7 @@ void TWaveControl::_ActSelectRangeFromCursorTillEnd(const TActionRegistry* regis
 void TWaveControl::_ActSelectRangeFromCursorTillPrevEdge(const TActionRegistry* registry)
 {
     const bool enabled = m_document && m_document->length() > 0 && m_document->cursorPosition() > 0;
-    if (!WaveCursorReport(registry, "ActSelectRangeFromCursorTillPrevEdge", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSelectRangeFromCursorTillPrevEdge", enabled) || !enabled)
         return;
     const int64_t cursor = m_document->cursorPosition();
     const TRetainPtr<TMarkerSequence> markers = m_document->rawMarkers();
@@ -514,7 +489,7 @@ void TWaveControl::_ActSelectRangeFromCursorTillNextEdge(const TActionRegistry* 
 {
     const bool enabled =
         m_document && m_document->length() > 0 && m_document->cursorPosition() < m_document->length();
-    if (!WaveCursorReport(registry, "ActSelectRangeFromCursorTillNextEdge", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSelectRangeFromCursorTillNextEdge", enabled) || !enabled)
         return;
     const int64_t cursor = m_document->cursorPosition();
     const TRetainPtr<TMarkerSequence> markers = m_document->rawMarkers();
@@ -526,7 +501,7 @@ void TWaveControl::_ActSelectRangeFromCursorTillNextEdge(const TActionRegistry* 
 void TWaveControl::extendToFileEdgeCommand(const TActionRegistry* registry, const char* key, bool toStart)
 {
     const bool enabled = m_document && m_document->length() > 0;
-    if (!WaveCursorReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     TWave& wave = *m_document;
     const int64_t cursor = wave.cursorPosition();
@@ -563,7 +538,7 @@ void TWaveControl::_ActExtendSelectedRangeTillEnd(const TActionRegistry* registr
 void TWaveControl::extendToMarkerEdgeCommand(const TActionRegistry* registry, const char* key, bool previous)
 {
     const bool enabled = m_document && m_document->length() > 0;
-    if (!WaveCursorReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     TWave& wave = *m_document;
     const TCursorRange next = previous ? RangeToPreviousMarker(wave) : RangeToNextMarker(wave);
@@ -585,7 +560,7 @@ void TWaveControl::_ActExtendSelectedRangeTillNextEdge(const TActionRegistry* re
 void TWaveControl::_ActExtendSelectedRangeTillCursor(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActExtendSelectedRangeTillCursor", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActExtendSelectedRangeTillCursor", enabled) || !enabled)
         return;
     const int64_t first = m_document->selectionStart();
     const int64_t last = m_document->selectionEnd();
@@ -602,7 +577,7 @@ void TWaveControl::_ActExtendSelectedRangeTillCursor(const TActionRegistry* regi
 void TWaveControl::_ActShiftSelectedRangeLeft(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActShiftSelectedRangeLeft", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActShiftSelectedRangeLeft", enabled) || !enabled)
         return;
     const TAudioRange::TRange range = RangeBeforeSelection(*m_document);
     WaveCursorSelect(*m_document, range.first, range.second);
@@ -611,7 +586,7 @@ void TWaveControl::_ActShiftSelectedRangeLeft(const TActionRegistry* registry)
 void TWaveControl::_ActShiftSelectedRangeRight(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActShiftSelectedRangeRight", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActShiftSelectedRangeRight", enabled) || !enabled)
         return;
     const TAudioRange::TRange range = RangeAfterSelection(*m_document);
     WaveCursorSelect(*m_document, range.first, range.second);
@@ -620,7 +595,7 @@ void TWaveControl::_ActShiftSelectedRangeRight(const TActionRegistry* registry)
 void TWaveControl::_ActDoubleSelectedRange(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActDoubleSelectedRange", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActDoubleSelectedRange", enabled) || !enabled)
         return;
     const int64_t first = m_document->selectionStart();
     const int64_t last = m_document->selectionEnd();
@@ -630,7 +605,7 @@ void TWaveControl::_ActDoubleSelectedRange(const TActionRegistry* registry)
 void TWaveControl::_ActHalveSelectedRange(const TActionRegistry* registry)
 {
     const bool enabled = WaveCursorHasSelection(m_document.get());
-    if (!WaveCursorReport(registry, "ActHalveSelectedRange", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActHalveSelectedRange", enabled) || !enabled)
         return;
     const int64_t first = m_document->selectionStart();
     const int64_t half = (m_document->selectionEnd() - first + 1) / 2;
@@ -642,7 +617,7 @@ void TWaveControl::_ActSelectAllWaveChannels(const TActionRegistry* registry)
 {
     const bool enabled =
         m_document && WaveCursorChannelCount(*m_document) == 2 && m_document->editChannelMask() != 3;
-    if (!WaveCursorReport(registry, "ActSelectAllWaveChannels", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSelectAllWaveChannels", enabled) || !enabled)
         return;
     m_document->setCursor(3, m_document->cursorPosition(), true, BUserAction(true));
 }
@@ -654,7 +629,7 @@ void TWaveControl::channelOnlyCommand(const TActionRegistry* registry, const cha
     const bool midSide = midSideDisplay();
     const QString text = mask == 1 ? (midSide ? tr("Mid Channel Only") : tr("Left Channel Only"))
                                    : (midSide ? tr("Side Channel Only") : tr("Right Channel Only"));
-    if (!WaveCursorReport(registry, key, enabled, 0, &text) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled, 0, &text) || !enabled)
         return;
     m_document->setCursor(mask, m_document->cursorPosition(), true, BUserAction(true));
 }
@@ -675,7 +650,7 @@ void TWaveControl::regionSelectCommand(const TActionRegistry* registry, const ch
     const uint32_t endBit = uint32_t(1) << (startType + 1);
     const TRetainPtr<TMarkerSequence> markers = m_document ? m_document->rawMarkers() : TRetainPtr<TMarkerSequence>();
     const bool enabled = markers && markers->containsTypes(startBit) && markers->containsTypes(endBit);
-    if (!WaveCursorReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     const int64_t cursor = m_document->cursorPosition();
     const TMarkerHandle start = markers->lastAtOrBefore(cursor, startBit, uint32_t(-1));
@@ -709,37 +684,37 @@ void TWaveControl::_ActSelectWaveGenericRegion(const TActionRegistry* registry)
 // forward commands.
 void TWaveControl::_ActNavigateBackwards(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActNavigateBackwards", canNavigateBackwards()))
+    if (WaveCommandReport(registry, "ActNavigateBackwards", canNavigateBackwards()))
         navigateBackwards();
 }
 
 void TWaveControl::_ActNavigateForwards(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActNavigateForwards", canNavigateForwards()))
+    if (WaveCommandReport(registry, "ActNavigateForwards", canNavigateForwards()))
         navigateForwards();
 }
 
 void TWaveControl::_ActNavigateBackwards2(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActNavigateBackwards2", canNavigateBackwards()))
+    if (WaveCommandReport(registry, "ActNavigateBackwards2", canNavigateBackwards()))
         navigateBackwards();
 }
 
 void TWaveControl::_ActNavigateForwards2(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActNavigateForwards2", canNavigateForwards()))
+    if (WaveCommandReport(registry, "ActNavigateForwards2", canNavigateForwards()))
         navigateForwards();
 }
 
 void TWaveControl::_ActNavigateBackwards3(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActNavigateBackwards3", canNavigateBackwards()))
+    if (WaveCommandReport(registry, "ActNavigateBackwards3", canNavigateBackwards()))
         navigateBackwards();
 }
 
 void TWaveControl::_ActNavigateForwards3(const TActionRegistry* registry)
 {
-    if (WaveCursorReport(registry, "ActNavigateForwards3", canNavigateForwards()))
+    if (WaveCommandReport(registry, "ActNavigateForwards3", canNavigateForwards()))
         navigateForwards();
 }
 
@@ -748,7 +723,7 @@ void TWaveControl::_ActNavigateForwards3(const TActionRegistry* registry)
 void TWaveControl::_ActToggleCursorChannel(const TActionRegistry* registry)
 {
     const bool enabled = m_document && WaveCursorChannelCount(*m_document) > 1;
-    if (!WaveCursorReport(registry, "ActToggleCursorChannel", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActToggleCursorChannel", enabled) || !enabled)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     m_document->toggleEditChannel(false, false);
@@ -757,7 +732,7 @@ void TWaveControl::_ActToggleCursorChannel(const TActionRegistry* registry)
 void TWaveControl::_ActToggleCursorChannelInv(const TActionRegistry* registry)
 {
     const bool enabled = m_document && WaveCursorChannelCount(*m_document) > 1;
-    if (!WaveCursorReport(registry, "ActToggleCursorChannelInv", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActToggleCursorChannelInv", enabled) || !enabled)
         return;
     const TScopedNavigationStep step(this, false, true, m_overview != 0);
     m_document->toggleEditChannel(true, false);
@@ -765,7 +740,7 @@ void TWaveControl::_ActToggleCursorChannelInv(const TActionRegistry* registry)
 
 void TWaveControl::_ActWaveCursorMode(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActWaveCursorMode", true))
+    if (!WaveCommandReport(registry, "ActWaveCursorMode", true))
         return;
     Wave::TOptions& options = Wave::WritableOptions();
     options.waveEditCursorMode = options.waveEditCursorMode == 1 ? 0 : 1;
@@ -776,7 +751,7 @@ void TWaveControl::_ActWaveCursorMode(const TActionRegistry* registry)
 
 void TWaveControl::_ActPlayChannelAtCursor(const TActionRegistry* registry)
 {
-    if (!WaveCursorReport(registry, "ActPlayChannelAtCursor", true))
+    if (!WaveCommandReport(registry, "ActPlayChannelAtCursor", true))
         return;
     Wave::TOptions& options = Wave::WritableOptions();
     options.playFocusedChannels = options.playFocusedChannels ? 0 : 1;
@@ -794,7 +769,7 @@ void TWaveControl::autoVerticalZoomCommand(const TActionRegistry* registry, cons
     TWaveControl* control = (m_overview != 0) == onOverview ? this : otherControl();
     const bool enabled = control && WaveCursorIsWaveform(control->m_scene->displayType());
     const bool checked = control && control->m_automaticVerticalZoom;
-    if (!WaveCursorReport(registry, key, enabled, checked ? 1 : 0) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled, checked ? 1 : 0) || !enabled)
         return;
     control->toggleAutoVerticalZoom(true);
 }

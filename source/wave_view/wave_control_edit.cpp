@@ -6,6 +6,7 @@
 // when a command is available and what it hands over.
 
 #include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_control_command_state.h"
 
 #include "source/audio_objects/selection_ranges.h"
 #include "source/wave/wave.h"
@@ -27,6 +28,7 @@
 #include "lib.qtx/source/actions/action_registry.h"
 #include "lib.qtx/source/application/application.h"
 #include "lib.qtx/source/application/temp_messages.h"
+#include "lib.qtx/source/documents/access_points.h"
 #include "lib.qtx/source/documents/doc_manager.h"
 #include "lib.qtx/source/documents/doc_view_placement.h"
 #include "lib.qtx/source/documents/project/project.h"
@@ -43,32 +45,6 @@
 #include <utility>
 
 namespace {
-
-// Reports the state to the registry asking for it: the one that called,
-// else the one updating the key right now (a registry's direct connection
-// calls the slot without itself). checked: 255 for none. True when the
-// command is to run.
-bool EditCommandsReport(const TActionRegistry* registry, const char* key, bool enabled, uint8_t checked = 255)
-{
-    const TActionRegistry* asker = registry;
-    if (!asker) {
-        for (TActionRegistry* each : AllActionRegistries()) {
-            const TAction* asked = TActionRegistry::currentUpdatingAction(each);
-            if (asked && asked->key() == key) {
-                asker = each;
-                break;
-            }
-        }
-    }
-    if (asker && checked != 255) {
-        // Not every command record marks its command checkable.
-        if (TAction* asked = TActionRegistry::currentUpdatingAction(asker)) {
-            asked->setCheckable(true);
-            asked->setChecked(checked == 1);
-        }
-    }
-    return TActionRegistry::reportActionState(asker, enabled, checked);
-}
 
 bool EditCommandsXFadeOption()
 {
@@ -316,7 +292,7 @@ void TWaveControl::InsertRecentAudioFile(const QStringList& entries, int32_t pla
 
 void TWaveControl::insertCommand(const TActionRegistry* registry, const char* key, int32_t place)
 {
-    if (EditCommandsReport(registry, key, true))
+    if (WaveCommandReport(registry, key, true))
         insertAudioFileAt(place);
 }
 
@@ -341,7 +317,7 @@ void TWaveControl::_ActCutWave(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = document && !EditCommandsIsClipboard(document) && EditCommandsHasSelection(document);
-    if (!EditCommandsReport(registry, "ActCutWave", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActCutWave", enabled) || !enabled)
         return;
     if (const auto& cut = WaveProcessHooks().cutSelection)
         EditCommandsGuarded([&] { cut(*document, EditCommandsXFadeOption()); });
@@ -351,7 +327,7 @@ void TWaveControl::_ActCopyWave(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = document && !EditCommandsIsClipboard(document);
-    if (!EditCommandsReport(registry, "ActCopyWave", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActCopyWave", enabled) || !enabled)
         return;
     if (const auto& copy = WaveProcessHooks().copySelection)
         EditCommandsGuarded([&] { copy(*document); });
@@ -361,7 +337,7 @@ void TWaveControl::pasteCommand(const TActionRegistry* registry, const char* key
 {
     TWave* document = m_document.get();
     const bool enabled = document && !EditCommandsIsClipboard(document) && EditCommandsClipboardHasAudio(true);
-    if (!EditCommandsReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     if (const auto& paste = WaveProcessHooks().pasteFromClipboard)
         EditCommandsGuarded([&] { paste(*document, mode, 1); });
@@ -391,7 +367,7 @@ void TWaveControl::_ActTrimWave(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsHasSelection(document) && !EditCommandsWholeFileSelected(*document);
-    if (!EditCommandsReport(registry, "ActTrimWave", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActTrimWave", enabled) || !enabled)
         return;
     if (const auto& crop = WaveProcessHooks().cropToSelection)
         EditCommandsGuarded([&] { crop(*document, m_stereoDisplayMode); });
@@ -401,7 +377,7 @@ void TWaveControl::_ActRemoveWaveRange(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsHasSelection(document);
-    if (!EditCommandsReport(registry, "ActRemoveWaveRange", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActRemoveWaveRange", enabled) || !enabled)
         return;
     if (const auto& remove = WaveProcessHooks().removeSelectedAudio)
         EditCommandsGuarded([&] { remove(*document, EditCommandsXFadeOption(), m_stereoDisplayMode); });
@@ -411,7 +387,7 @@ void TWaveControl::_ActMuteAudioRange(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsHasSelection(document);
-    if (!EditCommandsReport(registry, "ActMuteAudioRange", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActMuteAudioRange", enabled) || !enabled)
         return;
     if (const auto& mute = WaveProcessHooks().muteRange)
         EditCommandsGuarded([&] { mute(this, *document, m_stereoDisplayMode, EditCommandsXFadeOption()); });
@@ -420,14 +396,14 @@ void TWaveControl::_ActMuteAudioRange(const TActionRegistry* registry)
 void TWaveControl::_ActWaveNudgeLeft(const TActionRegistry* registry)
 {
     const bool enabled = EditCommandsHasSelection(m_document.get());
-    if (EditCommandsReport(registry, "ActWaveNudgeLeft", enabled) && enabled)
+    if (WaveCommandReport(registry, "ActWaveNudgeLeft", enabled) && enabled)
         m_scene->nudgeSelection(-1);
 }
 
 void TWaveControl::_ActWaveNudgeRight(const TActionRegistry* registry)
 {
     const bool enabled = EditCommandsHasSelection(m_document.get());
-    if (EditCommandsReport(registry, "ActWaveNudgeRight", enabled) && enabled)
+    if (WaveCommandReport(registry, "ActWaveNudgeRight", enabled) && enabled)
         m_scene->nudgeSelection(1);
 }
 
@@ -437,7 +413,7 @@ void TWaveControl::rangeCopyCommand(const TActionRegistry* registry, const char*
                                     uint64_t channelMask, bool subtract)
 {
     enabled = enabled && m_window;
-    if (!EditCommandsReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     TAudioRange range = GetProcessRange(*m_document);
     if (channelMask)
@@ -489,7 +465,7 @@ void TWaveControl::_ActWaveRightChannelCopy(const TActionRegistry* registry)
 
 void TWaveControl::_ActWaveEmptyCopy(const TActionRegistry* registry)
 {
-    if (!EditCommandsReport(registry, "ActWaveEmptyCopy", true) || !m_document)
+    if (!WaveCommandReport(registry, "ActWaveEmptyCopy", true) || !m_document)
         return;
     const TRetainPtr<TWave> copy = TWave::createEmpty(m_document->type(), m_document->audioFormat());
     if (!copy)
@@ -501,7 +477,7 @@ void TWaveControl::_ActWaveEmptyCopy(const TActionRegistry* registry)
 
 void TWaveControl::_ActCreateAudioMontageFromWave(const TActionRegistry* registry)
 {
-    if (!EditCommandsReport(registry, "ActCreateAudioMontageFromWave", true) || !m_document)
+    if (!WaveCommandReport(registry, "ActCreateAudioMontageFromWave", true) || !m_document)
         return;
     if (const auto& create = WaveProcessHooks().createMontageFromWave)
         EditCommandsGuarded([&] { create(*m_document); });
@@ -511,7 +487,7 @@ void TWaveControl::renderingCopyCommand(const TActionRegistry* registry, const c
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsHasSelection(document);
-    if (!EditCommandsReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     if (const auto& render = WaveProcessHooks().copyRenderingToSystemClipboard)
         EditCommandsGuarded([&] { render(*document, SelectedRange(*document), withEffects); });
@@ -532,7 +508,7 @@ void TWaveControl::_ActCopyRenderingNoFxToSystemClipboard(const TActionRegistry*
 void TWaveControl::processWindowCommand(const TActionRegistry* registry, const char* key,
                                         const std::function<void()>& show)
 {
-    if (EditCommandsReport(registry, key, true) && show)
+    if (WaveCommandReport(registry, key, true) && show)
         EditCommandsGuarded(show);
 }
 
@@ -585,7 +561,7 @@ void TWaveControl::_ActSwapChannels(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsStereoMixdownPossible(document);
-    if (!EditCommandsReport(registry, "ActSwapChannels", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSwapChannels", enabled) || !enabled)
         return;
     if (m_stereoDisplayMode == 1) {
         ShowMidSideModeMessage();
@@ -599,7 +575,7 @@ void TWaveControl::_ActInvertPhase(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsProcessable(document);
-    if (!EditCommandsReport(registry, "ActInvertPhase", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActInvertPhase", enabled) || !enabled)
         return;
     if (const auto& invert = WaveProcessHooks().invertPhase)
         EditCommandsGuarded([&] { invert(this, *document, GetProcessRange(*document), m_stereoDisplayMode); });
@@ -609,7 +585,7 @@ void TWaveControl::_ActReverseWave(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsProcessable(document);
-    if (!EditCommandsReport(registry, "ActReverseWave", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActReverseWave", enabled) || !enabled)
         return;
     if (m_stereoDisplayMode == 1) {
         ShowMidSideModeMessage();
@@ -623,7 +599,7 @@ void TWaveControl::_ActEliminateDcOffset(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsProcessable(document);
-    if (!EditCommandsReport(registry, "ActEliminateDcOffset", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActEliminateDcOffset", enabled) || !enabled)
         return;
     if (const auto& remove = WaveProcessHooks().removeDcOffset)
         EditCommandsGuarded([&] { remove(this, *document, m_stereoDisplayMode); });
@@ -631,7 +607,7 @@ void TWaveControl::_ActEliminateDcOffset(const TActionRegistry* registry)
 
 void TWaveControl::_ActConvertSampleRate(const TActionRegistry* registry)
 {
-    if (!EditCommandsReport(registry, "ActConvertSampleRate", true) || !m_document)
+    if (!WaveCommandReport(registry, "ActConvertSampleRate", true) || !m_document)
         return;
     if (const auto& convert = WaveProcessHooks().convertSampleRate)
         EditCommandsGuarded([&] { convert(window(), *m_document); });
@@ -639,7 +615,7 @@ void TWaveControl::_ActConvertSampleRate(const TActionRegistry* registry)
 
 void TWaveControl::_ActGlobalAnalysis(const TActionRegistry* registry)
 {
-    if (!EditCommandsReport(registry, "ActGlobalAnalysis", true) || !m_document)
+    if (!WaveCommandReport(registry, "ActGlobalAnalysis", true) || !m_document)
         return;
     if (const auto& analyse = WaveProcessHooks().globalAnalysis)
         EditCommandsGuarded([&] { analyse(window(), *m_document); });
@@ -649,7 +625,7 @@ void TWaveControl::_ActSpectrum3D(const TActionRegistry* registry)
 {
     TWave* document = m_document.get();
     const bool enabled = EditCommandsProcessable(document);
-    if (!EditCommandsReport(registry, "ActSpectrum3D", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActSpectrum3D", enabled) || !enabled)
         return;
     QWidget* parent = m_window ? m_window->parentWidget() : parentWidget();
     if (const auto& show = WaveProcessHooks().showFrequencyAnalysis3D)
@@ -661,7 +637,7 @@ void TWaveControl::_ActRebuildPeakDisplay(const TActionRegistry* registry)
     const int32_t type = m_scene->displayType();
     const bool enabled =
         m_document && (type == kWaveformDisplay || type == kRainbowDisplay);
-    if (!EditCommandsReport(registry, "ActRebuildPeakDisplay", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActRebuildPeakDisplay", enabled) || !enabled)
         return;
     if (const auto& rebuild = WaveProcessHooks().rebuildPeakFile)
         EditCommandsGuarded([&] { rebuild(*m_document, m_stereoDisplayMode == 1); });
@@ -674,7 +650,7 @@ void TWaveControl::undoCommand(const TActionRegistry* registry, const char* key,
     TWave* document = m_document.get();
     const bool enabled =
         document && (redo ? document->versionManager().canRedo() : document->versionManager().canUndo());
-    if (!EditCommandsReport(registry, key, enabled) || !enabled)
+    if (!WaveCommandReport(registry, key, enabled) || !enabled)
         return;
     EditCommandsGuarded([&] {
         if (redo)
@@ -706,7 +682,7 @@ void TWaveControl::_ActRedo2(const TActionRegistry* registry)
 
 void TWaveControl::_ActOpenSelectedVersion(const TActionRegistry* registry)
 {
-    if (!EditCommandsReport(registry, "ActOpenSelectedVersion", true) || !m_document)
+    if (!WaveCommandReport(registry, "ActOpenSelectedVersion", true) || !m_document)
         return;
     WaveHistoryModelOf(*m_document)->openSelected();
 }
@@ -715,7 +691,7 @@ void TWaveControl::_ActRestoreSelectedVersion(const TActionRegistry* registry)
 {
     TWaveHistoryModel* history = m_document ? WaveHistoryModelOf(*m_document) : nullptr;
     const bool enabled = history && history->selectedRow() >= 0;
-    if (!EditCommandsReport(registry, "ActRestoreSelectedVersion", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActRestoreSelectedVersion", enabled) || !enabled)
         return;
     if (history->canActivateSelected())
         history->activateSelected();
@@ -725,7 +701,7 @@ void TWaveControl::_ActDeleteSelectedVersion(const TActionRegistry* registry)
 {
     TWaveHistoryModel* history = m_document ? WaveHistoryModelOf(*m_document) : nullptr;
     const bool enabled = history && history->selectedRow() >= 0;
-    if (EditCommandsReport(registry, "ActDeleteSelectedVersion", enabled) && enabled)
+    if (WaveCommandReport(registry, "ActDeleteSelectedVersion", enabled) && enabled)
         history->deleteSelected();
 }
 
@@ -733,7 +709,7 @@ void TWaveControl::_ActClearHistory(const TActionRegistry* registry)
 {
     TWaveHistoryModel* history = m_document ? WaveHistoryModelOf(*m_document) : nullptr;
     const bool enabled = history && history->rowCount() > 1;
-    if (EditCommandsReport(registry, "ActClearHistory", enabled) && enabled)
+    if (WaveCommandReport(registry, "ActClearHistory", enabled) && enabled)
         history->clearHistory();
 }
 
@@ -742,7 +718,7 @@ void TWaveControl::_ActClearHistory(const TActionRegistry* registry)
 void TWaveControl::_ActPlayThoughMasterSection(const TActionRegistry* registry)
 {
     const bool routed = m_document && m_document->masterSectionRouting() == TAudioObject::kMasterSectionRouting;
-    if (!EditCommandsReport(registry, "ActPlayThoughMasterSection", true, routed ? 1 : 0) || !m_document)
+    if (!WaveCommandReport(registry, "ActPlayThoughMasterSection", true, routed ? 1 : 0) || !m_document)
         return;
     // The document keeps its toggle private: only the slot reaches it.
     QMetaObject::invokeMethod(m_document.get(), "_toggleMasterSectionRouting", Qt::DirectConnection);
@@ -750,7 +726,7 @@ void TWaveControl::_ActPlayThoughMasterSection(const TActionRegistry* registry)
 
 void TWaveControl::_ActCancelRendering(const TActionRegistry* registry)
 {
-    if (EditCommandsReport(registry, "ActCancelRendering", true) && m_window)
+    if (WaveCommandReport(registry, "ActCancelRendering", true) && m_window)
         m_window->progressControl()._CancelTask(BAskConfirmation(true));
 }
 
@@ -759,7 +735,7 @@ void TWaveControl::_ActTriggerDrovarnEventUpdate(const TActionRegistry* registry
     const auto& isSequencerEdit = WaveViewHooks().isSequencerEdit;
     TWave* document = m_document.get();
     const bool enabled = document && isSequencerEdit && isSequencerEdit(*document);
-    if (!EditCommandsReport(registry, "ActTriggerDrovarnEventUpdate", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActTriggerDrovarnEventUpdate", enabled) || !enabled)
         return;
     const TRetainPtr<TWave> held(document);
     if (document->doc_isModified() && !document->doc_save(window(), QString(), true))
@@ -775,7 +751,7 @@ void TWaveControl::_ActEditDrovarnProjectFromRenderedWave(const TActionRegistry*
     // Only a project file that still exists is offered.
     const bool enabled = document && document->hasSequencerProject() && connected && connected()
                       && QFileInfo(document->sequencerProjectInfo().projectPath).isFile();
-    if (!EditCommandsReport(registry, "ActEditDrovarnProjectFromRenderedWave", enabled) || !enabled)
+    if (!WaveCommandReport(registry, "ActEditDrovarnProjectFromRenderedWave", enabled) || !enabled)
         return;
     const TSequencerProjectInfo project = document->sequencerProjectInfo();
     const QString nativePath = QDir::toNativeSeparators(project.projectPath);
@@ -791,7 +767,7 @@ void TWaveControl::_ActSimulateDrovikRender(const TActionRegistry* registry)
     TWave* document = m_document.get();
     const bool enabled =
         document && !(exchangeDisabled && exchangeDisabled()) && document->hasSequencerProject();
-    if (EditCommandsReport(registry, "ActSimulateDrovikRender", enabled) && enabled)
+    if (WaveCommandReport(registry, "ActSimulateDrovikRender", enabled) && enabled)
         document->reloadRenderedSequencerProject();
 }
 

@@ -3,6 +3,7 @@
 // the type filter of the marker lists and following playback.
 
 #include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_control_command_state.h"
 
 #include "source/audio_objects/active_audio_objects.h"
 #include "source/audio_objects/montage_main_settings.h"
@@ -28,34 +29,6 @@ constexpr uint32_t kMarkerCommandsRegionGroup = 0x1800;
 
 // Event number of a change of the marker selection.
 constexpr int32_t kMarkerCommandsSelectionEvent = 1006;
-
-// The registry asking the command for its state right now; null when the
-// command is triggered (or called directly).
-const TActionRegistry* MarkerCommandsAsker(const char* key)
-{
-    for (TActionRegistry* registry : AllActionRegistries()) {
-        const TAction* asked = TActionRegistry::currentUpdatingAction(registry);
-        if (asked && asked->key() == key)
-            return registry;
-    }
-    return nullptr;
-}
-
-// Reports the state (checked: 0, 1, or -1 for none) to an asking registry;
-// true when the command is to run.
-bool MarkerCommandsReport(const char* key, bool enabled, int checked = -1)
-{
-    const TActionRegistry* registry = MarkerCommandsAsker(key);
-    if (registry && checked >= 0) {
-        // The command records do not mark these commands checkable; their
-        // state shows all the same.
-        if (TAction* asked = TActionRegistry::currentUpdatingAction(registry)) {
-            asked->setCheckable(true);
-            asked->setChecked(checked == 1);
-        }
-    }
-    return TActionRegistry::reportActionState(registry, enabled, checked < 0 ? 255 : uint8_t(checked));
-}
 
 void MarkerCommandsSelectionChanged(TWave& wave)
 {
@@ -107,31 +80,31 @@ void TWaveControl::toggleMarkerFilter(uint32_t bits)
 
 void TWaveControl::_ActInsertGenericMarker(const TActionRegistry*)
 {
-    if (MarkerCommandsReport("ActInsertGenericMarker", document() != nullptr))
+    if (WaveCommandReport(nullptr, "ActInsertGenericMarker", document() != nullptr))
         insertMarkerOfType(kMarkerGeneric);
 }
 
 void TWaveControl::_ActInsertLoopStartMarker(const TActionRegistry*)
 {
-    if (MarkerCommandsReport("ActInsertLoopStartMarker", document() != nullptr))
+    if (WaveCommandReport(nullptr, "ActInsertLoopStartMarker", document() != nullptr))
         insertMarkerOfType(kMarkerLoopStart);
 }
 
 void TWaveControl::_ActInsertLoopEndMarker(const TActionRegistry*)
 {
-    if (MarkerCommandsReport("ActInsertLoopEndMarker", document() != nullptr))
+    if (WaveCommandReport(nullptr, "ActInsertLoopEndMarker", document() != nullptr))
         insertMarkerOfType(kMarkerLoopEnd);
 }
 
 void TWaveControl::_ActInsertRegionStartMarker(const TActionRegistry*)
 {
-    if (MarkerCommandsReport("ActInsertRegionStartMarker", document() != nullptr))
+    if (WaveCommandReport(nullptr, "ActInsertRegionStartMarker", document() != nullptr))
         insertMarkerOfType(kMarkerRegionStart);
 }
 
 void TWaveControl::_ActInsertRegionEndMarker(const TActionRegistry*)
 {
-    if (MarkerCommandsReport("ActInsertRegionEndMarker", document() != nullptr))
+    if (WaveCommandReport(nullptr, "ActInsertRegionEndMarker", document() != nullptr))
         insertMarkerOfType(kMarkerRegionEnd);
 }
 
@@ -148,21 +121,22 @@ void MarkerCommandsPairFromSelection(TWave& wave, int32_t startType)
 void TWaveControl::_ActCreateLoopFromSelection(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (MarkerCommandsReport("ActCreateLoopFromSelection", wave && wave->hasSelection()))
+    if (WaveCommandReport(nullptr, "ActCreateLoopFromSelection", wave && wave->hasSelection()))
         MarkerCommandsPairFromSelection(*wave, kMarkerLoopStart);
 }
 
 void TWaveControl::_ActCreateGenericRegionFromSelection(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (MarkerCommandsReport("ActCreateGenericRegionFromSelection", wave && wave->hasSelection()))
+    if (WaveCommandReport(nullptr, "ActCreateGenericRegionFromSelection", wave && wave->hasSelection()))
         MarkerCommandsPairFromSelection(*wave, kMarkerRegionStart);
 }
 
 void TWaveControl::_ActDeleteSelectedMarkers(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (!MarkerCommandsReport("ActDeleteSelectedMarkers", wave && !wave->waveEditState().selectedMarkers.isEmpty()))
+    const bool enabled = wave && !wave->waveEditState().selectedMarkers.isEmpty();
+    if (!WaveCommandReport(nullptr, "ActDeleteSelectedMarkers", enabled))
         return;
     if (wave->isLocked()) {
         ShowAlreadyBeingEditedMessage(*wave);
@@ -183,7 +157,7 @@ void TWaveControl::_ActDeleteSelectedMarkers(const TActionRegistry*)
 void TWaveControl::_ActSelectedAllMarkers(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (!MarkerCommandsReport("ActSelectedAllMarkers", wave != nullptr))
+    if (!WaveCommandReport(nullptr, "ActSelectedAllMarkers", wave != nullptr))
         return;
     // Through the window's rows: markers the filter hides stay unselected.
     if (TWaveMarkerControl* window = MarkerCommandsWindowOf(wave))
@@ -193,7 +167,7 @@ void TWaveControl::_ActSelectedAllMarkers(const TActionRegistry*)
 void TWaveControl::_ActSelectMarkersInRange(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (!MarkerCommandsReport("ActSelectMarkersInRange", wave && wave->hasSelection()))
+    if (!WaveCommandReport(nullptr, "ActSelectMarkersInRange", wave && wave->hasSelection()))
         return;
     const TFrameRange range = wave->selectionRange();
     TMarkerIdSelection& selected = wave->waveEditState().selectedMarkers;
@@ -213,7 +187,7 @@ void TWaveControl::_ActSelectMarkersInRange(const TActionRegistry*)
 void TWaveControl::_ActInvertMarkerSelection(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (!MarkerCommandsReport("ActInvertMarkerSelection", wave != nullptr))
+    if (!WaveCommandReport(nullptr, "ActInvertMarkerSelection", wave != nullptr))
         return;
     TMarkerIdSelection& selected = wave->waveEditState().selectedMarkers;
     if (const TRetainPtr<TMarkerSequence> markers = wave->rawMarkers()) {
@@ -230,7 +204,7 @@ void TWaveControl::_ActInvertMarkerSelection(const TActionRegistry*)
 void TWaveControl::_ActDeselectMarkers(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (!MarkerCommandsReport("ActDeselectMarkers", wave && !wave->waveEditState().selectedMarkers.isEmpty()))
+    if (!WaveCommandReport(nullptr, "ActDeselectMarkers", wave && !wave->waveEditState().selectedMarkers.isEmpty()))
         return;
     if (wave->waveEditState().selectedMarkers.clear())
         MarkerCommandsSelectionChanged(*wave);
@@ -244,14 +218,14 @@ void TWaveControl::_ActLockMarker(const TActionRegistry*)
         if (const TRetainPtr<TMarkerSequence> markers = wave->rawMarkers())
             marker = markers->findById(wave->waveEditState().selectedMarkers.ids().constFirst()).marker;
     }
-    if (MarkerCommandsReport("ActLockMarker", marker != nullptr, marker && marker->isLocked() ? 1 : 0))
+    if (WaveCommandReport(nullptr, "ActLockMarker", marker != nullptr, marker && marker->isLocked() ? 1 : 0))
         SetMarkerLocked(*wave, marker->id(), !marker->isLocked());
 }
 
 void TWaveControl::_ActMarkerFollowPlayback(const TActionRegistry*)
 {
     const bool on = MarkersFollowPlayback();
-    if (!MarkerCommandsReport("ActMarkerFollowPlayback", true, on ? 1 : 0))
+    if (!WaveCommandReport(nullptr, "ActMarkerFollowPlayback", true, on ? 1 : 0))
         return;
     SetMarkersFollowPlayback(!on);
     // The markers window drops its highlight; the next crossing is reported again.
@@ -263,7 +237,7 @@ void TWaveControl::_ActMarkerFollowPlayback(const TActionRegistry*)
 void TWaveControl::_ActGenerateChapters(const TActionRegistry*)
 {
     TWave* wave = document();
-    if (!MarkerCommandsReport("ActGenerateChapters", wave != nullptr))
+    if (!WaveCommandReport(nullptr, "ActGenerateChapters", wave != nullptr))
         return;
     if (TWaveMarkerControl* window = MarkerCommandsWindowOf(wave))
         window->generateChapters();
@@ -271,7 +245,7 @@ void TWaveControl::_ActGenerateChapters(const TActionRegistry*)
 
 void TWaveControl::_ActMarkerNaming(const TActionRegistry*)
 {
-    if (MarkerCommandsReport("ActMarkerNaming", true))
+    if (WaveCommandReport(nullptr, "ActMarkerNaming", true))
         editDefaultMarkerNames(this, document());
 }
 
@@ -279,7 +253,7 @@ void TWaveControl::_ActFilterGenericMarker(const TActionRegistry*)
 {
     TWave* wave = document();
     const bool shown = wave && (wave->markerTypeFilter() & kMarkerCommandsGenericGroup) != 0;
-    if (MarkerCommandsReport("ActFilterGenericMarker", wave != nullptr, shown ? 1 : 0))
+    if (WaveCommandReport(nullptr, "ActFilterGenericMarker", wave != nullptr, shown ? 1 : 0))
         toggleMarkerFilter(kMarkerCommandsGenericGroup);
 }
 
@@ -287,7 +261,7 @@ void TWaveControl::_ActFilterLoopMarkers(const TActionRegistry*)
 {
     TWave* wave = document();
     const bool shown = wave && (wave->markerTypeFilter() & kMarkerCommandsLoopGroup) != 0;
-    if (MarkerCommandsReport("ActFilterLoopMarkers", wave != nullptr, shown ? 1 : 0))
+    if (WaveCommandReport(nullptr, "ActFilterLoopMarkers", wave != nullptr, shown ? 1 : 0))
         toggleMarkerFilter(kMarkerCommandsLoopGroup);
 }
 
@@ -295,6 +269,6 @@ void TWaveControl::_ActFilterRegionMarkers(const TActionRegistry*)
 {
     TWave* wave = document();
     const bool shown = wave && (wave->markerTypeFilter() & kMarkerCommandsRegionGroup) != 0;
-    if (MarkerCommandsReport("ActFilterRegionMarkers", wave != nullptr, shown ? 1 : 0))
+    if (WaveCommandReport(nullptr, "ActFilterRegionMarkers", wave != nullptr, shown ? 1 : 0))
         toggleMarkerFilter(kMarkerCommandsRegionGroup);
 }

@@ -65,6 +65,38 @@ TEST(CrossfadeZones, InnerLengthsShareShortRangesAndSkipFileEnds)
     }
 }
 
+TEST(CrossfadeZones, FadesTooLongForTheRangeShrinkTogether)
+{
+    const struct
+    {
+        const char* name;
+        int64_t rangeLength;
+        int64_t fadeIn;
+        int64_t fadeOut;
+        int64_t length; // expected, for the fades of 441 frames that are there
+        int64_t in;
+        int64_t out;
+    } cases[] = {
+        {"room for both", 1000, 441, 441, 441, 441, 441},
+        {"exactly two fades long", 882, 441, 441, 441, 441, 441},
+        {"shorter than two fades: half each", 500, 441, 441, 250, 250, 250},
+        {"rounded down", 101, 441, 441, 50, 50, 50},
+        {"one fade only: it takes the range", 300, 441, 0, 300, 300, 0},
+        {"no fades: length kept", 10, 0, 0, 441, 0, 0},
+        {"one frame: no room for a fade", 1, 441, 441, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t length = 441;
+        int64_t in = c.fadeIn;
+        int64_t out = c.fadeOut;
+        FitFadesToRange(c.rangeLength, length, in, out);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(in, c.in);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
 TEST(CrossfadeZones, TypeBoxListsTheThreeKindsAndSelectsTheValue)
 {
     QComboBox box;
