@@ -76,13 +76,3 @@ int32_t ChooseWaveStyle(const TWaveStyleList& styles, const TWaveStyleSubject& s
     }
     return best;
 }
-
-bool SelectWaveStyle(int32_t& currentIndex, const TWaveStyleSubject& subject)
-{
-    const int32_t chosen = ChooseWaveStyle(WaveDisplayStyles(), subject);
-    if (chosen == currentIndex)
-        return false;
-    currentIndex = chosen;
-    emit WaveStyleNotifier().signalUpdatedWaveStyle(EChangeScope::View);
-    return true;
-}

@@ -36,8 +36,3 @@ int32_t WaveStyleScore(const TWaveStyleConditions& conditions, const TWaveStyleS
 
 // The best of styles 1 to 14 (ties to the lower index), or 0.
 int32_t ChooseWaveStyle(const TWaveStyleList& styles, const TWaveStyleSubject& subject);
-
-// The control's style chosen again from the process-wide list: when the
-// index changes the control takes it and every window repaints
-// (signalUpdatedWaveStyle with EChangeScope::View). Whether it changed.
-bool SelectWaveStyle(int32_t& currentIndex, const TWaveStyleSubject& subject);

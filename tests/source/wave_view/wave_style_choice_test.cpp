@@ -1,6 +1,5 @@
 #include "source/wave_view/wave_style_choice.h"
 
-#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -191,27 +190,6 @@ TEST(WaveStyleChoice, BestScoreWinsTiesGoToTheLowerIndexAndNoneGivesStyleZero)
     styles[0].conditions.useSampleRate = true;
     styles[0].conditions.sampleRateHigh = 1000000;
     EXPECT_EQ(ChooseWaveStyle(styles, file), 12);
-}
-
-TEST(WaveStyleChoice, ControlTakesAChangedStyleAndWindowsRepaint)
-{
-    TWaveStyleList& styles = WaveDisplayStyles();
-    const TWaveStyleList saved = styles;
-    styles[3].conditions.useExtension = true;
-    styles[3].conditions.setExtensionText(QStringLiteral("wav"));
-    QSignalSpy repaints(&WaveStyleNotifier(), &TWaveStyleNotifier::signalUpdatedWaveStyle);
-
-    int32_t current = 0;
-    EXPECT_TRUE(SelectWaveStyle(current, WaveStyleChoiceFile()));
-    EXPECT_EQ(current, 3);
-    ASSERT_EQ(repaints.count(), 1);
-    EXPECT_EQ(repaints.at(0).at(0).value<EChangeScope>(), EChangeScope::View);
-
-    EXPECT_FALSE(SelectWaveStyle(current, WaveStyleChoiceFile()));
-    EXPECT_EQ(repaints.count(), 1);
-    EXPECT_TRUE(SelectWaveStyle(current, WaveStyleChoiceFile("Take.flac")));
-    EXPECT_EQ(current, 0);
-    styles = saved;
 }
 
 TEST(WaveStyleChoice, SuffixFollowsTheLastSeparator)
