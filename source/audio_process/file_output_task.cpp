@@ -8,15 +8,19 @@
 #include "source/wave/wave_rendering.h"
 #include "source/wave/wave_transaction_kinds.h"
 
+#include "foundation/files/memory_file.h"
 #include "foundation/folders/temp_folders.h"
 #include "foundation/paths/path.h"
+#include "foundation/tasks/main_thread_message.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QMutexLocker>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -28,6 +32,53 @@ TSamplePattern OutputTaskScratchPattern(const TSamplePattern& pattern)
     scratch.setSizeFromFormat();
     return scratch;
 }
+
+// The in-place delivery runs where documents live. Without a transaction
+// of its own (no undo text) the edit still goes through one, so that it is
+// announced and joins any transaction around the run.
+class TOutputTaskDelivery final : public AMainThreadTaskMessage
+{
+public:
+    explicit TOutputTaskDelivery(const TRenderedAudioRequest& request)
+        : AMainThreadTaskMessage(0)
+        , m_request(request)
+    {
+    }
+
+    void execute() override
+    {
+        try {
+            std::optional<TScopedWaveTransaction> plain;
+            if (!m_request.withUndo)
+                plain.emplace(*m_request.source, WaveKinds::kAudioProcessed);
+            try {
+                delivered = DeliverRenderedAudio(m_request) != nullptr;
+            } catch (...) {
+                if (plain)
+                    plain->disable();
+                throw;
+            }
+        } catch (...) {
+            // None may cross the event loop: the poster raises it.
+            if (!completionEvent)
+                throw;
+            m_failure = std::current_exception();
+        }
+    }
+
+    void finishOnMainThread()
+    {
+        PostMainThreadTaskMessageAndWait(*this);
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+
+    bool delivered = false;
+
+private:
+    const TRenderedAudioRequest& m_request;
+    std::exception_ptr m_failure;
+};
 
 } // namespace
 
@@ -43,6 +94,10 @@ TFileOutputTask::TFileOutputTask(const TSamplePattern& pattern, const TAudioFile
 {
     if (outputPath)
         m_outputPath = *outputPath;
+    // Mid/side over one channel of the pair writes both back; the edit stays on the one.
+    if (std::popcount(range.channelMask) == 1 && std::popcount(deliveryMask) == 2
+        && (range.channelMask & deliveryMask) != 0)
+        m_midSideEditChannel = std::countr_zero(range.channelMask);
     m_scratch.setFileName(
         GetTempFilePath(TPath(QDir::tempPath()), QStringLiteral("kzprocess"), u"raw").toSystemPath());
     m_scratchOpen = m_scratch.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -76,17 +131,14 @@ bool TFileOutputTask::write(const double* const* channels, int32_t frames)
     return true;
 }
 
-TRetainPtr<TWave> TFileOutputTask::resultDocument(const TProcessFinishRecord& record)
+std::shared_ptr<TAudioFile> TFileOutputTask::resultFile()
 {
-    // The document keeps its own sample format; the channels and rate are the run's.
-    TSamplePattern documentFormat = m_pattern;
-    if (m_document) {
-        documentFormat.sampleFormat = m_document->audioFormat().sampleFormat;
-        documentFormat.setSizeFromFormat();
-    }
     if (m_frames == 0) {
         m_scratch.remove();
-        return TWave::createEmpty(nullptr, documentFormat);
+        std::unique_ptr<TMemoryFile> nothing = std::make_unique<TMemoryFile>(0);
+        auto file = std::make_shared<TAudioFile>(nothing, m_pattern);
+        file->setFrameCount(0);
+        return file;
     }
     TAudioFileOpenOptions options;
     options.path = m_scratch.fileName();
@@ -94,41 +146,60 @@ TRetainPtr<TWave> TFileOutputTask::resultDocument(const TProcessFinishRecord& re
     options.rawWithPattern = true;
     options.frameCountOrWavOption = m_frames;
     options.openMode = kOpenDeleteOnClose; // the scratch file goes with the last reader
-    const std::shared_ptr<TAudioFile> file = OpenAudioFile(options);
-    if (!file)
-        return {};
+    return OpenAudioFile(options);
+}
+
+TRetainPtr<TWave> TFileOutputTask::resultDocument(const std::shared_ptr<TAudioFile>& file,
+                                                  const TProcessFinishRecord& record)
+{
+    // The document keeps its own sample format; the channels and rate are the run's.
+    TSamplePattern documentFormat = m_pattern;
+    if (m_document) {
+        documentFormat.sampleFormat = m_document->audioFormat().sampleFormat;
+        documentFormat.setSizeFromFormat();
+    }
+    if (m_frames == 0)
+        return TWave::createEmpty(nullptr, documentFormat);
     return TWave::createFromAudioFile(nullptr, file, record.markers, BUntitledCopy(true), documentFormat);
 }
 
-void TFileOutputTask::deliverInPlace(TWave& target, TWave& result, TProcessFinishRecord& record)
+bool TFileOutputTask::deliverInPlace(const std::shared_ptr<TAudioFile>& file, TProcessFinishRecord& record)
 {
-    TScopedWaveTransaction transaction(target, WaveKinds::kAudioProcessed);
-    if (record.withUndo && !m_title.isEmpty())
-        transaction.setUndoTextOverride(m_title);
-    const QMutexLocker lock(&target.mutex());
-    const TRetainPtr<TWaveModel> source = result.currentModel();
-    const int64_t replaced = m_range.length();
-    try {
-        int32_t index = 0;
-        for (int32_t c = 0; c < 64 && index < source->channelLists.size(); ++c) {
-            if (!((m_deliveryMask >> c) & 1))
-                continue;
-            TAudioSegmentList* list = target.writableChannelSegments(c);
-            const TAudioSegmentList::Ptr replacement = ChannelList(source->channelLists, index++);
-            if (!list)
-                continue;
-            const int64_t last = std::min(m_range.last, list->length() - 1);
-            if (replaced > 0 && last >= m_range.first)
-                list->removeRange(m_range.first, last);
-            if (replacement && replacement->length() > 0)
-                list->insertList(m_range.first, replacement->copyRange(0, replacement->length() - 1));
-        }
-        TWave::equalizeChannelLengths(target.writableModel(), false);
-    } catch (...) {
-        TWave::equalizeChannelLengths(target.writableModel(), false);
-        transaction.disable();
-        throw;
+    TRenderedAudioRequest request;
+    request.renderedFile = file;
+    request.source = m_document;
+    request.first = m_range.first;
+    request.last = m_range.last;
+    for (int32_t c = 0; c < 64; ++c) {
+        if ((m_deliveryMask >> c) & 1)
+            request.channelAssignment.append(c);
     }
+    request.midSideEditChannel = m_midSideEditChannel;
+    request.inPlace = true;
+    request.withUndo = record.withUndo;
+    request.openResult = true;
+    // 9 and 0 hold; anything else keeps the markers unless the length changes.
+    switch (record.markerMode) {
+    case EProcessMarkerMode::NeverRescale:
+    case EProcessMarkerMode::Rescale:
+        request.markerMode = int32_t(record.markerMode);
+        break;
+    default:
+        request.markerMode = int32_t(EProcessMarkerMode::Keep);
+        break;
+    }
+    request.title = m_title;
+    if (record.openTransaction) {
+        request.openTransaction = record.openTransaction.get();
+        request.openTransactionDocument = m_document;
+    }
+
+    TOutputTaskDelivery delivery(request);
+    if (record.postToMainThread)
+        delivery.finishOnMainThread();
+    else
+        delivery.execute();
+    return delivery.delivered;
 }
 
 bool TFileOutputTask::terminate(bool commit, TProcessFinishRecord& record, bool cancelled,
@@ -156,7 +227,17 @@ bool TFileOutputTask::terminate(bool commit, TProcessFinishRecord& record, bool 
         return !cancelled && m_scratchOpen;
     }
 
-    const TRetainPtr<TWave> result = resultDocument(record);
+    const std::shared_ptr<TAudioFile> file = resultFile();
+    if (!file)
+        return false;
+    if (!m_outputPath && !record.toNewDocument) {
+        if (!m_document || !deliverInPlace(file, record))
+            return false;
+        openTransaction.keep = true;
+        return true;
+    }
+
+    const TRetainPtr<TWave> result = resultDocument(file, record);
     if (!result)
         return false;
 
@@ -171,15 +252,5 @@ bool TFileOutputTask::terminate(bool commit, TProcessFinishRecord& record, bool 
         const auto& place = RenderedAudioDeliveryHooks().placeDocument;
         return !place || place(result, record.dockLocation);
     }
-    if (m_outputPath)
-        return true;
-
-    if (!m_document)
-        return false;
-    const int64_t lengthBefore = m_document->length();
-    deliverInPlace(*m_document, *result, record);
-    openTransaction.keep = true;
-    if (m_document->length() != lengthBefore)
-        m_document->emitDataAndSizeChanged();
     return true;
 }

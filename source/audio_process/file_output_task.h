@@ -2,9 +2,9 @@
 
 // The output of an offline process run: blocks of 64-bit float frames go
 // into a scratch file; terminate either drops everything or delivers the
-// result back over the range of the document as one undoable edit, as a
-// new untitled document, or as a file at a path. Calling thread; the
-// in-place and new-document deliveries belong on the main thread.
+// result back over the range of the document as one undoable edit (through
+// the rendered-audio delivery, on the main thread), as a new untitled
+// document, or as a file at a path. Calling thread otherwise.
 
 #include "source/audio_files/output_formats/audio_file_format_config.h"
 #include "source/audio_objects/audio_range.h"
@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class TAudioFile;
 class TWave;
 
 // How the delivery treats the markers of the range.
@@ -44,7 +45,10 @@ struct TProcessFinishRecord
     bool withUndo = false; // the in-place edit is named by the title
     bool toNewDocument = false;
     TRetainPtr<TMarkerSequence> markers; // for a new document or a file
-    EProcessMarkerMode markerMode = EProcessMarkerMode::Keep;
+    // Keep rescales the markers of the range when an in-place result has
+    // another length. A caller that moves them itself leaves the default;
+    // the runner always sets it.
+    EProcessMarkerMode markerMode = EProcessMarkerMode::NeverRescale;
     bool postToMainThread = true;
     bool openResult = false; // the written audio becomes a document
 };
@@ -76,8 +80,10 @@ public:
     const TRetainPtr<TWave>& newDocument() const { return m_newDocument; }
 
 private:
-    TRetainPtr<TWave> resultDocument(const TProcessFinishRecord& record);
-    void deliverInPlace(TWave& target, TWave& result, TProcessFinishRecord& record);
+    // The written frames as an audio file; an empty one when nothing was written.
+    std::shared_ptr<TAudioFile> resultFile();
+    TRetainPtr<TWave> resultDocument(const std::shared_ptr<TAudioFile>& file, const TProcessFinishRecord& record);
+    bool deliverInPlace(const std::shared_ptr<TAudioFile>& file, TProcessFinishRecord& record);
 
     TSamplePattern m_pattern;
     TAudioFileFormatConfig m_format;
@@ -85,6 +91,7 @@ private:
     TRetainPtr<TWave> m_document;
     TAudioRange m_range;
     uint64_t m_deliveryMask = 0;
+    int32_t m_midSideEditChannel = -1; // the one channel of a mid/side run over the pair
     std::optional<QString> m_outputPath;
     QFile m_scratch;
     bool m_scratchOpen = false;

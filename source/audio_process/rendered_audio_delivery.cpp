@@ -80,8 +80,10 @@ void DeliveryReplace(TWave& target, const TWaveModel& rendered, const std::vecto
         const TAudioSegmentList::Ptr source = ChannelList(rendered.channelLists, renderedChannel);
         if (!list)
             continue;
-        if (last >= first)
-            list->removeRange(first, last);
+        // A range reaching past the end of a shorter channel removes what is there.
+        const int64_t end = std::min(last, list->length() - 1);
+        if (end >= first)
+            list->removeRange(first, end);
         if (source && count > 0)
             list->insertList(first, source->copyRange(readPosition, readPosition + count - 1));
     }
@@ -90,6 +92,13 @@ void DeliveryReplace(TWave& target, const TWaveModel& rendered, const std::vecto
 void DeliveryFill(TWave& target, TWave& rendered, const TRenderedAudioRequest& request, int32_t markerMode,
                   bool inPlace, int64_t first, int64_t last)
 {
+    // Audio of another rate is not the audio the engine plays: the playback
+    // of the document stops before the rate changes under it.
+    const int32_t renderedRate = rendered.audioFormat().sampleRate;
+    const bool rateChanges = renderedRate > 0 && target.audioFormat().sampleRate != renderedRate;
+    if (rateChanges && target.isBeingPlayed())
+        target.doc_stopPlayback();
+
     const QMutexLocker lock(&target.mutex());
     const std::vector<std::pair<int32_t, int32_t>> channels = DeliveryChannels(target, rendered, request, inPlace);
     const TRetainPtr<TWaveModel> renderedModel = rendered.currentModel();
@@ -134,10 +143,11 @@ void DeliveryFill(TWave& target, TWave& rendered, const TRenderedAudioRequest& r
         }
     }
 
-    const int32_t renderedRate = renderedModel->audioFormat.sampleRate;
-    if (renderedRate > 0 && target.audioFormat().sampleRate != renderedRate)
+    if (rateChanges) {
         target.writableAudioFormat().sampleRate = renderedRate;
-    TWave::equalizeChannelLengths(target.writableModel(), true);
+        target.renewChangeStamp(); // the engine's identity of the document
+    }
+    TWave::equalizeChannelLengths(target.writableModel(), false);
 
     if (inPlace) {
         if (request.routingValue == 0)
@@ -147,6 +157,8 @@ void DeliveryFill(TWave& target, TWave& rendered, const TRenderedAudioRequest& r
             uint64_t mask = 0;
             for (const auto& channel : channels)
                 mask |= uint64_t(1) << channel.first;
+            if (request.midSideEditChannel >= 0 && ((mask >> request.midSideEditChannel) & 1))
+                mask = uint64_t(1) << request.midSideEditChannel;
             const auto [selectionFirst, selectionLast] = request.earlierSelection;
             const std::pair<int64_t, int64_t> selection = selectionLast >= selectionFirst
                                                               ? std::make_pair(selectionFirst, selectionLast)
@@ -157,11 +169,18 @@ void DeliveryFill(TWave& target, TWave& rendered, const TRenderedAudioRequest& r
     }
 }
 
+void DeliveryIntoMontage(TWave& document, const TRenderedAudioRequest& request)
+{
+    const TRenderedAudioDeliveryHooks& hooks = RenderedAudioDeliveryHooks();
+    if (request.destination.montage && hooks.insertIntoMontage)
+        hooks.insertIntoMontage(*request.destination.montage, document, request.destination);
+}
+
 // A new document goes into the project; without a placement hook it stays unplaced.
 TRetainPtr<TWave> DeliveryPlace(TRetainPtr<TWave> document, const TRenderedAudioRequest& request)
 {
     const TRenderedAudioDeliveryHooks& hooks = RenderedAudioDeliveryHooks();
-    if (hooks.placeDocument && !hooks.placeDocument(document, std::nullopt))
+    if (hooks.placeDocument && !hooks.placeDocument(document, request.dockLocation))
         return {};
     if (request.routingValue == 0)
         document->setRouting(TAudioObject::kAlternativeRouting);
@@ -211,7 +230,14 @@ TRetainPtr<TWave> DeliverRenderedAudio(const TRenderedAudioRequest& request)
             rendered = TWave::createFromAudioFile(nullptr, request.renderedFile);
         if (!target)
             return {};
-        DeliveryFill(*target, *rendered, request, markerMode, true, request.first, request.last);
+        try {
+            DeliveryFill(*target, *rendered, request, markerMode, true, request.first, request.last);
+        } catch (...) {
+            // Half an edit is never an undo step.
+            if (transaction)
+                transaction->disable();
+            throw;
+        }
         return target;
     }
 
@@ -247,6 +273,7 @@ TRetainPtr<TWave> DeliverRenderedAudio(const TRenderedAudioRequest& request)
         DeliveryAdjustNewMarkers(*document, markerMode, request.exclusionFlag, rangeLength);
         document->emitDataAndSizeChanged();
         transaction.reset();
+        DeliveryIntoMontage(*document, request);
         return DeliveryPlace(document, request);
     }
 
@@ -256,5 +283,6 @@ TRetainPtr<TWave> DeliverRenderedAudio(const TRenderedAudioRequest& request)
         DeliveryOpenTransaction(transaction, *document, request.title);
     DeliveryAdjustNewMarkers(*document, markerMode, request.exclusionFlag, rangeLength);
     transaction.reset();
+    DeliveryIntoMontage(*document, request);
     return DeliveryPlace(document, request);
 }

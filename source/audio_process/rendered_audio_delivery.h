@@ -12,6 +12,7 @@
 #include "lib.qtx/source/docking/dock_location.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -20,14 +21,17 @@
 #include <memory>
 #include <utility>
 
+class QObject;
 class TAudioFile;
 class TScopedWaveTransaction;
 class TWave;
 
-// An open audio file that receives the rendered audio as a paste.
+// An open audio file that receives the rendered audio as a paste, or a
+// montage that receives the new document as a clip.
 struct TRenderedAudioDestination
 {
     TRetainPtr<TWave> wave;
+    QPointer<QObject> montage;
     int64_t position = -1; // below 0: the destination's edit cursor
     bool addRegionMarkers = false;
     bool moveCursorAfter = false;
@@ -46,6 +50,9 @@ struct TRenderedAudioRequest
     std::pair<int64_t, int64_t> earlierSelection{0, -1};
     // The target channel of each rendered channel; empty: channel i to channel i.
     QList<int32_t> channelAssignment;
+    // The one channel edited when the view shows mid/side and both channels
+    // of the pair were rendered; the selection returns to it alone. -1: none.
+    int32_t midSideEditChannel = -1;
     TRetainPtr<TMarkerSequence> markers;
     bool inPlace = false;
     bool withUndo = true;
@@ -59,6 +66,7 @@ struct TRenderedAudioRequest
     TScopedWaveTransaction* openTransaction = nullptr;
     TRetainPtr<TWave> openTransactionDocument;
     TRenderedAudioDestination destination;
+    std::optional<TDockLocation> dockLocation; // of a new document's window
 };
 
 // What the delivery asks of the program; installed at start-up.
@@ -72,6 +80,11 @@ struct TRenderedAudioDeliveryHooks
         placeDocument;
     // Shows the range in the document's editing control with a 10 % margin.
     std::function<void(TWave& document, int64_t first, int64_t last)> showRange;
+    // Adds the new document to the montage as a clip described by the
+    // destination and resets the montage's first view. Without it a montage
+    // destination receives nothing; the document is still placed.
+    std::function<void(QObject& montage, TWave& document, const TRenderedAudioDestination& destination)>
+        insertIntoMontage;
 };
 TRenderedAudioDeliveryHooks& RenderedAudioDeliveryHooks();
 

@@ -1,6 +1,7 @@
 #include "source/audio_process/rendered_audio_delivery.h"
 
 #include "source/audio_files/audio_file.h"
+#include "source/audio_process/offline_runner.h"
 #include "source/markers/marker.h"
 #include "source/markers/marker_sequence.h"
 #include "source/wave/wave.h"
@@ -29,6 +30,42 @@ std::vector<std::pair<int64_t, int32_t>> DeliveryMarkers(const TWave& wave)
     std::sort(result.begin(), result.end());
     return result;
 }
+
+// Every frame comes out twice: the result is twice as long as its range.
+class TDeliveryDoublingProcessor final : public IReadWriteProcessor<double>
+{
+public:
+    EProcessResult process(const TProcessBlockView& input, TSampleBuffer<double>& output,
+                           EProcessInput flag) override
+    {
+        if (flag != kBlock)
+            return kFinished;
+        output.setSize(output.channelCount(), 2 * input.frameCount);
+        for (int32_t c = 0; c < output.channelCount(); ++c) {
+            for (int32_t f = 0; f < input.frameCount; ++f)
+                output.channel(c)[2 * f] = output.channel(c)[2 * f + 1] = input.channels[c][f];
+        }
+        return kOutputReady;
+    }
+};
+
+// Halves the samples; the length stays.
+class TDeliveryHalvingProcessor final : public IReadWriteProcessor<double>
+{
+public:
+    EProcessResult process(const TProcessBlockView& input, TSampleBuffer<double>& output,
+                           EProcessInput flag) override
+    {
+        if (flag != kBlock)
+            return kFinished;
+        output.setSize(output.channelCount(), input.frameCount);
+        for (int32_t c = 0; c < output.channelCount(); ++c) {
+            for (int32_t f = 0; f < input.frameCount; ++f)
+                output.channel(c)[f] = input.channels[c][f] * 0.5;
+        }
+        return kOutputReady;
+    }
+};
 
 class RenderedAudioDelivery : public ::testing::Test
 {
@@ -212,4 +249,121 @@ TEST_F(RenderedAudioDelivery, NewDocuments)
         EXPECT_EQ(DeliveryMarkers(*result), (std::vector<std::pair<int64_t, int32_t>>{{20, kMarkerGeneric}}));
         EXPECT_EQ(request.markers->at(0).position(), 10) << "the request's markers are copied";
     }
+}
+
+// A process run in place goes through the delivery: a result of another
+// length moves the markers after the range (unless they never rescale) and
+// the selection covers the result.
+TEST_F(RenderedAudioDelivery, LongerResultOfARunInPlace)
+{
+    const struct
+    {
+        const char* name;
+        bool neverRescale;
+        std::vector<std::pair<int64_t, int32_t>> markers;
+    } cases[] = {
+        {"markers follow the longer range", false,
+         {{50, kMarkerGeneric}, {300, kMarkerGeneric}, {800, kMarkerGeneric}}},
+        {"markers that never rescale stay", true, {{50, kMarkerGeneric}, {250, kMarkerGeneric}, {600, kMarkerGeneric}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRetainPtr<TWave> wave = MakeWave(2, 1000, RampSample);
+        for (const int64_t position : {50, 250, 600})
+            wave->writableMarkers().insertMarker(new TMarker({}, {}, position, kMarkerGeneric, 0, 0));
+        wave->versionManager().setupHistory();
+        wave->setSelectedRange({200, 399}, 0b11, BUserAction(false));
+        const auto before = Samples(*wave);
+
+        TDeliveryDoublingProcessor doubling;
+        TProcessWaveRangeOptions options;
+        options.title = QStringLiteral("Doubling");
+        options.withUndo = true;
+        options.neverRescaleMarkers = c.neverRescale;
+        ASSERT_TRUE(ProcessWaveRange(nullptr, *wave, TAudioRange({200, 399}, 0b11), doubling, std::move(options)));
+
+        ASSERT_EQ(wave->length(), 1200);
+        const auto samples = Samples(*wave);
+        for (int32_t channel = 0; channel < 2; ++channel) {
+            const auto& after = samples[size_t(channel)];
+            EXPECT_EQ(after[199], RampSample(199, channel));
+            EXPECT_EQ(after[200], RampSample(200, channel));
+            EXPECT_EQ(after[201], RampSample(200, channel));
+            EXPECT_EQ(after[599], RampSample(399, channel));
+            EXPECT_EQ(after[600], RampSample(400, channel));
+            EXPECT_EQ(after[1199], RampSample(999, channel));
+        }
+        EXPECT_EQ(DeliveryMarkers(*wave), c.markers);
+        EXPECT_EQ(wave->selectionRange(), std::make_pair(int64_t(200), int64_t(599)));
+        EXPECT_EQ(UndoTexts(*wave).back(), QStringLiteral("Doubling"));
+        ASSERT_TRUE(wave->versionManager().undo());
+        EXPECT_EQ(Samples(*wave), before);
+        EXPECT_EQ(DeliveryMarkers(*wave), (std::vector<std::pair<int64_t, int32_t>>{
+                                              {50, kMarkerGeneric}, {250, kMarkerGeneric}, {600, kMarkerGeneric}}));
+    }
+}
+
+// Mid/side over one channel of the pair writes both channels back; the
+// selection stays on the one edited.
+TEST_F(RenderedAudioDelivery, MidSideRunInPlaceKeepsTheSelectionOnItsChannel)
+{
+    const TRetainPtr<TWave> wave = MakeWave(2, 600, RampSample);
+    wave->setSelectedRange({100, 199}, 0b10, BUserAction(false));
+    TDeliveryHalvingProcessor halving;
+    TProcessWaveRangeOptions options;
+    options.title = QStringLiteral("Halving");
+    options.stereoMode = 1;
+    ASSERT_TRUE(ProcessWaveRange(nullptr, *wave, TAudioRange({100, 199}, 0b10), halving, std::move(options)));
+    EXPECT_EQ(wave->selectionRange(), std::make_pair(int64_t(100), int64_t(199)));
+    EXPECT_EQ(wave->editChannelMask(), 0b10u);
+}
+
+TEST_F(RenderedAudioDelivery, ResultOfAnotherRateInPlaceGivesTheDocumentThatRate)
+{
+    const TRetainPtr<TWave> wave = MakeWave(2, 400, RampSample, 44100);
+    const int64_t stamp = wave->changeStamp();
+    TRenderedAudioRequest request;
+    request.renderedFile = MakeAudioFile(2, 100, DeliveryRenderedSample, 48000);
+    request.source = wave;
+    request.first = 100;
+    request.last = 199;
+    request.inPlace = true;
+    ASSERT_EQ(DeliverRenderedAudio(request).get(), wave.get());
+    EXPECT_EQ(wave->audioFormat().sampleRate, 48000);
+    EXPECT_NE(wave->changeStamp(), stamp) << "the engine must see another document";
+    EXPECT_EQ(wave->length(), 400);
+    EXPECT_EQ(Samples(*wave)[1][150], DeliveryRenderedSample(50, 1));
+}
+
+// A montage destination takes the new document as a clip through the
+// program's hook; the document is placed at the request's dock location.
+TEST_F(RenderedAudioDelivery, NewDocumentIntoAMontage)
+{
+    QObject montage;
+    const QObject* clipMontage = nullptr;
+    const TWave* clip = nullptr;
+    RenderedAudioDeliveryHooks().insertIntoMontage = [&](QObject& into, TWave& document,
+                                                         const TRenderedAudioDestination& destination) {
+        clipMontage = &into;
+        clip = &document;
+        EXPECT_EQ(destination.position, 4410);
+    };
+    std::optional<TDockLocation> placedAt;
+    RenderedAudioDeliveryHooks().placeDocument = [&](const TRetainPtr<TWave>&,
+                                                     const std::optional<TDockLocation>& location) {
+        placedAt = location;
+        return true;
+    };
+    TRenderedAudioRequest request;
+    request.renderedFile = rendered(2, 50);
+    request.last = 49;
+    request.openResult = false;
+    request.destination.montage = &montage;
+    request.destination.position = 4410;
+    request.dockLocation = TDockLocation();
+    const TRetainPtr<TWave> result = DeliverRenderedAudio(request);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(clipMontage, &montage);
+    EXPECT_EQ(clip, result.get());
+    EXPECT_TRUE(placedAt.has_value());
 }
