@@ -44,6 +44,7 @@
 #include "source/audio_process/pitch_detection.h"
 #include "source/audio_process/transient_detection.h"
 #include "source/audio_process/wave_process_hooks_install.h"
+#include "source/wave/wave.h"
 #include "source/wave/wave_meta_document.h"
 #include "source/wave_view/history_control.h"
 #include "source/wave_view/markers_window.h"
@@ -120,6 +121,12 @@ void InstallProgramHooks()
         return clipboard.hasAudio(false);
     };
     InstallWaveProcessHooks();
+    // The editor's commands are available while an audio-file window is active.
+    AppServices().activeWaveView = []() -> QWidget* { return GetWaveNotificationCenter()->activeView(); };
+    AppServices().documentLength = [](const TDocument* document) -> int64_t {
+        const auto* wave = dynamic_cast<const TWave*>(document);
+        return wave ? wave->length() : 0;
+    };
     // The history, markers and sample attributes panels, with the audio-file
     // pages of the first two.
     InstallAudioObjectToolWindows();

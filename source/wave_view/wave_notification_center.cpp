@@ -137,6 +137,14 @@ void InstallWaveNotificationHooks()
         workspace.addWaveEditorActions = &RegisterWaveEditorActions;
     if (!workspace.activeWaveView)
         workspace.activeWaveView = []() -> QObject* { return GetWaveNotificationCenter()->activeView(); };
+    // The window's editing controls carry out its commands.
+    if (!workspace.waveViewControl)
+        workspace.waveViewControl = [](QObject* view, bool overview) -> QObject* {
+            const auto* window = qobject_cast<TWaveView*>(view);
+            if (!window)
+                return view;
+            return overview ? window->overviewControl() : window->mainControl();
+        };
     // The montage's centre answers its own kind through the entry found here.
     workspace.notificationCentreDocument = [other = workspace.notificationCentreDocument](int kind,
                                                                                          bool previous) -> TDocument* {

@@ -251,9 +251,14 @@ void ForwardAction(TActionRegistry* windowRegistry, QObject* sender, bool simple
         return;
     TActionRegistry* registry = action->registry() ? action->registry() : windowRegistry;
     QObject* target = nullptr;
-    if (simple)
+    if (simple) {
         target = registry->targetOf(action);
-    else if (action->options() & ActionOption::MainWindowTarget)
+        // A window without a handler of its own hands the command on where
+        // its forwarded commands of that context go (the focused editor).
+        const QByteArray handler = '_' + CommandKeyOf(action) + "()";
+        if (target && forwardTarget && target->metaObject()->indexOfMethod(handler.constData()) < 0)
+            target = forwardTarget(action, registry->forwardData());
+    } else if (action->options() & ActionOption::MainWindowTarget)
         target = ActionsMainWindow();
     else if (forwardTarget)
         target = forwardTarget(action, registry->forwardData());

@@ -648,7 +648,9 @@ bool TMainWindow::_WantedFiles(EFileAction, EDocType, const TPathVector&)
 
 void TMainWindow::_ForwardActionSimple()
 {
-    ForwardAction(actionRegistry(), sender(), true, {});
+    ForwardAction(actionRegistry(), sender(), true, [this](TAction* action, const QVariant& data) {
+        return ForwardTarget(action->descriptor(), data);
+    });
 }
 
 void TMainWindow::_ForwardAction()

@@ -2,9 +2,12 @@
 // manager: a stereo WAV made by sox opens in its audio-file window (file
 // tab, window class, title), its peak file appears where the program puts
 // companion files, the play command reaches the device layer with the
-// loopback device of the test's audio connections, and Save As, driven
-// with xdotool in its dialog, writes a file that libsndfile reads back
-// equal. The program's check "KZ_WAVE_MILESTONE" (checks program) reports
+// loopback device of the test's audio connections; a range dragged with
+// the pointer is cut and pasted at a clicked cursor, Gain runs from its
+// window and is undone and redone, the save key writes the file, whose
+// samples libsndfile reads back equal to the test's own computation of
+// those edits; and Save As, driven with xdotool in its dialog, writes a
+// copy that reads back equal. The program's check "KZ_WAVE_MILESTONE" (checks program) reports
 // each step. Run by the CTest entry "app_wave_milestone_xvfb"; skipped
 // without an X display, openbox, xdotool or sox.
 
@@ -20,6 +23,8 @@
 
 #include <sndfile.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -61,6 +66,47 @@ TWaveMilestoneAudio WaveMilestoneRead(const QString& path)
         audio.error = QStringLiteral("read %1 of %2 frames").arg(read).arg(info.frames);
     sf_close(file);
     return audio;
+}
+
+// The numbers after the word of the edit line that starts with it; empty
+// when the line is missing.
+QList<int64_t> WaveMilestoneEditNumbers(const QStringList& edits, const QString& word)
+{
+    for (const QString& line : edits) {
+        QStringList parts = line.split(u' ');
+        if (parts.takeFirst() != word)
+            continue;
+        QList<int64_t> numbers;
+        for (const QString& part : parts) {
+            bool number = false;
+            const int64_t value = part.toLongLong(&number);
+            if (number)
+                numbers.append(value);
+        }
+        return numbers;
+    }
+    return {};
+}
+
+// The source's frames with [first, last] cut out and put back before frame
+// cursor of the shortened file (not when cursor is below 0), then at half
+// the level (the program's gain factor comes from a level in dB with three
+// decimals, so one step of the 16-bit samples apart at most).
+std::vector<int> WaveMilestoneEdited(const std::vector<int>& source, int channels, int64_t first, int64_t last,
+                                     int64_t cursor)
+{
+    const auto at = [channels](int64_t frame) { return ptrdiff_t(frame) * ptrdiff_t(channels); };
+    std::vector<int> cut(source.begin(), source.begin() + at(first));
+    cut.insert(cut.end(), source.begin() + at(last + 1), source.end());
+    std::vector<int> edited = cut;
+    if (cursor >= 0) {
+        edited.assign(cut.begin(), cut.begin() + at(cursor));
+        edited.insert(edited.end(), source.begin() + at(first), source.begin() + at(last + 1));
+        edited.insert(edited.end(), cut.begin() + at(cursor), cut.end());
+    }
+    for (int& sample : edited)
+        sample = int(std::lround(double(sample >> 16) * 0.5)) * 65536; // sf_readf_int scales 16 bits up
+    return edited;
 }
 
 bool WaveMilestoneWindowManagerRuns(const QProcessEnvironment& environment)
@@ -175,9 +221,15 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
     EXPECT_EQ(QFileInfo(peaks).absolutePath(), home());
     const QStringList peaksSeen = WaveMilestoneLines(steps + QStringLiteral("/peaks.txt"));
     EXPECT_EQ(peaksSeen, QStringList({peaks})) << report;
-    EXPECT_GT(QFileInfo(peaks).size(), 0) << qPrintable(peaks);
+    // The save rewrites it with the file; what is left must not be empty.
+    EXPECT_TRUE(!QFileInfo::exists(peaks) || QFileInfo(peaks).size() > 0)
+        << qPrintable(peaks) << " left empty after the save";
 
-    // Save As: the typed name in the file's folder, read back equal.
+    // The file as the save key left it (the edits below say what it holds).
+    const TWaveMilestoneAudio savedByKey = WaveMilestoneRead(audio);
+
+    // Save As: the typed name in the file's folder, read back equal to the
+    // file the save key wrote.
     const QStringList saved = WaveMilestoneLines(steps + QStringLiteral("/saved.txt"));
     const QString copy = home() + QStringLiteral("/saved_copy.wav");
     EXPECT_EQ(saved, QStringList({copy})) << report;
@@ -185,8 +237,8 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
     EXPECT_TRUE(written.error.isEmpty()) << written.error.toStdString();
     EXPECT_EQ(written.channels, source.channels);
     EXPECT_EQ(written.sampleRate, source.sampleRate);
-    EXPECT_EQ(written.samples.size(), source.samples.size());
-    EXPECT_TRUE(written.samples == source.samples) << "the saved samples differ from the file's";
+    EXPECT_EQ(written.samples.size(), savedByKey.samples.size());
+    EXPECT_TRUE(written.samples == savedByKey.samples) << "the saved copy differs from the saved file";
 
     // Playing: the play command must start the device layer's playback,
     // which runs through the file and stops at its end by itself.
@@ -212,6 +264,59 @@ TEST_F(ProgramRun, WaveMilestoneOnXOpensShowsPlaysAndSavesAnAudioFile)
         EXPECT_GE(furthest, frames / 2) << "the playback did not get through the file\n" << report;
         EXPECT_LE(furthest, frames);
     }
+
+    // The edits, each as the program reported it, then the file the save
+    // key wrote against the same edits made here.
+    const QStringList edits = WaveMilestoneLines(steps + QStringLiteral("/edits.txt"));
+    const int64_t sourceFrames = int64_t(source.samples.size()) / source.channels;
+    const QList<int64_t> selection = WaveMilestoneEditNumbers(edits, QStringLiteral("selection"));
+    const QList<int64_t> cut = WaveMilestoneEditNumbers(edits, QStringLiteral("cut"));
+    const QList<int64_t> cursor = WaveMilestoneEditNumbers(edits, QStringLiteral("cursor"));
+    const QList<int64_t> pasted = WaveMilestoneEditNumbers(edits, QStringLiteral("pasted"));
+    const std::string editReport = edits.isEmpty() ? std::string("(no edits)") : edits.join(u'\n').toStdString();
+    // A pointer gesture that missed is reported, and the checks made the same edit directly.
+    EXPECT_FALSE(edits.join(u'\n').contains(QLatin1String("drag missed"))) << editReport;
+    EXPECT_FALSE(edits.contains(QStringLiteral("click missed"))) << editReport;
+    // Every command ran from its key, through the main window's registry.
+    EXPECT_FALSE(edits.join(u'\n').contains(QLatin1String("not run by the registry"))) << editReport;
+    ASSERT_EQ(selection.size(), 3) << "the dragged range\n" << editReport;
+    const int64_t first = selection[0];
+    const int64_t last = selection[1];
+    EXPECT_GT(first, 0);
+    EXPECT_GT(last, first);
+    EXPECT_EQ(selection[2], 3) << "both channels dragged";
+    ASSERT_EQ(cut.size(), 1) << editReport;
+    EXPECT_EQ(cut[0], sourceFrames - (last - first + 1));
+    ASSERT_EQ(cursor.size(), 1) << editReport;
+    EXPECT_GT(cursor[0], 0);
+    EXPECT_LE(cursor[0], cut[0]);
+    // A paste that did not happen is reported; the later edits are then
+    // checked on the shorter file.
+    EXPECT_EQ(pasted.size(), 1) << editReport;
+    const bool wasPasted = pasted.size() == 1;
+    const int64_t editedFrames = wasPasted ? pasted[0] : cut[0];
+    if (wasPasted) {
+        EXPECT_EQ(pasted[0], sourceFrames);
+    }
+    EXPECT_TRUE(edits.contains(QStringLiteral("gain Level Changed"))) << editReport;
+    EXPECT_TRUE(edits.contains(QStringLiteral("undone %1").arg(editedFrames))) << editReport;
+    EXPECT_TRUE(edits.contains(QStringLiteral("redone %1").arg(editedFrames))) << editReport;
+    ASSERT_TRUE(edits.contains(QStringLiteral("saved ") + audio)) << editReport;
+
+    ASSERT_TRUE(savedByKey.error.isEmpty()) << savedByKey.error.toStdString();
+    EXPECT_EQ(savedByKey.channels, source.channels);
+    EXPECT_EQ(savedByKey.sampleRate, source.sampleRate);
+    const std::vector<int> expected =
+        WaveMilestoneEdited(source.samples, source.channels, first, last, wasPasted ? cursor[0] : -1);
+    ASSERT_EQ(savedByKey.samples.size(), expected.size());
+    size_t differing = 0;
+    size_t firstDifference = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (std::abs(int64_t(savedByKey.samples[i]) - int64_t(expected[i])) > 65536 && differing++ == 0)
+            firstDifference = i;
+    }
+    EXPECT_EQ(differing, 0u) << "the saved file differs from the edits from sample " << firstDifference
+                             << " (frame " << firstDifference / size_t(source.channels) << ")";
 }
 
 } // namespace

@@ -164,6 +164,27 @@ TEST_F(ActionRegistry, ForwardedCommandsRunOnTheChosenTarget)
     EXPECT_FALSE(forwarded->isEnabled()) << "and the update disables it";
 }
 
+TEST_F(ActionRegistry, SimpleCommandsAWindowCannotHandleGoWhereItsForwardedOnesGo)
+{
+    // The main window registers the editors' commands without handling
+    // them: the focused editor carries them out.
+    QWidget plainWindow;
+    TTestWindow editor;
+    TActionRegistry registry(&plainWindow, "PlainWindow", 0, QIcon());
+    TAction* simple = registry.createAction("ActTPlain", "ActTPlain", nullptr, false, nullptr);
+    ASSERT_TRUE(simple->isForwardSimple());
+    const auto toEditor = [&](TAction*, const QVariant&) -> QObject* { return &editor; };
+    ForwardAction(&registry, simple, true, toEditor);
+    EXPECT_EQ(editor.runs("ActTPlain"), 1);
+
+    TTestWindow handling;
+    TActionRegistry own(&handling, "Handling", 0, QIcon());
+    TAction* handled = own.createAction("ActTPlain", "ActTPlain", nullptr, false, nullptr);
+    ForwardAction(&own, handled, true, toEditor);
+    EXPECT_EQ(handling.runs("ActTPlain"), 1) << "a window with the handler runs it itself";
+    EXPECT_EQ(editor.runs("ActTPlain"), 1);
+}
+
 TEST_F(ActionRegistry, ExecActionTracksRepetitionAndWhatsThisMode)
 {
     TTestWindow window;

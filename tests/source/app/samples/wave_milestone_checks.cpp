@@ -9,8 +9,15 @@
 // - "play.txt": what the play command did ("started" or "not started"),
 //   the audio object it found, whether the playback then ended by itself
 //   ("ended" or "still playing") and the furthest playback position seen;
+// - "edits.txt": the edits after the playback, a line each as far as they
+//   got: the range dragged with the pointer ("selection first last mask"),
+//   the cut ("cut length"), the cursor clicked ("cursor position"), the
+//   paste ("pasted length"), Gain applied from its window at half the level
+//   without crossfades ("gain" and its undo text), its undo and redo ("undone",
+//   "redone", each with the length), and the save key ("saved path");
 // - "saved.txt": the path Save As wrote, after its dialog was driven with
 //   xdotool (the name typed into its name box, then Return).
+// Edits splice without crossfades here, so that the test can compute them.
 // Without the variable nothing happens.
 
 #include "foundation/paths/path.h"
@@ -25,17 +32,32 @@
 #include "lib.qtx/source/mainwindow/file_item_tabbed_area.h"
 #include "lib.qtx/source/mainwindow/main_workspace_transport_hooks.h"
 #include "source/audio_engine/playback/global_playback.h"
+#include "lib.qtx/source/actions/action_registry.h"
+#include "lib.qtx/source/mainwindow/main_workspace.h"
+#include "lib.qtx/source/widgets/audio_controls/level_frequency_spin_box.h"
 #include "source/audio_io/audio_device_mediator.h"
+#include "source/wave/wave.h"
 #include "source/wave/wave_companion_files.h"
+#include "source/wave/wave_options.h"
+#include "source/wave/wave_version_manager.h"
+#include "source/wave_view/wave_control.h"
+#include "source/wave_view/wave_notification_center.h"
+#include "source/wave_view/wave_scene.h"
+#include "source/wave_view/wave_view.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -52,6 +74,8 @@ constexpr int kWaveMilestonePlayEndMs = 15000;
 constexpr int kWaveMilestoneSaveMs = 20000;
 // The name typed into the save-as dialog's name box.
 constexpr char kWaveMilestoneSavedName[] = "saved_copy";
+// Each edit shows in the document well within this.
+constexpr int kWaveMilestoneEditMs = 10000;
 
 QString WaveMilestoneFolder()
 {
@@ -101,6 +125,111 @@ void WaveMilestoneXdotool(const QStringList& arguments)
     QProcess::execute(QStringLiteral("xdotool"), arguments);
 }
 
+TWave* WaveMilestoneDocument()
+{
+    TDocView* view = WaveMilestoneAudioView();
+    return view ? dynamic_cast<TWave*>(view->document()) : nullptr;
+}
+
+TWaveControl* WaveMilestoneControl()
+{
+    auto* view = qobject_cast<TWaveView*>(WaveMilestoneAudioView());
+    return view ? view->mainControl() : nullptr;
+}
+
+TActionRegistry* WaveMilestoneRegistry()
+{
+    if (const TMainWorkspace* workspace = TMainWorkspace::instance()) {
+        if (TActionRegistry* registry = workspace->actionRegistry())
+            return registry;
+    }
+    return MainWindowRegistry();
+}
+
+// A command as its key runs it: through the main window's registry, which
+// hands document commands to the active audio-file window. False when the
+// registry has no enabled action for it.
+bool WaveMilestoneCommand(const char* key)
+{
+    TActionRegistry* registry = WaveMilestoneRegistry();
+    const QAction* action = registry ? registry->action(TActionKey(key)) : nullptr;
+    if (!action)
+        return false;
+    // The state a key sees is the one its last update left.
+    registry->updateActions({TActionKey(key)});
+    if (!action->isEnabled())
+        return false;
+    registry->triggerAction(TActionKey(key), 0);
+    return true;
+}
+
+// The command's own handler, where the registry did not run it.
+void WaveMilestoneHandler(const QByteArray& key)
+{
+    TWaveControl* control = WaveMilestoneControl();
+    if (key == "ActSave") {
+        if (QWidget* window = WaveMilestoneWindow())
+            DelayedCall(window, "_ActSave", 0);
+    } else if (!control) {
+        return;
+    } else if (key == "ActCutWave") {
+        control->_ActCutWave(nullptr);
+    } else if (key == "ActPasteWave") {
+        control->_ActPasteWave(nullptr);
+    } else if (key == "ActGain") {
+        control->_ActGain(nullptr);
+    } else if (key == "ActUndo") {
+        control->_ActUndo(nullptr);
+    } else if (key == "ActRedo") {
+        control->_ActRedo(nullptr);
+    }
+}
+
+// Why a command may have done nothing: no action, or a disabled one.
+QString WaveMilestoneCommandState(const char* key)
+{
+    TActionRegistry* registry = WaveMilestoneRegistry();
+    const QAction* action = registry ? registry->action(TActionKey(key)) : nullptr;
+    if (!action)
+        return QStringLiteral("%1 (no action)").arg(QLatin1String(key));
+    const bool active = GetWaveNotificationCenter()->activeDocument() != nullptr;
+    return QStringLiteral("%1 (%2, %3)")
+        .arg(QLatin1String(key), action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+             active ? QStringLiteral("active audio file") : QStringLiteral("no active audio file"));
+}
+
+// The point of the frame at a fraction of the file's length, on the
+// screen: between the two channels' lanes, where a drag takes both.
+QPoint WaveMilestoneControlPoint(double fraction)
+{
+    TWaveControl* control = WaveMilestoneControl();
+    const TWave* document = WaveMilestoneDocument();
+    TWaveScene* scene = control ? control->scene() : nullptr;
+    if (!scene || !document)
+        return {};
+    const int64_t x = scene->frameToX(int64_t(double(document->length()) * fraction));
+    const QRect firstLane = scene->zoning().laneRect(0, false);
+    const QRect secondLane = scene->zoning().laneRect(1, false);
+    const int y = firstLane.isEmpty() || secondLane.isEmpty() ? scene->height() / 2
+                                                               : (firstLane.bottom() + secondLane.top()) / 2;
+    return scene->mapToGlobal(QPoint(int(x), y));
+}
+
+QStringList WaveMilestonePointArguments(const QPoint& point)
+{
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+            QString::number(point.y())};
+}
+
+QWidget* WaveMilestoneGainWindow()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("Gain") && widget->inherits("TGainDialog") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
 // The steps run one after the other, each polled until it is done or its
 // time is up; a step that gives up still writes what it saw.
 class TWaveMilestoneRun : public QObject
@@ -115,7 +244,26 @@ public:
     }
 
 private:
-    enum class EStep { Shown, Peaks, Play, PlayEnd, SaveAs, SaveAsTyped, Saved, Done };
+    enum class EStep {
+        Shown,
+        Peaks,
+        Play,
+        PlayEnd,
+        Dragged,
+        Cut,
+        Clicked,
+        Pasted,
+        GainWindow,
+        GainApply,
+        Gained,
+        Undone,
+        Redone,
+        SavedByKey,
+        SaveAs,
+        SaveAsTyped,
+        Saved,
+        Done
+    };
 
     void next(EStep step)
     {
@@ -136,6 +284,26 @@ private:
             return stepPlay();
         case EStep::PlayEnd:
             return stepPlayEnd();
+        case EStep::Dragged:
+            return stepDragged();
+        case EStep::Cut:
+            return stepCut();
+        case EStep::Clicked:
+            return stepClicked();
+        case EStep::Pasted:
+            return stepPasted();
+        case EStep::GainWindow:
+            return stepGainWindow();
+        case EStep::GainApply:
+            return stepGainApply();
+        case EStep::Gained:
+            return stepGained();
+        case EStep::Undone:
+            return stepUndone();
+        case EStep::Redone:
+            return stepRedone();
+        case EStep::SavedByKey:
+            return stepSavedByKey();
         case EStep::SaveAs:
             return stepSaveAs();
         case EStep::SaveAsTyped:
@@ -226,6 +394,255 @@ private:
         WaveMilestoneWrite(QStringLiteral("play.txt"), lines);
         if (!ended && GlobalAudioDeviceMediator().isPlaying())
             DelayedCall(WaveMilestoneWindow(), "_ActStopPlayback", 0);
+        startEdits();
+    }
+
+    // --- the edits: each step writes what it saw, then starts the next ---
+
+    void editLine(const QString& line)
+    {
+        m_edits << line;
+        WaveMilestoneWrite(QStringLiteral("edits.txt"), m_edits);
+    }
+
+    // A command the registry did not run is noted and run by its handler,
+    // so that the edits after it still happen.
+    void command(const char* key)
+    {
+        if (WaveMilestoneCommand(key))
+            return;
+        editLine(WaveMilestoneCommandState(key) + QStringLiteral(" not run by the registry"));
+        WaveMilestoneHandler(QByteArray(key));
+    }
+
+    // A step whose edit never showed ends the edits; Save As still runs.
+    void editsStuck(const QString& what)
+    {
+        editLine(QStringLiteral("stuck ") + what);
+        startSaveAs();
+    }
+
+    // A range dragged with the pointer from a fifth to two fifths of the width.
+    void startEdits()
+    {
+        TWave* document = WaveMilestoneDocument();
+        TWaveControl* control = WaveMilestoneControl();
+        if (!document || !control)
+            return editsStuck(QStringLiteral("no audio-file window"));
+        Wave::Preferences().canXFadePasteOperations = false;
+        if (QWidget* window = control->window()) {
+            WaveMilestoneXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                  QString::number(window->winId())});
+        }
+        m_dragPhase = 0;
+        next(EStep::Dragged);
+    }
+
+    // One part of the gesture a tick, so that the program sees each one.
+    void stepDragged()
+    {
+        switch (m_dragPhase++) {
+        case 0:
+            return WaveMilestoneXdotool(WaveMilestonePointArguments(WaveMilestoneControlPoint(0.2)));
+        case 1:
+            return WaveMilestoneXdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        case 2:
+        case 3:
+        case 4:
+            return WaveMilestoneXdotool(
+                WaveMilestonePointArguments(WaveMilestoneControlPoint(0.2 + 0.05 * (m_dragPhase - 2))));
+        case 5:
+            return WaveMilestoneXdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        default:
+            break;
+        }
+        TWave* document = WaveMilestoneDocument();
+        const bool selected = document && document->hasSelection();
+        if (!selected && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!document)
+            return editsStuck(QStringLiteral("no document"));
+        if (!selected) {
+            // Where the pointer went, to tell a missed widget from a missed
+            // gesture; the same range is then selected directly, so that the
+            // commands after it still run.
+            const QPoint point = WaveMilestoneControlPoint(0.2);
+            const QWidget* under = QApplication::widgetAt(point);
+            const TWaveControl* control = WaveMilestoneControl();
+            const QWidget* scene = control ? control->scene() : nullptr;
+            editLine(QStringLiteral("drag missed at %1,%2 over %3 (scene %4x%5)")
+                         .arg(point.x())
+                         .arg(point.y())
+                         .arg(under ? under->metaObject()->className() : "nothing")
+                         .arg(scene ? scene->width() : 0)
+                         .arg(scene ? scene->height() : 0));
+            const int64_t length = document->length();
+            document->setSelectedRange({length / 5, length * 2 / 5}, 0b11, BUserAction(true));
+        }
+        const auto [first, last] = document->selectionRange();
+        const QPoint from = WaveMilestoneControlPoint(0.2);
+        editLine(QStringLiteral("selection %1 %2 mask %3 (dragged from %4,%5)")
+                     .arg(first)
+                     .arg(last)
+                     .arg(document->editChannelMask())
+                     .arg(from.x())
+                     .arg(from.y()));
+        m_length = document->length();
+        command("ActCutWave");
+        next(EStep::Cut);
+    }
+
+    // Then a click at seven tenths of the width places the cursor.
+    void stepCut()
+    {
+        TWave* document = WaveMilestoneDocument();
+        const bool cut = document && document->length() < m_length;
+        if (!cut && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!cut)
+            return editsStuck(WaveMilestoneCommandState("ActCutWave"));
+        editLine(QStringLiteral("cut %1").arg(document->length()));
+        m_length = document->length();
+        m_cursor = document->cursorPosition();
+        WaveMilestoneXdotool(WaveMilestonePointArguments(WaveMilestoneControlPoint(0.7)));
+        WaveMilestoneXdotool({QStringLiteral("click"), QStringLiteral("1")});
+        next(EStep::Clicked);
+    }
+
+    void stepClicked()
+    {
+        TWave* document = WaveMilestoneDocument();
+        const bool moved = document && document->cursorPosition() != m_cursor && !document->hasSelection();
+        if (!moved && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!document)
+            return editsStuck(QStringLiteral("no document"));
+        if (!moved) {
+            editLine(QStringLiteral("click missed"));
+            document->clearSelection();
+            document->setCursorPosition(document->length() * 7 / 10);
+        }
+        editLine(QStringLiteral("cursor %1").arg(document->cursorPosition()));
+        command("ActPasteWave");
+        next(EStep::Pasted);
+    }
+
+    // Gain goes over the whole file: nothing is selected.
+    void stepPasted()
+    {
+        TWave* document = WaveMilestoneDocument();
+        const bool pasted = document && document->length() > m_length;
+        if (!pasted && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!document)
+            return editsStuck(QStringLiteral("no document"));
+        // Without the paste the later edits still run, on the shorter file.
+        if (pasted)
+            editLine(QStringLiteral("pasted %1").arg(document->length()));
+        else
+            editLine(QStringLiteral("not pasted: ") + WaveMilestoneCommandState("ActPasteWave"));
+        document->clearSelection();
+        command("ActGain");
+        next(EStep::GainWindow);
+    }
+
+    // Half the level, no crossfades, then Apply, as the user would set them.
+    void stepGainWindow()
+    {
+        QWidget* window = WaveMilestoneGainWindow();
+        if (!window && !timeUp(kWaveMilestoneEditMs))
+            return;
+        auto* gain = window ? window->findChild<TAudioLevelSpinBox*>(QStringLiteral("m_gain")) : nullptr;
+        auto* crossfade = window ? window->findChild<QComboBox*>(QStringLiteral("m_xfadeType")) : nullptr;
+        auto* buttons = window ? window->findChild<QDialogButtonBox*>(QStringLiteral("m_buttonBox")) : nullptr;
+        QPushButton* apply = buttons ? buttons->button(QDialogButtonBox::Apply) : nullptr;
+        if (!gain || !crossfade || !apply)
+            return editsStuck(WaveMilestoneCommandState("ActGain"));
+        SetAudioLevelSpinBoxValue(gain, 0.5);
+        crossfade->setCurrentIndex(crossfade->findData(0));
+        m_apply = apply;
+        next(EStep::GainApply);
+    }
+
+    // Apply is enabled once the window has seen the new level.
+    void stepGainApply()
+    {
+        const bool enabled = m_apply && m_apply->isEnabled();
+        if (!enabled && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!enabled)
+            return editsStuck(QStringLiteral("Apply (disabled)"));
+        TWave* document = WaveMilestoneDocument();
+        m_version = document ? document->currentModel().get() : nullptr;
+        m_apply->click();
+        next(EStep::Gained);
+    }
+
+    bool versionChanged(TWave* document) const { return document && document->currentModel().get() != m_version; }
+
+    void stepGained()
+    {
+        TWave* document = WaveMilestoneDocument();
+        const bool gained = versionChanged(document);
+        if (!gained && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!gained)
+            return editsStuck(QStringLiteral("Apply"));
+        editLine(QStringLiteral("gain %1").arg(document->versionManager().history().last().undoText));
+        m_version = document->currentModel().get();
+        command("ActUndo");
+        next(EStep::Undone);
+    }
+
+    void stepUndone()
+    {
+        TWave* document = WaveMilestoneDocument();
+        if (!versionChanged(document) && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!versionChanged(document))
+            return editsStuck(WaveMilestoneCommandState("ActUndo"));
+        editLine(QStringLiteral("undone %1").arg(document->length()));
+        m_version = document->currentModel().get();
+        command("ActRedo");
+        next(EStep::Redone);
+    }
+
+    void stepRedone()
+    {
+        TWave* document = WaveMilestoneDocument();
+        if (!versionChanged(document) && !timeUp(kWaveMilestoneEditMs))
+            return;
+        if (!versionChanged(document))
+            return editsStuck(WaveMilestoneCommandState("ActRedo"));
+        editLine(QStringLiteral("redone %1").arg(document->length()));
+        m_savedBefore = QFileInfo(m_audioPath).lastModified();
+        m_lastSize = -1;
+        m_stablePolls = 0;
+        command("ActSave");
+        next(EStep::SavedByKey);
+    }
+
+    // The file is written again (perhaps in the background): done once its
+    // time changed and its size holds.
+    void stepSavedByKey()
+    {
+        const QFileInfo file(m_audioPath);
+        const bool written = file.lastModified() != m_savedBefore;
+        const qint64 size = written ? file.size() : -1;
+        m_stablePolls = size > 0 && size == m_lastSize ? m_stablePolls + 1 : 0;
+        m_lastSize = size;
+        if (m_stablePolls < 5 && !timeUp(kWaveMilestoneSaveMs))
+            return;
+        if (m_stablePolls < 5)
+            return editsStuck(WaveMilestoneCommandState("ActSave"));
+        editLine(QStringLiteral("saved %1").arg(m_audioPath));
+        startSaveAs();
+    }
+
+    void startSaveAs()
+    {
+        m_lastSize = -1;
+        m_stablePolls = 0;
         if (QWidget* window = WaveMilestoneWindow())
             DelayedCall(window, "_ActSaveAs", 0);
         next(EStep::SaveAs);
@@ -306,6 +723,13 @@ private:
     int64_t m_furthestPosition = -1;
     qint64 m_lastSize = -1;
     int m_stablePolls = 0;
+    QStringList m_edits;
+    int m_dragPhase = 0;
+    int64_t m_length = 0;
+    int64_t m_cursor = 0;
+    QPointer<QPushButton> m_apply;
+    const void* m_version = nullptr; // the document's version before the last command
+    QDateTime m_savedBefore;
 };
 
 void InstallWaveMilestone()
