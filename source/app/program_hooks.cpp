@@ -33,6 +33,7 @@
 #include "source/app/korvane_application.h"
 #include "source/app/main_workspace_audio.h"
 #include "source/app/process_command_services.h"
+#include "source/app/rendering_write_back.h"
 #include "source/app/wave_editor_hooks.h"
 #include "source/audio_files/file_life/file_life_log.h"
 #include "source/audio_io/audio_device_mediator.h"
@@ -150,6 +151,8 @@ void InstallProgramHooks()
     // plug-in the loudness normalizer runs as.
     InstallProcessCommandServices();
     RegisterBuiltInPlugins();
+    // A finished rendering goes back into its document or becomes a new one.
+    InstallRenderingWriteBack();
     WaveMouseToolHooks().cuePointOption = [](const char* option) {
         const TTransientDetectorConfig& config = TransientDetectorConfig();
         const QByteArray key(option);

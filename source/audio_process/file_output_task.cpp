@@ -33,7 +33,20 @@ TSamplePattern OutputTaskScratchPattern(const TSamplePattern& pattern)
     return scratch;
 }
 
-// The in-place delivery runs where documents live. Without a transaction
+// The record's marker mode as the delivery takes it: 9 and 0 hold; anything
+// else keeps the markers unless the length changes.
+int32_t OutputTaskMarkerMode(EProcessMarkerMode mode)
+{
+    switch (mode) {
+    case EProcessMarkerMode::NeverRescale:
+    case EProcessMarkerMode::Rescale:
+        return int32_t(mode);
+    default:
+        return int32_t(EProcessMarkerMode::Keep);
+    }
+}
+
+// The delivery runs where documents live. Without a transaction
 // of its own (no undo text) the edit still goes through one, so that it is
 // announced and joins any transaction around the run.
 class TOutputTaskDelivery final : public AMainThreadTaskMessage
@@ -49,10 +62,11 @@ public:
     {
         try {
             std::optional<TScopedWaveTransaction> plain;
-            if (!m_request.withUndo)
+            if (!m_request.withUndo && m_request.inPlace && m_request.source)
                 plain.emplace(*m_request.source, WaveKinds::kAudioProcessed);
             try {
-                delivered = DeliverRenderedAudio(m_request) != nullptr;
+                result = DeliverRenderedAudio(m_request);
+                delivered = result != nullptr;
             } catch (...) {
                 if (plain)
                     plain->disable();
@@ -74,6 +88,7 @@ public:
     }
 
     bool delivered = false;
+    TRetainPtr<TWave> result;
 
 private:
     const TRenderedAudioRequest& m_request;
@@ -163,6 +178,35 @@ TRetainPtr<TWave> TFileOutputTask::resultDocument(const std::shared_ptr<TAudioFi
     return TWave::createFromAudioFile(nullptr, file, record.markers, BUntitledCopy(true), documentFormat);
 }
 
+namespace {
+
+// A new untitled document of the rendered audio, placed in the project.
+// It takes the scratch file's 64-bit float samples as they are, and the
+// scratch file is never its own file. No undo: nothing existed before it.
+TRetainPtr<TWave> OutputTaskDeliverNewDocument(const std::shared_ptr<TAudioFile>& file, TProcessFinishRecord& record,
+                                               const TAudioRange& range, const QString& title)
+{
+    TRenderedAudioRequest request;
+    request.renderedFile = file;
+    request.first = range.first;
+    request.last = range.last;
+    request.markers = record.markers;
+    request.withUndo = false;
+    request.openResult = true;
+    request.markerMode = OutputTaskMarkerMode(record.markerMode);
+    request.title = title;
+    request.dockLocation = record.dockLocation;
+
+    TOutputTaskDelivery delivery(request);
+    if (record.postToMainThread)
+        delivery.finishOnMainThread();
+    else
+        delivery.execute();
+    return delivery.result;
+}
+
+} // namespace
+
 bool TFileOutputTask::deliverInPlace(const std::shared_ptr<TAudioFile>& file, TProcessFinishRecord& record)
 {
     TRenderedAudioRequest request;
@@ -178,16 +222,7 @@ bool TFileOutputTask::deliverInPlace(const std::shared_ptr<TAudioFile>& file, TP
     request.inPlace = true;
     request.withUndo = record.withUndo;
     request.openResult = true;
-    // 9 and 0 hold; anything else keeps the markers unless the length changes.
-    switch (record.markerMode) {
-    case EProcessMarkerMode::NeverRescale:
-    case EProcessMarkerMode::Rescale:
-        request.markerMode = int32_t(record.markerMode);
-        break;
-    default:
-        request.markerMode = int32_t(EProcessMarkerMode::Keep);
-        break;
-    }
+    request.markerMode = OutputTaskMarkerMode(record.markerMode);
     request.title = m_title;
     if (record.openTransaction) {
         request.openTransaction = record.openTransaction.get();
@@ -237,20 +272,18 @@ bool TFileOutputTask::terminate(bool commit, TProcessFinishRecord& record, bool 
         return true;
     }
 
-    const TRetainPtr<TWave> result = resultDocument(file, record);
-    if (!result)
-        return false;
-
     if (m_outputPath) {
+        const TRetainPtr<TWave> result = resultDocument(file, record);
+        if (!result)
+            return false;
         // Throws with the user's message when the file cannot be written.
         WriteWaveRange(*result, {0, result->length() - 1}, result->channelMask(), m_format, *m_outputPath, nullptr);
         if (outputPaths)
             outputPaths->append(QDir::toNativeSeparators(*m_outputPath));
     }
     if (record.toNewDocument) {
-        m_newDocument = result;
-        const auto& place = RenderedAudioDeliveryHooks().placeDocument;
-        return !place || place(result, record.dockLocation);
+        m_newDocument = OutputTaskDeliverNewDocument(file, record, m_range, m_title);
+        return m_newDocument != nullptr;
     }
     return true;
 }
