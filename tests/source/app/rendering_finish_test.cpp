@@ -166,7 +166,9 @@ protected:
             history.append(p + u'|' + type + u'|' + QString::number(kind));
         };
         m_message.options[TMessTerminateWaveRendering::OptionA] = 1;
-        m_message.audioFile = TAudioFileRef(reinterpret_cast<TAudioFile*>(&m_audio), [](TAudioFile*) {});
+        // An alias without an owner: a complete audio file type would write
+        // its shared-from-this record into the stand-in otherwise.
+        m_message.audioFile = TAudioFileRef(TAudioFileRef(), reinterpret_cast<TAudioFile*>(&m_audio));
         m_message.routing = 0;
         m_message.targetPath = QStringLiteral("Take");
     }
