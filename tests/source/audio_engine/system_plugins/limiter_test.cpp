@@ -1,6 +1,7 @@
 #include "source/audio_engine/system_plugins/limiter.h"
 
 #include "dsp/loudness/true_peak.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,26 @@ TEST(Limiter, SoftnessPicksTheReleaseTimeAndIsClamped)
     EXPECT_LT(TLimiter::ReleaseMilliseconds(0), TLimiter::ReleaseMilliseconds(5));
     EXPECT_EQ(TLimiter::ReleaseMilliseconds(-9), TLimiter::ReleaseMilliseconds(-5));
     EXPECT_EQ(TLimiter::ReleaseMilliseconds(12), TLimiter::ReleaseMilliseconds(5));
+}
+
+TEST(Limiter, ProcessingAllocatesNothingInEveryMode)
+{
+    if (!TAllocationCounter::available())
+        GTEST_SKIP() << "the allocator is not ours in this build";
+    const TLimiterChannels input = LimiterTestSignal(2, 4096, 997.0);
+    std::vector<double> outLeft(4096);
+    std::vector<double> outRight(4096);
+    const double* in[] = {input[0].data(), input[1].data()};
+    double* out[] = {outLeft.data(), outRight.data()};
+    for (const bool truePeak : {false, true}) {
+        for (const bool link : {false, true}) {
+            TLimiter limiter;
+            limiter.initialise(1.0, 0.5, 0, link, truePeak);
+            limiter.prepare(kLimiterTestRate, 2);
+            const TAllocationCounter counter;
+            for (int32_t block = 0; block < 8; ++block)
+                (void)limiter.process(in, out, 512);
+            EXPECT_EQ(counter.count(), 0) << "link " << link << ", true peak " << truePeak;
+        }
+    }
 }
