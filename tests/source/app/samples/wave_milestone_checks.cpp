@@ -215,6 +215,16 @@ QPoint WaveMilestoneControlPoint(double fraction)
     return scene->mapToGlobal(QPoint(int(x), y));
 }
 
+// Whether the pointer put at a screen point lands on the editing scene;
+// until the window manager has placed and sized the window it may not.
+bool WaveMilestonePointOnScene(const QPoint& point)
+{
+    const TWaveControl* control = WaveMilestoneControl();
+    const QWidget* scene = control ? control->scene() : nullptr;
+    const QWidget* under = QApplication::widgetAt(point);
+    return scene && under && (under == scene || scene->isAncestorOf(under));
+}
+
 QStringList WaveMilestonePointArguments(const QPoint& point)
 {
     return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
@@ -442,8 +452,26 @@ private:
     void stepDragged()
     {
         switch (m_dragPhase++) {
-        case 0:
-            return WaveMilestoneXdotool(WaveMilestonePointArguments(WaveMilestoneControlPoint(0.2)));
+        case 0: {
+            const QPoint start = WaveMilestoneControlPoint(0.2);
+            if (!WaveMilestonePointOnScene(start) && !timeUp(kWaveMilestoneEditMs)) {
+                // On a slow start the window can end up partly off the
+                // screen; move it back as a user would.
+                if (!m_windowPlaced) {
+                    m_windowPlaced = true;
+                    if (const TWaveControl* control = WaveMilestoneControl()) {
+                        const QString window = QString::number(control->window()->winId());
+                        WaveMilestoneXdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
+                                              QStringLiteral("0"), QStringLiteral("0")});
+                        WaveMilestoneXdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
+                                              QStringLiteral("100%"), QStringLiteral("100%")});
+                    }
+                }
+                m_dragPhase = 0;
+                return;
+            }
+            return WaveMilestoneXdotool(WaveMilestonePointArguments(start));
+        }
         case 1:
             return WaveMilestoneXdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         case 2:
@@ -725,6 +753,7 @@ private:
     int m_stablePolls = 0;
     QStringList m_edits;
     int m_dragPhase = 0;
+    bool m_windowPlaced = false;
     int64_t m_length = 0;
     int64_t m_cursor = 0;
     QPointer<QPushButton> m_apply;
