@@ -4,11 +4,13 @@
 option(KZ_PCH "Precompiled headers" ON)
 set(KZ_SANITIZE "" CACHE STRING "Sanitizers for a checking build, e.g. address,undefined or thread")
 # Sources per unity unit of a test program. Unoptimised, a unit's time goes
-# mostly to the templates and inline code its sources share, so 32 compiles
-# the tests in about a tenth less CPU time than 16, with no unit much over
-# half a minute; 0 puts a whole program in one unit, which shows every name
-# two of its sources share (run it before merging new tests).
-set(KZ_TEST_UNITY_BATCH 32 CACHE STRING "Sources per unity unit of a test program (0: one unit)")
+# mostly to the templates and inline code its sources share, which every
+# unit emits again: 64 compiles the programs of more than 32 sources in a
+# quarter less CPU time than 32, with no unit much over half a minute or
+# 1.5 GB; 0 puts a whole program in one unit, which shows every name two of
+# its sources share (run it before merging new tests), but the largest
+# program then needs close to 3 GB.
+set(KZ_TEST_UNITY_BATCH 64 CACHE STRING "Sources per unity unit of a test program (0: one unit)")
 # The same for a library: 16 saves about a fifth of the libraries' compile
 # time against 8; 0 shows the names two of its sources share.
 set(KZ_LIB_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a library (0: one unit)")
@@ -18,6 +20,21 @@ set(KZ_PCH_HEADERS
     <string> <string_view> <vector>
     <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QString>
     <QtCore/QStringList> <QtCore/QVariant>)
+
+# Libraries that use Qt Widgets (they name Qt6::Widgets in their DEPS) share
+# a second header with the Qt Gui and Widgets classes most of their sources
+# include: parsing is about a quarter of such a unit's time, most of it
+# those headers.
+set(KZ_GUI_PCH_HEADERS ${KZ_PCH_HEADERS}
+    <optional> <QtCore/QCoreApplication> <QtCore/QHash> <QtCore/QPointer>
+    <QtCore/QTimer>
+    <QtGui/QAction> <QtGui/QColor> <QtGui/QCursor> <QtGui/QIcon>
+    <QtGui/QKeyEvent> <QtGui/QMouseEvent> <QtGui/QPainter> <QtGui/QPixmap>
+    <QtWidgets/QApplication> <QtWidgets/QComboBox> <QtWidgets/QDialog>
+    <QtWidgets/QDialogButtonBox> <QtWidgets/QGridLayout> <QtWidgets/QHBoxLayout>
+    <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QMenu>
+    <QtWidgets/QStyle> <QtWidgets/QStyleOption> <QtWidgets/QToolButton>
+    <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>)
 
 # The test programs' headers: the libraries' with GoogleTest and the Qt
 # printers; for GUI programs also the Qt Widgets, Gui and Test headers that
@@ -54,11 +71,24 @@ if(KZ_PCH)
     kz_target_defaults(kz_pch_lib)
     target_link_libraries(kz_pch_lib PRIVATE Qt6::Core)
     target_precompile_headers(kz_pch_lib PRIVATE ${KZ_PCH_HEADERS})
+    add_library(kz_pch_gui_lib OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty_component.cpp)
+    kz_target_defaults(kz_pch_gui_lib)
+    target_link_libraries(kz_pch_gui_lib PRIVATE Qt6::Widgets)
+    target_precompile_headers(kz_pch_gui_lib PRIVATE ${KZ_GUI_PCH_HEADERS})
 endif()
 
+# kz_pch(<target> [GUI])
 function(kz_pch target)
+    cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
     if(KZ_PCH)
-        target_precompile_headers(${target} REUSE_FROM kz_pch_lib)
+        if(ARG_GUI)
+            target_precompile_headers(${target} REUSE_FROM kz_pch_gui_lib)
+        else()
+            target_precompile_headers(${target} REUSE_FROM kz_pch_lib)
+        endif()
+        # A target whose flags drift from its header's owner would quietly
+        # parse every header again: make that a build error.
+        target_compile_options(${target} PRIVATE -Werror=invalid-pch)
     endif()
 endfunction()
 
@@ -86,7 +116,11 @@ function(kz_add_component target folder)
     add_library(${target} STATIC ${sources})
     kz_target_defaults(${target})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    kz_pch(${target})
+    if("Qt6::Widgets" IN_LIST ARG_DEPS OR "Qt6::Widgets" IN_LIST ARG_PRIVATE_DEPS)
+        kz_pch(${target} GUI)
+    else()
+        kz_pch(${target})
+    endif()
     if(NOT ARG_NO_UNITY)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZ_LIB_UNITY_BATCH})
         # Types in anonymous namespaces used by members of a named class are
@@ -241,9 +275,6 @@ function(kz_add_bench name folder)
     # Benchmarks keep the libraries' optimisation (they time loops of their
     # own beside the library calls), their precompiled header and batches.
     kz_pch(${name})
-    if(KZ_PCH)
-        target_compile_options(${name} PRIVATE -Werror=invalid-pch)
-    endif()
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZ_LIB_UNITY_BATCH})
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_property(GLOBAL APPEND PROPERTY KZ_BENCHMARKS ${name})
