@@ -77,18 +77,24 @@ if(KZ_PCH)
     target_precompile_headers(kz_pch_gui_lib PRIVATE ${KZ_GUI_PCH_HEADERS})
 endif()
 
-# kz_pch(<target> [GUI])
+# The target uses the precompiled header of owner. A target whose flags
+# drift from its header's owner would quietly parse every header again:
+# that is a build error.
+function(kz_reuse_pch target owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+endfunction()
+
+# kz_pch(<target> [GUI]): the libraries' header, or with GUI the one of
+# the libraries that use Qt Widgets.
 function(kz_pch target)
     cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
     if(KZ_PCH)
         if(ARG_GUI)
-            target_precompile_headers(${target} REUSE_FROM kz_pch_gui_lib)
+            kz_reuse_pch(${target} kz_pch_gui_lib)
         else()
-            target_precompile_headers(${target} REUSE_FROM kz_pch_lib)
+            kz_reuse_pch(${target} kz_pch_lib)
         endif()
-        # A target whose flags drift from its header's owner would quietly
-        # parse every header again: make that a build error.
-        target_compile_options(${target} PRIVATE -Werror=invalid-pch)
     endif()
 endfunction()
 
@@ -225,13 +231,10 @@ function(kz_test_flags target)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     if(KZ_PCH AND NOT target IN_LIST pchOwners)
         if(ARG_GUI)
-            target_precompile_headers(${target} REUSE_FROM kz_test_pch_gui)
+            kz_reuse_pch(${target} kz_test_pch_gui)
         else()
-            target_precompile_headers(${target} REUSE_FROM kz_test_support)
+            kz_reuse_pch(${target} kz_test_support)
         endif()
-        # A program whose flags drift from its header's owner would quietly
-        # parse every header again: make that a build error.
-        target_compile_options(${target} PRIVATE -Werror=invalid-pch)
     endif()
 endfunction()
 
